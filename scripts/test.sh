@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The whole suite: normal build, then the same suite under ASan+UBSan, then each fuzzer for a bounded time.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=$(nproc 2>/dev/null || echo 2)
+fuzz_seconds=${FUZZ_SECONDS:-45}
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+echo "== build and test"
+scripts/build.sh build
+(cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
+
+if [ "${SKIP_SANITIZE:-0}" != 1 ]; then
+  echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer"
+  scripts/build.sh build-asan -DSPECTRA_SANITIZE=ON -DSPECTRA_BENCH=OFF
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$jobs" --timeout 1200)
+fi
+
+if [ "${SKIP_FUZZ:-0}" != 1 ]; then
+  echo "== fuzzers, ${fuzz_seconds}s each"
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPECTRA_FUZZ=ON -DSPECTRA_WERROR=OFF \
+    -DSPECTRA_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j "$jobs" --target spectra_fuzzers
+  shopt -s nullglob
+  for f in build-fuzz/fuzz/fuzz_*; do
+    [ -x "$f" ] || continue
+    name=$(basename "$f")
+    corpus="fuzz/corpus/${name#fuzz_}"
+    mkdir -p "build-fuzz/corpus-$name"
+    echo "-- $name"
+    "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=0 \
+      "build-fuzz/corpus-$name" $( [ -d "$corpus" ] && echo "$corpus" ) 2>&1 | tail -n 3
+  done
+fi
+echo "== all tests passed"
