@@ -1,0 +1,204 @@
+// libcurl multi transfers driven from the event thread; no callbacks ever arrive from another thread.
+#include "engine/net/http_client.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace spectra::engine {
+
+namespace {
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Collects the reply up to the cap; refusing a byte past it makes libcurl abort the transfer.
+struct BodySink {
+    std::string bytes;
+    std::size_t limit = 0;
+    bool overflowed = false;
+};
+
+size_t collectBody(char* data, size_t size, size_t count, void* user) {
+    auto& sink = *static_cast<BodySink*>(user);
+    const size_t length = size * count;
+    if (sink.bytes.size() + length > sink.limit) {
+        sink.overflowed = true;
+        return 0;
+    }
+    sink.bytes.append(data, length);
+    return length;
+}
+
+long asCurlMillis(std::chrono::milliseconds ms) {
+    return static_cast<long>(ms.count());
+}
+
+}  // namespace
+
+struct HttpClient::Transfer {
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string requestBody;
+    BodySink reply;
+    Completion done;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() {
+        if (easy != nullptr) curl_easy_cleanup(easy);
+        curl_slist_free_all(headers);
+    }
+};
+
+HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)) {
+    initCurlOnce();
+    multi_ = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+    for (auto& [easy, transfer] : running_) curl_multi_remove_handle(multi_, easy);
+    running_.clear();
+    if (multi_ != nullptr) curl_multi_cleanup(multi_);
+}
+
+bool HttpClient::resolvesNamesAsynchronously() {
+    initCurlOnce();
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    return info != nullptr && (info->features & CURL_VERSION_ASYNCHDNS) != 0;
+}
+
+HttpClient::RequestId HttpClient::get(std::string url, HttpHeaders headers, Completion done) {
+    return start("GET", std::move(url), std::move(headers), {}, std::move(done));
+}
+
+HttpClient::RequestId HttpClient::post(std::string url, HttpHeaders headers, std::string body,
+                                       Completion done) {
+    return start("POST", std::move(url), std::move(headers), std::move(body), std::move(done));
+}
+
+HttpClient::RequestId HttpClient::start(const char* method, std::string url, HttpHeaders headers,
+                                        std::string body, Completion done) {
+    const RequestId id = nextId_++;
+    auto transfer = std::make_unique<Transfer>();
+    transfer->done = std::move(done);
+    transfer->easy = curl_easy_init();
+    if (multi_ == nullptr || transfer->easy == nullptr) {
+        HttpResponse failed;
+        failed.isError = true;
+        failed.errorMessage = "could not start the request";
+        failedAtStart_.emplace_back(std::move(transfer->done), std::move(failed));
+        return id;
+    }
+    CURL* easy = transfer->easy;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, asCurlMillis(options_.connectTimeout));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, asCurlMillis(options_.totalTimeout));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxReplyBytes));
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options_.trustedCertificates.empty()) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, options_.trustedCertificates.c_str());
+        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    }
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "SpectraTiles/" SPECTRA_VERSION);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+    transfer->reply.limit = options_.maxReplyBytes;
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->reply);
+
+    for (const auto& [name, value] : headers) {
+        const std::string line = name + ": " + value;
+        if (curl_slist* grown = curl_slist_append(transfer->headers, line.c_str())) transfer->headers = grown;
+    }
+    if (std::string_view(method) == "POST") {
+        transfer->requestBody = std::move(body);
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(transfer->requestBody.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->requestBody.c_str());
+        // A small body goes straight out; waiting for "100 Continue" only adds a round trip.
+        if (curl_slist* grown = curl_slist_append(transfer->headers, "Expect:")) transfer->headers = grown;
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+
+    if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+        HttpResponse failed;
+        failed.isError = true;
+        failed.errorMessage = "could not start the request";
+        failedAtStart_.emplace_back(std::move(transfer->done), std::move(failed));
+        return id;
+    }
+    running_.emplace(easy, std::move(transfer));
+    return id;
+}
+
+HttpResponse HttpClient::finish(Transfer& transfer, int curlResult) const {
+    HttpResponse response;
+    const auto code = static_cast<CURLcode>(curlResult);
+    if (code == CURLE_OK) {
+        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.status);
+        response.body = std::move(transfer.reply.bytes);
+        return response;
+    }
+    response.isError = true;
+    if (transfer.reply.overflowed || code == CURLE_FILESIZE_EXCEEDED) {
+        response.errorMessage = "reply larger than " + std::to_string(options_.maxReplyBytes) + " bytes";
+    } else if (transfer.errorText[0] != '\0') {
+        response.errorMessage = transfer.errorText;
+    } else {
+        response.errorMessage = curl_easy_strerror(code);
+    }
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.status);
+    return response;
+}
+
+void HttpClient::pump() {
+    std::vector<std::pair<Completion, HttpResponse>> finished;
+    while (!failedAtStart_.empty()) {
+        finished.push_back(std::move(failedAtStart_.front()));
+        failedAtStart_.pop_front();
+    }
+    if (multi_ != nullptr && !running_.empty()) {
+        int stillRunning = 0;
+        curl_multi_perform(multi_, &stillRunning);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            auto found = running_.find(message->easy_handle);
+            if (found == running_.end()) continue;
+            std::unique_ptr<Transfer> transfer = std::move(found->second);
+            running_.erase(found);
+            const CURLcode result = message->data.result;
+            curl_multi_remove_handle(multi_, transfer->easy);
+            HttpResponse response = finish(*transfer, result);
+            finished.emplace_back(std::move(transfer->done), std::move(response));
+        }
+    }
+    // Completions run last, so one that starts a new request finds the client in order.
+    for (auto& [done, response] : finished) {
+        if (done) done(response);
+    }
+}
+
+void HttpClient::wait(std::chrono::milliseconds atMost) {
+    if (!failedAtStart_.empty() || multi_ == nullptr) return;
+    curl_multi_poll(multi_, nullptr, 0, static_cast<int>(atMost.count()), nullptr);
+}
+
+std::size_t HttpClient::pending() const {
+    return running_.size() + failedAtStart_.size();
+}
+
+}  // namespace spectra::engine

@@ -1,0 +1,77 @@
+// Asynchronous GET and POST on libcurl's multi interface; replies are handed over by pump(), which the
+// app loop calls every frame, so game code only ever sees them on the event thread.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace spectra::engine {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpResponse {
+    // True when no complete reply arrived: refused, timed out, certificate refused, cut short, too
+    // large. An HTTP error status such as 404 is a reply, not a network error.
+    bool isError = false;
+    long status = 0;
+    std::string body;
+    std::string errorMessage;  // why it failed, for the debug log
+};
+
+struct HttpOptions {
+    // Without limits a dead network would leave a waiting screen waiting for ever.
+    std::chrono::milliseconds connectTimeout{10'000};  // name resolution included
+    std::chrono::milliseconds totalTimeout{30'000};
+    std::size_t maxReplyBytes = 1024 * 1024;
+    // A PEM file of certificates to trust instead of the system's; empty uses the system's store.
+    std::string trustedCertificates;
+};
+
+class HttpClient {
+  public:
+    using Completion = std::function<void(const HttpResponse&)>;
+    using RequestId = std::uint64_t;
+
+    explicit HttpClient(HttpOptions options = {});
+    // Completions of requests still running are dropped: the owner is going away.
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Each request's completion runs exactly once, from a later pump(), never from inside these calls.
+    RequestId get(std::string url, HttpHeaders headers, Completion done);
+    RequestId post(std::string url, HttpHeaders headers, std::string body, Completion done);
+
+    // Moves the transfers on and runs the completions of those that finished.
+    void pump();
+    // Sleeps until a transfer has something to do or the time has passed; for idle loops and tests.
+    void wait(std::chrono::milliseconds atMost);
+    std::size_t pending() const;
+
+    const HttpOptions& options() const { return options_; }
+
+    // Whether libcurl resolves names off the calling thread (so the time-out covers a stuck lookup).
+    static bool resolvesNamesAsynchronously();
+
+  private:
+    struct Transfer;
+    RequestId start(const char* method, std::string url, HttpHeaders headers, std::string body,
+                    Completion done);
+    HttpResponse finish(Transfer& transfer, int curlResult) const;
+
+    HttpOptions options_;
+    void* multi_ = nullptr;
+    RequestId nextId_ = 1;
+    std::unordered_map<void*, std::unique_ptr<Transfer>> running_;
+    std::deque<std::pair<Completion, HttpResponse>> failedAtStart_;
+};
+
+}  // namespace spectra::engine

@@ -1,0 +1,12 @@
+# Engine services: HTTP, credential storage, sound, links and the overlay widgets.
+# Included from src/engine/CMakeLists.txt.
+pkg_check_modules(SPECTRA_SVC_CURL REQUIRED IMPORTED_TARGET libcurl)
+
+add_library(spectra_engine_services STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/net/url_encode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/net/http_client.cpp
+)
+target_include_directories(spectra_engine_services PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(spectra_engine_services
+  PUBLIC PkgConfig::SPECTRA_SVC_CURL
+  PRIVATE spectra_warnings)
