@@ -1,0 +1,46 @@
+// The document store (the player's writable files) and the resource store (files shipped with the
+// game). Every document is one JSON file, read whole and replaced whole.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "core/debug_log.h"
+
+namespace spectra {
+
+enum class Store { Document, Resource };
+
+class FileManager {
+public:
+    FileManager(std::filesystem::path documentRoot, std::filesystem::path resourceRoot, DebugLog& log);
+
+    // Absent, the decoded value (asJson) or the whole text as a JSON string.
+    std::optional<nlohmann::json> LoadFileDirectory(std::string_view name, Store store, bool asJson) const;
+    std::optional<nlohmann::json> LoadFile(std::string_view name, bool asJson) const;
+    // Typed forms of the same reads.
+    std::optional<nlohmann::json> LoadJson(std::string_view name, Store store = Store::Document) const;
+    std::optional<std::string> LoadText(std::string_view name, Store store = Store::Document) const;
+
+    // Replaces the document atomically: a crash during the save leaves the old file or the new
+    // one, never a torn one. False when it could not be written.
+    bool SaveFile(std::string_view name, const nlohmann::json& value) const;
+    void DeleteFile(std::string_view name) const;
+    bool FileExists(std::string_view name) const;
+
+    // Full path of a name, or absent for a name that would leave the store (absolute, "..").
+    std::optional<std::filesystem::path> resolve(std::string_view name, Store store) const;
+    const std::filesystem::path& documentRoot() const { return documentRoot_; }
+    const std::filesystem::path& resourceRoot() const { return resourceRoot_; }
+
+private:
+    std::filesystem::path documentRoot_;
+    std::filesystem::path resourceRoot_;
+    DebugLog& log_;
+};
+
+}  // namespace spectra
