@@ -1,12 +1,14 @@
 # Engine services: HTTP, credential storage, sound, links and the overlay widgets.
 # Included from src/engine/CMakeLists.txt.
 pkg_check_modules(SPECTRA_SVC_CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(SPECTRA_SVC_SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 
 add_library(spectra_engine_services STATIC
   ${CMAKE_CURRENT_LIST_DIR}/net/url_encode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/net/http_client.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/platform/keyring_credential_store.cpp
 )
 target_include_directories(spectra_engine_services PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(spectra_engine_services
-  PUBLIC PkgConfig::SPECTRA_SVC_CURL
-  PRIVATE spectra_warnings)
+  PUBLIC spectra_core PkgConfig::SPECTRA_SVC_CURL
+  PRIVATE PkgConfig::SPECTRA_SVC_SECRET spectra_warnings)

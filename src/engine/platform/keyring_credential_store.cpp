@@ -1,0 +1,101 @@
+// libsecret calls for the credential store; each secret is one keyring item found by its name.
+#include "engine/platform/keyring_credential_store.h"
+
+#include <libsecret/secret.h>
+
+namespace spectra::engine {
+
+namespace {
+
+const SecretSchema* credentialSchema() {
+    static const SecretSchema schema = [] {
+        SecretSchema s{};
+        s.name = "org.spectratiles.Credential";
+        s.flags = SECRET_SCHEMA_NONE;
+        s.attributes[0].name = "name";
+        s.attributes[0].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
+        s.attributes[1].name = nullptr;
+        return s;
+    }();
+    return &schema;
+}
+
+// Owns a GError so that every early return frees it.
+struct ErrorSlot {
+    GError* error = nullptr;
+    ErrorSlot() = default;
+    ErrorSlot(const ErrorSlot&) = delete;
+    ErrorSlot& operator=(const ErrorSlot&) = delete;
+    ~ErrorSlot() {
+        if (error != nullptr) g_error_free(error);
+    }
+    GError** out() { return &error; }
+    std::string message() const { return error != nullptr ? error->message : "unknown error"; }
+};
+
+}  // namespace
+
+std::unique_ptr<KeyringCredentialStore> KeyringCredentialStore::connect(DebugLog& log) {
+    ErrorSlot slot;
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, slot.out());
+    if (service == nullptr) return nullptr;
+    g_object_unref(service);
+    // The service object can exist without anyone behind it; a lookup proves someone answers.
+    gchar* probe = secret_password_lookup_sync(credentialSchema(), nullptr, slot.out(), "name",
+                                               "spectra.probe", nullptr);
+    if (probe != nullptr) secret_password_free(probe);
+    if (slot.error != nullptr) return nullptr;
+    return std::unique_ptr<KeyringCredentialStore>(new KeyringCredentialStore(log));
+}
+
+std::optional<std::string> KeyringCredentialStore::get(std::string_view name) const {
+    if (auto kept = refused_.get(name)) return kept;
+    const std::string key(name);
+    ErrorSlot slot;
+    gchar* secret =
+        secret_password_lookup_sync(credentialSchema(), nullptr, slot.out(), "name", key.c_str(), nullptr);
+    if (secret == nullptr) {
+        if (slot.error != nullptr) log_.write("Keyring lookup failed: " + slot.message());
+        return std::nullopt;
+    }
+    std::string value(secret);
+    secret_password_free(secret);
+    return value;
+}
+
+bool KeyringCredentialStore::set(std::string_view name, std::string_view secret) {
+    const std::string key(name);
+    const std::string value(secret);
+    const std::string label = "Spectra Tiles: " + key;
+    ErrorSlot slot;
+    const gboolean stored =
+        secret_password_store_sync(credentialSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                   value.c_str(), nullptr, slot.out(), "name", key.c_str(), nullptr);
+    if (stored) {
+        refused_.erase(name);
+        return true;
+    }
+    log_.write("Keyring refused a secret (" + slot.message() + "); it is kept in memory for this run");
+    return refused_.set(name, secret);
+}
+
+bool KeyringCredentialStore::erase(std::string_view name) {
+    refused_.erase(name);
+    const std::string key(name);
+    ErrorSlot slot;
+    secret_password_clear_sync(credentialSchema(), nullptr, slot.out(), "name", key.c_str(), nullptr);
+    // Clearing reports false when nothing was there; only a real error is a failure.
+    if (slot.error != nullptr) {
+        log_.write("Keyring could not remove a secret: " + slot.message());
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<CredentialStore> openCredentialStore(DebugLog& log) {
+    if (auto keyring = KeyringCredentialStore::connect(log)) return keyring;
+    log.write("No keyring answers: secrets are kept in memory for this run only");
+    return std::make_unique<MemoryCredentialStore>();
+}
+
+}  // namespace spectra::engine
