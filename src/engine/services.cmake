@@ -2,13 +2,15 @@
 # Included from src/engine/CMakeLists.txt.
 pkg_check_modules(SPECTRA_SVC_CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(SPECTRA_SVC_SECRET REQUIRED IMPORTED_TARGET libsecret-1)
+pkg_check_modules(SPECTRA_SVC_SDL REQUIRED IMPORTED_TARGET sdl2 SDL2_mixer)
 
 add_library(spectra_engine_services STATIC
   ${CMAKE_CURRENT_LIST_DIR}/net/url_encode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/net/http_client.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform/keyring_credential_store.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/audio/sound_mixer.cpp
 )
 target_include_directories(spectra_engine_services PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(spectra_engine_services
-  PUBLIC spectra_core PkgConfig::SPECTRA_SVC_CURL
+  PUBLIC spectra_core PkgConfig::SPECTRA_SVC_CURL PkgConfig::SPECTRA_SVC_SDL
   PRIVATE PkgConfig::SPECTRA_SVC_SECRET spectra_warnings)

@@ -1,0 +1,92 @@
+// SDL_mixer set-up and playback of in-memory sound effects.
+#include "engine/audio/sound_mixer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace spectra::engine {
+
+namespace {
+
+bool mixerInUse = false;
+
+}  // namespace
+
+void SoundMixer::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
+    if (chunk != nullptr) Mix_FreeChunk(chunk);
+}
+
+SoundMixer::SoundMixer(DebugLog& log) : log_(log) {
+    if (mixerInUse) {
+        log_.write("Sound is silent: another mixer already holds the audio device");
+        return;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log_.write(std::string("Sound is silent: no audio (") + SDL_GetError() + ")");
+        return;
+    }
+    audioSubsystem_ = true;
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    // Small buffers keep a button's click close to the touch.
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log_.write(std::string("Sound is silent: the audio device did not open (") + Mix_GetError() + ")");
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioSubsystem_ = false;
+        return;
+    }
+    Mix_AllocateChannels(CHANNEL_COUNT);
+    Mix_MasterVolume(MIX_MAX_VOLUME);
+    open_ = true;
+    mixerInUse = true;
+}
+
+SoundMixer::~SoundMixer() {
+    if (open_) Mix_HaltChannel(-1);
+    sounds_.clear();  // chunks go before the device that they were decoded for
+    if (open_) {
+        Mix_CloseAudio();
+        Mix_Quit();
+        mixerInUse = false;
+    }
+    if (audioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::optional<SoundId> SoundMixer::load(const std::string& path) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (file == nullptr) {
+        log_.write("Sound file not found: " + path);
+        return std::nullopt;
+    }
+    if (!open_) {
+        SDL_RWclose(file);
+        sounds_.emplace_back(nullptr);
+        return SoundId{sounds_.size() - 1};
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);
+    if (chunk == nullptr) {
+        log_.write("Sound file not decoded: " + path + " (" + Mix_GetError() + ")");
+        return std::nullopt;
+    }
+    sounds_.emplace_back(chunk);
+    return SoundId{sounds_.size() - 1};
+}
+
+bool SoundMixer::play(SoundId sound) {
+    if (!open_ || sound.index >= sounds_.size() || !sounds_[sound.index]) return false;
+    return Mix_PlayChannel(-1, sounds_[sound.index].get(), 0) >= 0;
+}
+
+void SoundMixer::setMasterVolume(double volume) {
+    masterVolume_ = std::clamp(std::isfinite(volume) ? volume : 0.0, 0.0, 1.0);
+    if (open_) Mix_MasterVolume(static_cast<int>(std::lround(masterVolume_ * MIX_MAX_VOLUME)));
+}
+
+int SoundMixer::playingCount() const {
+    return open_ ? Mix_Playing(-1) : 0;
+}
+
+}  // namespace spectra::engine

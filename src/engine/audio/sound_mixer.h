@@ -1,0 +1,60 @@
+// Short sounds decoded into memory and mixed by SDL_mixer; with no audio device it stays silent.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/debug_log.h"
+
+struct Mix_Chunk;
+
+namespace spectra::engine {
+
+struct SoundId {
+    std::size_t index = 0;
+};
+
+class SoundMixer {
+  public:
+    static constexpr int CHANNEL_COUNT = 16;
+
+    // Opens the default audio device; when that fails the mixer plays nothing and says so once.
+    // One mixer at a time per process: a second one while the first lives is silent.
+    explicit SoundMixer(DebugLog& log);
+    ~SoundMixer();
+    SoundMixer(const SoundMixer&) = delete;
+    SoundMixer& operator=(const SoundMixer&) = delete;
+
+    bool isSilent() const { return !open_; }
+
+    // Decodes a whole file (WAV, MP3, OGG) into memory; absent when it cannot be read or decoded.
+    // While silent, a readable file still gives an id, so callers need not care.
+    std::optional<SoundId> load(const std::string& path);
+
+    // Starts the sound once on a free channel, leaving playing ones alone; false when silent or all
+    // channels are busy.
+    bool play(SoundId sound);
+
+    // 0 (mute) to 1 (full), applied to everything playing and to come.
+    void setMasterVolume(double volume);
+    double masterVolume() const { return masterVolume_; }
+
+    // Channels still sounding; for tests and diagnostics.
+    int playingCount() const;
+
+  private:
+    struct ChunkDeleter {
+        void operator()(Mix_Chunk* chunk) const;
+    };
+
+    DebugLog& log_;
+    bool open_ = false;
+    bool audioSubsystem_ = false;
+    double masterVolume_ = 1.0;
+    std::vector<std::unique_ptr<Mix_Chunk, ChunkDeleter>> sounds_;
+};
+
+}  // namespace spectra::engine
