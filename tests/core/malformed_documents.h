@@ -29,6 +29,7 @@ inline std::vector<std::pair<std::string, std::string>> malformedDocuments() {
              return s;
          }()},
         {"comments", "// x\n{}"},
+        {"number overflow", "{\"TotalScore\": 1e400}"},
     };
     return cases;
 }

@@ -1,0 +1,191 @@
+// JSON form of the saved game, read strictly.
+#include "core/game_record.h"
+
+#include <climits>
+
+#include "core/constants.h"
+#include "core/json_document.h"
+
+namespace spectra {
+namespace {
+
+using nlohmann::json;
+
+struct CounterField {
+    const char* key;
+    int GameStatistics::*member;
+};
+
+constexpr std::array<CounterField, 11> kCounters{{
+    {"TotalWords", &GameStatistics::TotalWords},
+    {"TotalCharacters", &GameStatistics::TotalCharacters},
+    {"TotalMatching", &GameStatistics::TotalMatching},
+    {"TotalAlternating", &GameStatistics::TotalAlternating},
+    {"TotalTwoPlusTwo", &GameStatistics::TotalTwoPlusTwo},
+    {"TotalUnique", &GameStatistics::TotalUnique},
+    {"TotalRed", &GameStatistics::TotalRed},
+    {"TotalBlue", &GameStatistics::TotalBlue},
+    {"TotalGreen", &GameStatistics::TotalGreen},
+    {"TotalYellow", &GameStatistics::TotalYellow},
+    {"TotalPurple", &GameStatistics::TotalPurple},
+}};
+
+std::string lengthKey(int length) { return "Total" + std::to_string(length) + "LetterWords"; }
+
+bool isUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+std::optional<double> readTime(const json& object, const char* key) {
+    const auto t = readNumber(object, key);
+    if (!t || *t < 0) return std::nullopt;
+    return t;
+}
+
+}  // namespace
+
+json toJson(const BoardTile& tile) { return {{"color", tile.color}, {"character", std::string(1, tile.character)}}; }
+
+json toJson(const WordRecord& r) {
+    return {{"Word", r.Word},
+            {"Pattern", r.Pattern},
+            {"Value", r.Value},
+            {"TileModifiers", r.TileModifiers},
+            {"GameTimeWhenCreated", r.GameTimeWhenCreated}};
+}
+
+json toJson(const GameStatistics& s) {
+    json out = json::object();
+    if (s.BestWord) out["BestWord"] = toJson(*s.BestWord);
+    for (const auto& c : kCounters) out[c.key] = s.*c.member;
+    for (int n = 2; n <= MAX_WORD_LENGTH; ++n) out[lengthKey(n)] = s.TotalLetterWords[static_cast<std::size_t>(n)];
+    return out;
+}
+
+json toJson(const PublicRecord& r) {
+    json words = json::array();
+    for (const auto& w : r.Words) words.push_back(toJson(w));
+    json out{{"TotalGameTime", r.TotalGameTime},
+             {"TotalScore", r.TotalScore},
+             {"Words", std::move(words)},
+             {"Statistics", toJson(r.Statistics)}};
+    if (r.ApplicationVersion) out["ApplicationVersion"] = *r.ApplicationVersion;
+    return out;
+}
+
+json toJson(const GameRecord& r) {
+    json stacks = json::array();
+    for (const auto& stack : r.TileStacks) {
+        json tiles = json::array();
+        for (const auto& tile : stack) tiles.push_back(toJson(tile));
+        stacks.push_back(std::move(tiles));
+    }
+    return {{"TileStacks", std::move(stacks)}, {"DropSiteTypes", r.DropSiteTypes}, {"Public", toJson(r.Public)}};
+}
+
+std::optional<BoardTile> parseBoardTile(const json& value) {
+    const auto color = readString(value, "color");
+    const auto character = readString(value, "character");
+    if (!color || !Constants::IsTileColorName(*color)) return std::nullopt;
+    if (!character || character->size() != 1 || !isUpperLetter(character->front())) return std::nullopt;
+    return BoardTile{*color, character->front()};
+}
+
+std::optional<WordRecord> parseWordRecord(const json& value) {
+    WordRecord r;
+    const auto word = readString(value, "Word");
+    const auto pattern = readString(value, "Pattern");
+    const auto modifiers = readString(value, "TileModifiers");
+    const auto score = readInteger(value, "Value", 0);
+    const auto time = readTime(value, "GameTimeWhenCreated");
+    if (!word || !pattern || !modifiers || !score || !time) return std::nullopt;
+    const std::size_t n = word->size();
+    if (n == 0 || n > MAX_WORD_LENGTH || pattern->size() != n || modifiers->size() != n) return std::nullopt;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!isUpperLetter((*word)[i]) || Constants::TileColorFromChar((*pattern)[i]).empty()) return std::nullopt;
+        if ((*modifiers)[i] < '0' || (*modifiers)[i] > '4') return std::nullopt;
+    }
+    return WordRecord{*word, *pattern, *score, *modifiers, *time};
+}
+
+std::optional<GameStatistics> parseStatistics(const json& value) {
+    if (!value.is_object()) return std::nullopt;
+    GameStatistics s;
+    if (const auto* best = findField(value, "BestWord")) {
+        s.BestWord = parseWordRecord(*best);
+        if (!s.BestWord) return std::nullopt;
+    }
+    for (const auto& c : kCounters) {
+        const auto n = readInteger(value, c.key, 0, INT_MAX);
+        if (!n) return std::nullopt;
+        s.*c.member = static_cast<int>(*n);
+    }
+    for (int len = 2; len <= MAX_WORD_LENGTH; ++len) {
+        const auto n = readInteger(value, lengthKey(len), 0, INT_MAX);
+        if (!n) return std::nullopt;
+        s.TotalLetterWords[static_cast<std::size_t>(len)] = static_cast<int>(*n);
+    }
+    return s;
+}
+
+std::optional<PublicRecord> parsePublicRecord(const json& value) {
+    PublicRecord r;
+    const auto time = readTime(value, "TotalGameTime");
+    const auto score = readInteger(value, "TotalScore", 0);
+    const auto* words = findField(value, "Words");
+    const auto* statistics = findField(value, "Statistics");
+    if (!time || !score || words == nullptr || !words->is_array() || statistics == nullptr) return std::nullopt;
+    r.TotalGameTime = *time;
+    r.TotalScore = *score;
+    for (const auto& w : *words) {
+        auto record = parseWordRecord(w);
+        if (!record) return std::nullopt;
+        r.Words.push_back(std::move(*record));
+    }
+    auto stats = parseStatistics(*statistics);
+    if (!stats) return std::nullopt;
+    r.Statistics = std::move(*stats);
+    if (const auto* version = findField(value, "ApplicationVersion")) {
+        if (!version->is_string()) return std::nullopt;
+        r.ApplicationVersion = version->get<std::string>();
+    }
+    return r;
+}
+
+std::optional<GameRecord> parseGameRecord(const json& value) {
+    const auto* stacks = findField(value, "TileStacks");
+    const auto* sites = findField(value, "DropSiteTypes");
+    const auto* pub = findField(value, "Public");
+    if (stacks == nullptr || sites == nullptr || pub == nullptr) return std::nullopt;
+    if (!stacks->is_array() || stacks->size() != STACK_COUNT) return std::nullopt;
+    if (!sites->is_array() || sites->size() != SITE_COUNT) return std::nullopt;
+    GameRecord r;
+    for (const auto& stack : *stacks) {
+        if (!stack.is_array() || stack.size() > STACK_HEIGHT) return std::nullopt;
+        TileStack tiles;
+        for (const auto& t : stack) {
+            auto tile = parseBoardTile(t);
+            if (!tile) return std::nullopt;
+            tiles.push_back(std::move(*tile));
+        }
+        r.TileStacks.push_back(std::move(tiles));
+    }
+    for (const auto& site : *sites) {
+        if (!site.is_string() || !Constants::DropSiteTypeIndex(site.get<std::string>())) return std::nullopt;
+        r.DropSiteTypes.push_back(site.get<std::string>());
+    }
+    auto record = parsePublicRecord(*pub);
+    if (!record) return std::nullopt;
+    r.Public = std::move(*record);
+    return r;
+}
+
+std::optional<std::string> siteStringOf(const std::vector<std::string>& dropSiteTypes) {
+    std::string digits;
+    for (const auto& name : dropSiteTypes) {
+        const auto index = Constants::DropSiteTypeIndex(name);
+        if (!index) return std::nullopt;
+        digits += static_cast<char>('0' + *index);
+    }
+    return digits;
+}
+
+}  // namespace spectra
