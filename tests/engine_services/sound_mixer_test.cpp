@@ -71,6 +71,8 @@ int peakWhilePlaying(SoundMixer& mixer, SoundId sound) {
 class SoundMixerTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // A machine without a sound card still has the dummy driver; what the run asked for wins.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         directory_ =
             fs::temp_directory_path() / ("spectra-sound-" + std::to_string(::getpid()) + "-" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
