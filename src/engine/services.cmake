@@ -9,8 +9,11 @@ add_library(spectra_engine_services STATIC
   ${CMAKE_CURRENT_LIST_DIR}/net/http_client.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform/keyring_credential_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/audio/sound_mixer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/platform/links.cpp
 )
 target_include_directories(spectra_engine_services PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(spectra_engine_services
   PUBLIC spectra_core PkgConfig::SPECTRA_SVC_CURL PkgConfig::SPECTRA_SVC_SDL
   PRIVATE PkgConfig::SPECTRA_SVC_SECRET spectra_warnings)
+set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/platform/links.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+  SPECTRA_APP_STORE_URL="${SPECTRA_APP_STORE_URL}")
