@@ -5,7 +5,6 @@
 #include <array>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -18,130 +17,164 @@ constexpr std::size_t kLongestWord = 11;
 
 bool consulted(std::size_t length) { return length >= kShortestWord && length <= kLongestWord; }
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+std::uint64_t filterBit(unsigned char c) { return std::uint64_t{1} << (c & 63U); }
 
-std::uint64_t filterBit(char c) { return std::uint64_t{1} << (static_cast<unsigned char>(c) & 63U); }
+// The bytes of a packed word, its length in the last one.
+using Bytes = std::array<unsigned char, 16>;
 
-}  // namespace
-
-DictionaryHelper::Key DictionaryHelper::pack(std::string_view word) {
-    unsigned char bytes[16] = {};
-    std::memcpy(bytes, word.data(), word.size());
-    bytes[15] = static_cast<unsigned char>(word.size());
+template <class Key>
+Key toKey(const Bytes& bytes) {
     Key key;
-    std::memcpy(&key.lo, bytes, 8);
-    std::memcpy(&key.hi, bytes + 8, 8);
+    std::memcpy(&key.lo, bytes.data(), 8);
+    std::memcpy(&key.hi, bytes.data() + 8, 8);
     return key;
 }
 
+template <class Key>
+Bytes toBytes(const Key& key) {
+    Bytes bytes;
+    std::memcpy(bytes.data(), &key.lo, 8);
+    std::memcpy(bytes.data() + 8, &key.hi, 8);
+    return bytes;
+}
+
+template <class Key>
+std::size_t lengthOf(const Key& key) {
+    return static_cast<std::size_t>(key.hi >> 56);
+}
+
+// Packs a line as read (upper-casing a..z on the way) or a query as given.
+template <class Key>
+Key pack(std::string_view word, bool upperCase) {
+    Bytes bytes{};
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        auto c = static_cast<unsigned char>(word[i]);
+        if (upperCase && c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+        bytes[i] = c;
+    }
+    bytes[15] = static_cast<unsigned char>(word.size());
+    return toKey<Key>(bytes);
+}
+
+}  // namespace
+
 std::size_t DictionaryHelper::hash(const Key& key) {
-    std::uint64_t x = key.lo ^ (key.hi * 0x9E3779B97F4A7C15ULL);
-    x ^= x >> 32;
-    x *= 0xD6E8FEB86659FD93ULL;
-    x ^= x >> 32;
+    std::uint64_t x = (key.lo * 0x9E3779B97F4A7C15ULL) ^ key.hi;
+    x ^= x >> 33;
+    x *= 0xFF51AFD7ED558CCDULL;
+    x ^= x >> 33;
+    x *= 0xC4CEB9FE1A85EC53ULL;
+    x ^= x >> 33;
     return static_cast<std::size_t>(x);
 }
-
-void DictionaryHelper::insert(const Key& key) {
-    if ((used_ + 1) * 2 > slots_.size()) grow();
-    const std::size_t last = slots_.size() - 1;
-    for (std::size_t i = hash(key) & last;; i = (i + 1) & last) {
-        if (slots_[i] == key) return;
-        if (slots_[i] == Key{}) {
-            slots_[i] = key;
-            ++used_;
-            return;
-        }
-    }
-}
-
-void DictionaryHelper::grow() { rehash(std::max<std::size_t>(1024, slots_.size() * 2)); }
 
 void DictionaryHelper::rehash(std::size_t size) {
     std::vector<Key> old = std::move(slots_);
     slots_.assign(size, Key{});
     used_ = 0;
-    for (const Key& key : old) {
-        if (!(key == Key{})) insert(key);
-    }
+    old.erase(std::remove(old.begin(), old.end(), Key{}), old.end());
+    insertAll(old);
 }
 
-DictionaryHelper::LetterSet DictionaryHelper::letterSet(std::string_view word) {
-    LetterSet set;
-    set.size = static_cast<std::uint8_t>(word.size());
-    std::copy(word.begin(), word.end(), set.letters);
-    std::sort(set.letters, set.letters + set.size,
-              [](char a, char b) { return static_cast<unsigned char>(a) < static_cast<unsigned char>(b); });
-    for (char c : word) set.mask |= filterBit(c);
-    return set;
-}
-
-bool DictionaryHelper::fitsInside(const LetterSet& inner, const LetterSet& outer) {
-    if ((inner.mask & ~outer.mask) != 0 || inner.size > outer.size) return false;
-    // Both sorted: walk them together like a merge.
-    std::size_t j = 0;
-    for (std::size_t i = 0; i < inner.size; ++i, ++j) {
-        const auto want = static_cast<unsigned char>(inner.letters[i]);
-        while (j < outer.size && static_cast<unsigned char>(outer.letters[j]) < want) ++j;
-        if (j == outer.size || static_cast<unsigned char>(outer.letters[j]) != want) return false;
+void DictionaryHelper::insertAll(const std::vector<Key>& keys) {
+    std::size_t size = std::max<std::size_t>(1024, slots_.size());
+    while (size < (used_ + keys.size()) * 2) size *= 2;
+    if (size > slots_.size()) {
+        rehash(size);
     }
-    return true;
+    const std::size_t last = slots_.size() - 1;
+    // The table is far bigger than the cache: ask for a slot a few words ahead.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (k + kAhead < keys.size()) __builtin_prefetch(&slots_[hash(keys[k + kAhead]) & last]);
+        const Key& key = keys[k];
+        for (std::size_t i = hash(key) & last;; i = (i + 1) & last) {
+            if (slots_[i] == key) break;
+            if (slots_[i] == Key{}) {
+                slots_[i] = key;
+                ++used_;
+                break;
+            }
+        }
+    }
 }
 
 // A set of letters spells some word exactly when it holds a minimal one, and a big list has only
-// a few hundred of those. Old minimal sets stand in for the words already loaded.
-void DictionaryHelper::rebuildMinimal(std::vector<LetterSet> added) {
-    added.insert(added.end(), minimal_.begin(), minimal_.end());
-    std::stable_sort(added.begin(), added.end(),
-                     [](const LetterSet& a, const LetterSet& b) { return a.size < b.size; });
+// a few hundred of those. Taking the words shortest first, a word is minimal when none of the
+// minimal sets found so far fits inside it; the old minimal words stand in for earlier loads.
+void DictionaryHelper::rebuildMinimal(std::vector<Key> words) {
+    for (const LetterSet& m : minimal_) words.push_back(m.word);
+    std::array<std::vector<Key>, kLongestWord + 1> byLength;
+    for (const Key& key : words) byLength[lengthOf(key)].push_back(key);
+
     minimal_.clear();
-    for (const LetterSet& set : added) {
-        const bool covered = std::any_of(minimal_.begin(), minimal_.end(),
-                                         [&](const LetterSet& m) { return fitsInside(m, set); });
-        if (!covered) minimal_.push_back(set);
+    for (const auto& sameLength : byLength) {
+        for (const Key& key : sameLength) {
+            const Bytes bytes = toBytes(key);
+            const std::size_t size = lengthOf(key);
+            std::uint64_t mask = 0;
+            for (std::size_t i = 0; i < size; ++i) mask |= filterBit(bytes[i]);
+
+            const auto fitsInside = [&](const LetterSet& m) {
+                if ((m.mask & ~mask) != 0) return false;
+                for (std::size_t i = 0; i < m.size;) {
+                    std::size_t run = 1;
+                    while (i + run < m.size && m.letters[i + run] == m.letters[i]) ++run;
+                    const auto letter = static_cast<unsigned char>(m.letters[i]);
+                    if (static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + size, letter)) < run) {
+                        return false;
+                    }
+                    i += run;
+                }
+                return true;
+            };
+            if (std::any_of(minimal_.begin(), minimal_.end(), fitsInside)) continue;
+
+            LetterSet set;
+            set.word = key;
+            set.mask = mask;
+            set.size = static_cast<std::uint8_t>(size);
+            std::copy(bytes.begin(), bytes.begin() + size, set.letters);
+            std::sort(set.letters, set.letters + size);
+            minimal_.push_back(set);
+        }
     }
 }
 
 bool DictionaryHelper::Load(std::string_view wordListText) {
-    // One growth up front instead of a rehash at every doubling.
-    const auto lines = static_cast<std::size_t>(std::count(wordListText.begin(), wordListText.end(), '\n'));
-    std::size_t size = std::max<std::size_t>(1024, slots_.size());
-    while (size < (used_ + lines) * 2) size *= 2;
-    if (size > slots_.size()) rehash(size);
-
-    std::vector<LetterSet> added;
-    added.reserve(lines);
-    std::string line;
+    std::vector<Key> keys;
+    keys.reserve(static_cast<std::size_t>(std::count(wordListText.begin(), wordListText.end(), '\n')));
     std::size_t start = 0;
     for (std::size_t end = wordListText.find('\n'); end != std::string_view::npos;
          start = end + 1, end = wordListText.find('\n', start)) {
-        std::string_view raw = wordListText.substr(start, end - start);
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        std::string_view line = wordListText.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         // Lines of other lengths are never asked about, so there is nothing to keep of them.
-        if (!consulted(raw.size())) continue;
-        line.assign(raw);
-        std::transform(line.begin(), line.end(), line.begin(), upper);
-        insert(pack(line));
-        added.push_back(letterSet(line));
-        ++wordCount_;
+        if (consulted(line.size())) keys.push_back(pack<Key>(line, true));
     }
-    if (!added.empty()) rebuildMinimal(std::move(added));
+    wordCount_ += keys.size();
+    if (keys.empty()) return loaded();
+    insertAll(keys);
+    rebuildMinimal(std::move(keys));
     return loaded();
 }
 
 bool DictionaryHelper::LoadFile(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return false;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return false;
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    if (static_cast<std::uintmax_t>(in.gcount()) != size) return false;
     return Load(text);
 }
 
 bool DictionaryHelper::Contains(std::string_view word) const {
     if (!consulted(word.size()) || slots_.empty()) return false;
-    const Key key = pack(word);
+    const Key key = pack<Key>(word, false);
     const std::size_t last = slots_.size() - 1;
     for (std::size_t i = hash(key) & last;; i = (i + 1) & last) {
         if (slots_[i] == key) return true;
@@ -154,8 +187,9 @@ bool DictionaryHelper::HasWord(std::string_view letters) const {
     std::array<std::size_t, 256> counts{};
     std::uint64_t mask = 0;
     for (char c : letters) {
-        ++counts[static_cast<unsigned char>(c)];
-        mask |= filterBit(c);
+        const auto byte = static_cast<unsigned char>(c);
+        ++counts[byte];
+        mask |= filterBit(byte);
     }
     for (const LetterSet& m : minimal_) {
         if ((m.mask & ~mask) != 0 || m.size > letters.size()) continue;

@@ -42,26 +42,23 @@ private:
         std::uint64_t hi = 0;
         bool operator==(const Key&) const = default;
     };
-    // The letters of a word as a sorted multiset, with a filter bit per letter (byte mod 64).
+    // A word's letters sorted, with a filter bit per letter (byte mod 64).
     struct LetterSet {
+        Key word;
         std::uint64_t mask = 0;
         std::uint8_t size = 0;
         char letters[11] = {};
     };
 
-    static Key pack(std::string_view word);
     static std::size_t hash(const Key& key);
-    void insert(const Key& key);
-    void grow();
+    void insertAll(const std::vector<Key>& keys);
     void rehash(std::size_t size);
-    static LetterSet letterSet(std::string_view word);
-    static bool fitsInside(const LetterSet& inner, const LetterSet& outer);
-    void rebuildMinimal(std::vector<LetterSet> added);
+    void rebuildMinimal(std::vector<Key> words);
 
-    std::vector<Key> slots_;             // open addressing, power-of-two size
-    std::size_t used_ = 0;               // distinct words in slots_
+    std::vector<Key> slots_;          // open addressing, power-of-two size, at most half full
+    std::size_t used_ = 0;            // distinct words in slots_
     std::size_t wordCount_ = 0;
-    std::vector<LetterSet> minimal_;     // shortest first, none inside another
+    std::vector<LetterSet> minimal_;  // shortest first, none inside another
 };
 
 }  // namespace spectra
