@@ -15,7 +15,8 @@
 namespace spectra {
 namespace {
 
-const std::filesystem::path kWordList = std::filesystem::path(SPECTRA_SOURCE_ASSETS) / "dictionary" / "en-us.txt";
+const std::filesystem::path kWordList =
+    std::filesystem::path(SPECTRA_SOURCE_ASSETS) / "dictionary" / "en-us.txt";
 
 const std::string& wordListText() {
     static const std::string text = [] {
@@ -50,7 +51,8 @@ const std::vector<std::string>& queries() {
         std::mt19937 random(3);
         const std::string& text = wordListText();
         std::size_t start = 0;
-        for (std::size_t end = text.find('\n'); end != std::string::npos; start = end + 1, end = text.find('\n', start)) {
+        for (std::size_t end = text.find('\n'); end != std::string::npos;
+             start = end + 1, end = text.find('\n', start)) {
             if (random() % 200 != 0) continue;
             std::string word = text.substr(start, end - start);
             words.push_back(word);
@@ -78,8 +80,8 @@ void BM_LoadFileAndIndex(benchmark::State& state) {
         DictionaryHelper d;
         benchmark::DoNotOptimize(d.LoadFile(kWordList));
     }
-    state.SetLabel(std::to_string(fast().wordCount()) + " words, " + std::to_string(fast().minimalLetterSetCount()) +
-                   " minimal letter sets");
+    state.SetLabel(std::to_string(fast().wordCount()) + " words, " +
+                   std::to_string(fast().minimalLetterSetCount()) + " minimal letter sets");
 }
 BENCHMARK(BM_LoadFileAndIndex)->Unit(benchmark::kMillisecond);
 
@@ -133,16 +135,24 @@ void hasWord(benchmark::State& state, const Dictionary& d, const std::string& le
     for (auto _ : state) benchmark::DoNotOptimize(d.HasWord(letters));
 }
 
-void BM_HasWord_NoWord(benchmark::State& state) { hasWord(state, fast(), kNoWordBoard, false); }
+void BM_HasWord_NoWord(benchmark::State& state) {
+    hasWord(state, fast(), kNoWordBoard, false);
+}
 BENCHMARK(BM_HasWord_NoWord);
 
-void BM_Reference_HasWord_NoWord(benchmark::State& state) { hasWord(state, plain(), kNoWordBoard, false); }
+void BM_Reference_HasWord_NoWord(benchmark::State& state) {
+    hasWord(state, plain(), kNoWordBoard, false);
+}
 BENCHMARK(BM_Reference_HasWord_NoWord)->Unit(benchmark::kMillisecond);
 
-void BM_HasWord_FreshBoard(benchmark::State& state) { hasWord(state, fast(), freshBoard(), true); }
+void BM_HasWord_FreshBoard(benchmark::State& state) {
+    hasWord(state, fast(), freshBoard(), true);
+}
 BENCHMARK(BM_HasWord_FreshBoard);
 
-void BM_Reference_HasWord_FreshBoard(benchmark::State& state) { hasWord(state, plain(), freshBoard(), true); }
+void BM_Reference_HasWord_FreshBoard(benchmark::State& state) {
+    hasWord(state, plain(), freshBoard(), true);
+}
 BENCHMARK(BM_Reference_HasWord_FreshBoard)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -15,9 +15,13 @@ namespace {
 constexpr std::size_t kShortestWord = 2;
 constexpr std::size_t kLongestWord = 11;
 
-bool consulted(std::size_t length) { return length >= kShortestWord && length <= kLongestWord; }
+bool consulted(std::size_t length) {
+    return length >= kShortestWord && length <= kLongestWord;
+}
 
-std::uint64_t filterBit(unsigned char c) { return std::uint64_t{1} << (c & 63U); }
+std::uint64_t filterBit(unsigned char c) {
+    return std::uint64_t{1} << (c & 63U);
+}
 
 // The bytes of a packed word, its length in the last one.
 using Bytes = std::array<unsigned char, 16>;
@@ -121,7 +125,8 @@ void DictionaryHelper::rebuildMinimal(std::vector<Key> words) {
                     std::size_t run = 1;
                     while (i + run < m.size && m.letters[i + run] == m.letters[i]) ++run;
                     const auto letter = static_cast<unsigned char>(m.letters[i]);
-                    if (static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + size, letter)) < run) {
+                    if (static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + size, letter)) <
+                        run) {
                         return false;
                     }
                     i += run;

@@ -10,7 +10,7 @@
 namespace spectra {
 
 class DictionaryHelper {
-public:
+  public:
     DictionaryHelper() = default;
 
     // Appends every line of a word list (one word per line, LF or CRLF, upper-cased on reading;
@@ -34,7 +34,7 @@ public:
     // Words of the list that no shorter word's letters fit inside; HasWord only needs these.
     std::size_t minimalLetterSetCount() const { return minimal_.size(); }
 
-private:
+  private:
     // A word of at most 11 bytes packed into two machine words: bytes 0..7, then bytes 8..10
     // with the length in the top byte, so no two words share a key and {0, 0} marks a free slot.
     struct Key {
@@ -55,8 +55,8 @@ private:
     void rehash(std::size_t size);
     void rebuildMinimal(std::vector<Key> words);
 
-    std::vector<Key> slots_;          // open addressing, power-of-two size, at most half full
-    std::size_t used_ = 0;            // distinct words in slots_
+    std::vector<Key> slots_;  // open addressing, power-of-two size, at most half full
+    std::size_t used_ = 0;    // distinct words in slots_
     std::size_t wordCount_ = 0;
     std::vector<LetterSet> minimal_;  // shortest first, none inside another
 };

@@ -10,7 +10,7 @@
 namespace spectra {
 
 class DictionaryReference {
-public:
+  public:
     // Appends every line (LF or CRLF, upper-cased) to the list of its length; keeps all lines,
     // even those of lengths that are never asked about.
     void Load(std::string_view wordListText);
@@ -21,7 +21,7 @@ public:
     // Key: length of the line minus one, so an empty line sits under -1.
     const std::map<int, std::vector<std::string>>& index() const { return index_; }
 
-private:
+  private:
     std::map<int, std::vector<std::string>> index_;
 };
 

@@ -36,7 +36,8 @@ struct Part {
     // A detector keeps its first candidate and gives it up only for a strictly greater value.
     void offer(Best& best, const char* key, int index, int length, int multiplier) const {
         const int b = base(index, length);
-        if (!best || b * multiplier > best->value) best = Candidate{key, index, length, multiplier, b, b * multiplier};
+        if (!best || b * multiplier > best->value)
+            best = Candidate{key, index, length, multiplier, b, b * multiplier};
     }
 };
 
@@ -218,7 +219,8 @@ void PatternEngine::GetPattern(std::span<const PatternTile> word) {
 void PatternEngine::scorePart(int first, int last) {
     const int m = last - first + 1;
     Part part;
-    part.colors = std::string_view(colors_).substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(m));
+    part.colors =
+        std::string_view(colors_).substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(m));
     part.values = letterValues_.data() + (first - 1);
     for (char c : part.colors) {
         if (part.distinct.find(c) == std::string::npos) part.distinct.push_back(c);

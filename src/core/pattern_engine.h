@@ -30,7 +30,7 @@ struct MatchRecord {
 };
 
 class PatternEngine {
-public:
+  public:
     static constexpr int BASE_TWO_OR_MORE_MULTIPLIER = 10;
     static constexpr int BASE_TWO_OR_MORE_MULTIPLIER_ADDITIONAL = 5;
     static constexpr int BASE_ALTERNATING_MULTIPLIER = 20;
@@ -53,7 +53,7 @@ public:
     const std::optional<std::vector<MatchRecord>>& CurrentPattern() const { return currentPattern_; }
     int CurrentPatternValue() const { return currentPatternValue_; }
 
-private:
+  private:
     void scorePart(int first, int last);
     MatchRecord& freeSlot();
 

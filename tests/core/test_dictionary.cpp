@@ -1,12 +1,12 @@
 // The word list: reading rules, failures to load, and the fast index against the plain scan.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include "core/dictionary_helper.h"
 #include "core/dictionary_reference.h"
@@ -111,7 +111,7 @@ TEST(DictionaryLoad, PlainIndexKeysByLengthMinusOne) {
 }
 
 class DictionaryFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("spectra-dictionary-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -180,11 +180,13 @@ TEST(WordListAsset, UpperCaseSortedUniqueWordsOfTwoToElevenLetters) {
     std::size_t count = 0;
     std::string previous;
     std::size_t start = 0;
-    for (std::size_t end = text.find('\n'); end != std::string::npos; start = end + 1, end = text.find('\n', start)) {
+    for (std::size_t end = text.find('\n'); end != std::string::npos;
+         start = end + 1, end = text.find('\n', start)) {
         const std::string word = text.substr(start, end - start);
         ASSERT_GE(word.size(), 2U) << word;
         ASSERT_LE(word.size(), 11U) << word;
-        ASSERT_TRUE(std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) << word;
+        ASSERT_TRUE(std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+            << word;
         ASSERT_LT(previous, word);
         previous = word;
         ++count;
@@ -194,7 +196,7 @@ TEST(WordListAsset, UpperCaseSortedUniqueWordsOfTwoToElevenLetters) {
 }
 
 class RealList : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         text_ = new std::string(readAll(kWordList));
         both_ = new Both(*text_);
@@ -282,7 +284,8 @@ TEST(DictionaryDifferential, SmallRandomListsAgreeWithThePlainScan) {
             for (std::size_t i = 0; i < n; ++i) letters += static_cast<char>('A' + random() % 7);
             ASSERT_EQ(d.fast.HasWord(letters), d.plain.HasWord(letters)) << text << " / " << letters;
             const std::string word = letters.substr(0, random() % 12);
-            ASSERT_EQ(d.fast.Contains(word), d.plain.Contains(word) && !word.empty()) << text << " / " << word;
+            ASSERT_EQ(d.fast.Contains(word), d.plain.Contains(word) && !word.empty())
+                << text << " / " << word;
         }
     }
 }

@@ -17,17 +17,24 @@ namespace {
 
 std::string_view colorName(char initial) {
     switch (initial) {
-        case 'R': return "red";
-        case 'B': return "blue";
-        case 'G': return "green";
-        case 'Y': return "yellow";
-        case 'P': return "purple";
-        default: return "none";
+        case 'R':
+            return "red";
+        case 'B':
+            return "blue";
+        case 'G':
+            return "green";
+        case 'Y':
+            return "yellow";
+        case 'P':
+            return "purple";
+        default:
+            return "none";
     }
 }
 
 // Colours as initials ("GGB"), sites as digits ("" for all normal).
-std::vector<PatternTile> makeWord(const std::vector<int>& values, std::string_view colors, std::string_view sites) {
+std::vector<PatternTile> makeWord(const std::vector<int>& values, std::string_view colors,
+                                  std::string_view sites) {
     std::vector<PatternTile> word;
     for (std::size_t i = 0; i < values.size(); ++i) {
         word.push_back({colorName(colors[i]), values[i], sites.empty() ? '0' : sites[i]});
@@ -52,7 +59,9 @@ struct Row {
     std::vector<Expected> records;
 };
 
-const std::vector<int> ones(std::size_t n) { return std::vector<int>(n, 1); }
+const std::vector<int> ones(std::size_t n) {
+    return std::vector<int>(n, 1);
+}
 
 const Row kRows[] = {
     {"DAD", {2, 1, 2}, "GGG", "", 75, {{"TOM", 1, 15, 5}}},
@@ -91,7 +100,12 @@ const Row kRows[] = {
     {"CAT", {3, 1, 1}, "RBG", "", 5, {}},
     {"CAT_doubleWord", {3, 1, 1}, "RBG", "300", 10, {}},
     {"KAAA_tieKeepsMatching", {5, 1, 1, 1}, "RRBR", "", 62, {{"TOM", 1, 10, 6}}},
-    {"ElevenA_orderingBeatsPosition", ones(11), "RGGYPBRGYPB", "", 274, {{"UNI", 7, 50, 5}, {"TOM", 2, 10, 2}}},
+    {"ElevenA_orderingBeatsPosition",
+     ones(11),
+     "RGGYPBRGYPB",
+     "",
+     274,
+     {{"UNI", 7, 50, 5}, {"TOM", 2, 10, 2}}},
     {"AMNTYYAWO",
      {1, 3, 1, 1, 4, 4, 1, 4, 1},
      "GBPRGRRRP",
@@ -225,7 +239,7 @@ struct Plain {
 };
 
 struct PlainScorer {
-    std::string colors;      // upper-case initials, word positions 1..n at [0..n-1]
+    std::string colors;       // upper-case initials, word positions 1..n at [0..n-1]
     std::vector<int> values;  // letter values with letter bonuses
     std::vector<Plain> records;
 
@@ -446,11 +460,13 @@ TEST(PatternEngineRandom, RecordsCoverEveryTileOnceAndBasesAddUp) {
             ASSERT_EQ(r.value, r.base * r.multiplier);
             ASSERT_EQ(r.stop, r.index + r.length - 1);
             ASSERT_EQ(r.pattern.size(), static_cast<std::size_t>(r.length));
-            for (int k = r.actualIndex; k < r.actualIndex + r.length; ++k) cover[static_cast<std::size_t>(k - 1)]++;
+            for (int k = r.actualIndex; k < r.actualIndex + r.length; ++k)
+                cover[static_cast<std::size_t>(k - 1)]++;
         }
         ASSERT_EQ(baseSum, letterSum) << "word " << n;
         if (!word.empty()) {
-            ASSERT_TRUE(std::all_of(cover.begin(), cover.end(), [](int c) { return c == 1; })) << "word " << n;
+            ASSERT_TRUE(std::all_of(cover.begin(), cover.end(), [](int c) { return c == 1; }))
+                << "word " << n;
             ASSERT_LE(used, static_cast<int>(word.size()));
         }
     }
