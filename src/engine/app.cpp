@@ -1,0 +1,616 @@
+// The app loop on SDL2: window or off-screen surface, letterbox, input delivery, frames.
+#include "engine/app.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <map>
+
+#include "engine/render.h"
+
+namespace spectra::engine {
+
+namespace {
+
+// A tap is a touch released within this distance of where it began, and within this time.
+constexpr float TAP_SLOP = 10;
+constexpr double TAP_MAX_MS = 1000;
+// Taps count up while each follows the last this quickly and this close.
+constexpr double MULTI_TAP_MS = 400;
+constexpr float MULTI_TAP_SLOP = 20;
+constexpr int DESKTOP_WIDTH = 480;
+constexpr int DESKTOP_HEIGHT = 854;
+
+template <class F>
+struct Listener {
+    ListenerId id;
+    F call;
+};
+
+struct TouchState {
+    float xStart = 0, yStart = 0;
+    double began = 0;
+    float farthest = 0;
+    ObjectRef focus;
+};
+
+}  // namespace
+
+struct App::Impl {
+    AppConfig config;
+    DeviceFacts facts;
+    ContentSize content;
+    bool headless = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;  // headless output
+    Uint32 initialised = 0;
+    bool imgInit = false, ttfInit = false;
+
+    Clock clock;
+    std::unique_ptr<Resources> resources;
+    Timers timers{clock};
+    Tweens tweens{clock};
+    Group root;
+    Group* sceneLayer = nullptr;
+    Group* overlay = nullptr;
+    std::unique_ptr<SceneManager> scenes;
+    Letterbox letterbox;
+
+    std::map<TouchId, TouchState> touches;
+    std::map<SDL_FingerID, TouchId> fingers;
+    double lastTapTime = -1e9;
+    Vec2 lastTap{};
+    int tapCount = 0;
+
+    ListenerId nextListener = 1;
+    std::vector<Listener<std::function<bool(const TouchEvent&)>>> touchListeners;
+    std::vector<Listener<std::function<bool(const KeyEvent&)>>> keyListeners;
+    std::vector<Listener<std::function<void(const TextInputEvent&)>>> textListeners;
+    std::vector<Listener<std::function<void(const SystemEvent&)>>> systemListeners;
+    std::vector<Listener<std::function<void(double)>>> frameListeners;
+    std::function<void()> unhandledBack;
+
+    bool quit = false;
+    bool suspended = false;
+    bool minimised = false;
+    bool textInput = false;
+    bool idleTimer = true;
+    std::uint64_t frames = 0;
+
+    explicit Impl(bool isHeadless)
+        : headless(isHeadless), clock(isHeadless ? Clock::Kind::Virtual : Clock::Kind::Real) {}
+
+    void updateLetterbox() {
+        int w = 0, h = 0;
+        if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
+        letterbox = Letterbox::fit(content, w, h);
+        if (resources) resources->setPixelScale(letterbox.scale);
+    }
+
+    // Window coordinates of the mouse to output pixels (they differ on high-density screens).
+    Vec2 windowToPixels(float x, float y) const {
+        if (!window || !renderer) return {x, y};
+        int ww = 0, wh = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GetRendererOutputSize(renderer, &pw, &ph);
+        if (ww <= 0 || wh <= 0) return {x, y};
+        return {x * static_cast<float>(pw) / static_cast<float>(ww),
+                y * static_cast<float>(ph) / static_cast<float>(wh)};
+    }
+};
+
+App::App() = default;
+
+std::unique_ptr<App> App::create(const AppConfig& config, std::string* error) {
+    auto fail = [error](const std::string& message) -> std::unique_ptr<App> {
+        if (error) *error = message;
+        return nullptr;
+    };
+    const int desktopW = config.windowWidth > 0 ? config.windowWidth : DESKTOP_WIDTH;
+    const int desktopH = config.windowHeight > 0 ? config.windowHeight : DESKTOP_HEIGHT;
+    auto facts = deviceProfile(config.profile, desktopW, desktopH);
+    if (!facts) {
+        std::string names;
+        for (const auto& n : deviceProfileNames()) names += (names.empty() ? "" : ", ") + n;
+        return fail("unknown device profile \"" + config.profile + "\" (known: " + names + ")");
+    }
+
+    std::unique_ptr<App> app(new App());
+    app->impl_ = std::make_unique<Impl>(config.headless);
+    Impl& m = *app->impl_;
+    m.config = config;
+    m.facts = *facts;
+    m.content =
+        config.content.value_or(chooseContentArea(facts->model, facts->screenWidth, facts->screenHeight));
+
+    // A touch screen must not also move the mouse, nor the mouse make touches: each comes once.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Only what the game uses: joystick and haptic set-up can take seconds.
+    const Uint32 wanted =
+        config.headless ? (SDL_INIT_EVENTS | SDL_INIT_TIMER) : (SDL_INIT_VIDEO | SDL_INIT_TIMER);
+    if (SDL_InitSubSystem(wanted) != 0) return fail(std::string("cannot start SDL: ") + SDL_GetError());
+    m.initialised = wanted;
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+        return fail(std::string("cannot start SDL_image: ") + IMG_GetError());
+    m.imgInit = true;
+    if (TTF_Init() != 0) return fail(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+    m.ttfInit = true;
+
+    int winW = config.windowWidth, winH = config.windowHeight;
+    if (winW <= 0 || winH <= 0) {
+        winW = facts->screenWidth;
+        winH = facts->screenHeight;
+        SDL_Rect usable{0, 0, 0, 0};
+        if (!config.headless && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+            // Shrunk by halves (then quarters) so a tall phone screen fits on a desktop.
+            while ((winH > usable.h - 40 || winW > usable.w) && winH > 200) {
+                winW = winW * 3 / 4;
+                winH = winH * 3 / 4;
+            }
+        }
+    }
+    if (config.headless) {
+        m.surface = SDL_CreateRGBSurfaceWithFormat(0, winW, winH, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!m.surface) return fail(std::string("cannot make the off-screen surface: ") + SDL_GetError());
+        m.renderer = SDL_CreateSoftwareRenderer(m.surface);
+        if (!m.renderer) return fail(std::string("cannot make the software renderer: ") + SDL_GetError());
+    } else {
+        m.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    winW, winH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!m.window) return fail(std::string("cannot open a window: ") + SDL_GetError());
+        m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!m.renderer) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+        if (!m.renderer) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
+    }
+    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+
+    const float cw = static_cast<float>(m.content.width), ch = static_cast<float>(m.content.height);
+    const float deviceScale =
+        std::min(static_cast<float>(facts->screenWidth) / cw, static_cast<float>(facts->screenHeight) / ch);
+    m.resources = std::make_unique<Resources>(config.resourceRoot, config.contentScale.value_or(deviceScale));
+    m.resources->attachRenderer(m.renderer);
+    m.resources->setDefaultFont(config.defaultFont);
+    Resources::setActive(m.resources.get());
+    m.updateLetterbox();
+
+    m.sceneLayer = &m.root.add<Group>();
+    m.sceneLayer->name = "sceneLayer";
+    m.overlay = &m.root.add<Group>();
+    m.overlay->name = "overlay";
+    m.scenes = std::make_unique<SceneManager>(*m.sceneLayer, m.clock);
+    m.unhandledBack =
+        config.headless ? std::function<void()>{} : std::function<void()>{[a = app.get()] { a->quit(); }};
+    m.clock.sample();
+    return app;
+}
+
+App::~App() {
+    if (!impl_) return;
+    Impl& m = *impl_;
+    if (m.scenes) m.scenes->removeAll();
+    m.scenes.reset();
+    m.timers.cancelAll();
+    m.tweens.cancelAll();
+    m.root.clear();
+    DisplayObject::flushRemoved();
+    if (Resources::active() == m.resources.get()) Resources::setActive(nullptr);
+    m.resources.reset();  // textures and fonts go before the renderer and the libraries
+    if (m.renderer) SDL_DestroyRenderer(m.renderer);
+    if (m.surface) SDL_FreeSurface(m.surface);
+    if (m.window) SDL_DestroyWindow(m.window);
+    if (m.textInput) SDL_StopTextInput();
+    if (!m.idleTimer) SDL_EnableScreenSaver();
+    if (m.ttfInit) TTF_Quit();
+    if (m.imgInit) IMG_Quit();
+    if (m.initialised) SDL_QuitSubSystem(m.initialised);
+}
+
+const AppConfig& App::config() const {
+    return impl_->config;
+}
+const DeviceFacts& App::device() const {
+    return impl_->facts;
+}
+ContentSize App::content() const {
+    return impl_->content;
+}
+Letterbox App::letterbox() const {
+    return impl_->letterbox;
+}
+bool App::isHeadless() const {
+    return impl_->headless;
+}
+Resources& App::resources() {
+    return *impl_->resources;
+}
+Clock& App::clock() {
+    return impl_->clock;
+}
+double App::now() const {
+    return impl_->clock.now();
+}
+Timers& App::timers() {
+    return impl_->timers;
+}
+Tweens& App::tweens() {
+    return impl_->tweens;
+}
+SceneManager& App::scenes() {
+    return *impl_->scenes;
+}
+Group& App::root() {
+    return impl_->root;
+}
+Group& App::sceneLayer() {
+    return *impl_->sceneLayer;
+}
+Group& App::overlay() {
+    return *impl_->overlay;
+}
+SDL_Window* App::window() const {
+    return impl_->window;
+}
+SDL_Renderer* App::renderer() const {
+    return impl_->renderer;
+}
+bool App::isSuspended() const {
+    return impl_->suspended;
+}
+std::uint64_t App::framesRendered() const {
+    return impl_->frames;
+}
+
+void App::setFocus(DisplayObject* object, TouchId id) {
+    auto it = impl_->touches.find(id);
+    if (it == impl_->touches.end()) return;
+    it->second.focus = object ? object->ref() : ObjectRef{};
+}
+
+DisplayObject* App::focus(TouchId id) const {
+    auto it = impl_->touches.find(id);
+    return it == impl_->touches.end() ? nullptr : it->second.focus.get();
+}
+
+ListenerId App::addTouchListener(std::function<bool(const TouchEvent&)> listener) {
+    impl_->touchListeners.push_back({impl_->nextListener, std::move(listener)});
+    return impl_->nextListener++;
+}
+ListenerId App::addKeyListener(std::function<bool(const KeyEvent&)> listener) {
+    impl_->keyListeners.push_back({impl_->nextListener, std::move(listener)});
+    return impl_->nextListener++;
+}
+ListenerId App::addTextInputListener(std::function<void(const TextInputEvent&)> listener) {
+    impl_->textListeners.push_back({impl_->nextListener, std::move(listener)});
+    return impl_->nextListener++;
+}
+ListenerId App::addSystemListener(std::function<void(const SystemEvent&)> listener) {
+    impl_->systemListeners.push_back({impl_->nextListener, std::move(listener)});
+    return impl_->nextListener++;
+}
+ListenerId App::addFrameListener(std::function<void(double now)> listener) {
+    impl_->frameListeners.push_back({impl_->nextListener, std::move(listener)});
+    return impl_->nextListener++;
+}
+
+void App::removeListener(ListenerId id) {
+    auto drop = [id](auto& list) { std::erase_if(list, [id](const auto& l) { return l.id == id; }); };
+    drop(impl_->touchListeners);
+    drop(impl_->keyListeners);
+    drop(impl_->textListeners);
+    drop(impl_->systemListeners);
+    drop(impl_->frameListeners);
+}
+
+void App::setUnhandledBack(std::function<void()> action) {
+    impl_->unhandledBack = std::move(action);
+}
+
+void App::startTextInput() {
+    impl_->textInput = true;
+    if (!impl_->headless) SDL_StartTextInput();
+}
+void App::stopTextInput() {
+    impl_->textInput = false;
+    if (!impl_->headless) SDL_StopTextInput();
+}
+bool App::isTextInputActive() const {
+    return impl_->textInput;
+}
+
+void App::setIdleTimer(bool enabled) {
+    impl_->idleTimer = enabled;
+    if (impl_->headless) return;
+    if (enabled)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+bool App::idleTimerEnabled() const {
+    return impl_->idleTimer;
+}
+
+void App::quit() {
+    impl_->quit = true;
+}
+bool App::quitRequested() const {
+    return impl_->quit;
+}
+
+void App::injectTouch(TouchPhase phase, TouchId id, float x, float y) {
+    Impl& m = *impl_;
+    const double now = m.clock.now();
+    // No touch acts while a screen change fades; one that was under way when it began is dropped.
+    if (m.scenes->isTransitioning()) {
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) m.touches.erase(id);
+        return;
+    }
+    if (phase == TouchPhase::Began) {
+        m.touches[id] = TouchState{x, y, now, 0, {}};
+    } else if (m.touches.find(id) == m.touches.end()) {
+        return;  // a move of the mouse with no button down, or the rest of a dropped touch
+    }
+    TouchState& state = m.touches[id];
+    state.farthest = std::max(state.farthest, std::hypot(x - state.xStart, y - state.yStart));
+    TouchEvent event{phase, id, x, y, state.xStart, state.yStart, now, nullptr};
+    const ObjectRef focused = state.focus;
+    bool consumed = false;
+    if (DisplayObject* f = focused.get()) {
+        event.target = f;
+        if (f->onTouch()) f->onTouch()(event);
+        consumed = true;
+    } else {
+        for (const ObjectRef& hit : hitTest(m.root, {x, y}, false)) {
+            DisplayObject* o = hit.get();
+            if (o == nullptr || !o->onTouch()) continue;
+            event.target = o;
+            if (o->onTouch()(event)) {
+                consumed = true;
+                break;
+            }
+        }
+    }
+    if (!consumed) {
+        event.target = nullptr;
+        const auto listeners = m.touchListeners;
+        for (auto it = listeners.rbegin(); it != listeners.rend(); ++it)
+            if (it->call && it->call(event)) break;
+    }
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+        const auto it = m.touches.find(id);
+        const bool isTap = phase == TouchPhase::Ended && it != m.touches.end() &&
+                           it->second.farthest <= TAP_SLOP && now - it->second.began <= TAP_MAX_MS;
+        if (it != m.touches.end()) m.touches.erase(it);
+        if (isTap) {
+            const bool follows = now - m.lastTapTime <= MULTI_TAP_MS &&
+                                 std::hypot(x - m.lastTap.x, y - m.lastTap.y) <= MULTI_TAP_SLOP;
+            m.tapCount = follows ? m.tapCount + 1 : 1;
+            m.lastTapTime = now;
+            m.lastTap = {x, y};
+            TapEvent tap{x, y, m.tapCount, now, nullptr};
+            for (const ObjectRef& hit : hitTest(m.root, {x, y}, true)) {
+                DisplayObject* o = hit.get();
+                if (o == nullptr || !o->onTap()) continue;
+                tap.target = o;
+                if (o->onTap()(tap)) break;
+            }
+        }
+    }
+    DisplayObject::flushRemoved();
+}
+
+namespace {
+
+// Newest listener first; an unconsumed back key released gets the platform's own handling.
+void dispatchKey(const KeyEvent& event,
+                 const std::vector<Listener<std::function<bool(const KeyEvent&)>>>& list,
+                 const std::function<void()>& unhandledBack) {
+    const auto listeners = list;
+    bool consumed = false;
+    for (auto it = listeners.rbegin(); it != listeners.rend() && !consumed; ++it)
+        consumed = it->call && it->call(event);
+    if (!consumed && event.keyName == "back" && event.phase == KeyPhase::Up && unhandledBack) unhandledBack();
+    DisplayObject::flushRemoved();
+}
+
+}  // namespace
+
+void App::injectKey(const std::string& keyName, KeyPhase phase) {
+    dispatchKey(KeyEvent{keyName, phase, false, false, false}, impl_->keyListeners, impl_->unhandledBack);
+}
+
+void App::injectText(const std::string& text) {
+    const TextInputEvent event{text, false};
+    const auto listeners = impl_->textListeners;
+    for (const auto& l : listeners)
+        if (l.call) l.call(event);
+    DisplayObject::flushRemoved();
+}
+
+void App::injectSystem(SystemEventType type) {
+    Impl& m = *impl_;
+    if (type == SystemEventType::Suspend) {
+        if (m.suspended) return;
+        m.suspended = true;
+    } else if (type == SystemEventType::Resume) {
+        if (!m.suspended) return;
+        m.suspended = false;
+    }
+    const SystemEvent event{type};
+    const auto listeners = m.systemListeners;
+    for (const auto& l : listeners)
+        if (l.call) l.call(event);
+    DisplayObject::flushRemoved();
+}
+
+void App::handleEvent(const SDL_Event& e) {
+    Impl& m = *impl_;
+    auto toContent = [&m](float wx, float wy) { return m.letterbox.toContent(m.windowToPixels(wx, wy)); };
+    switch (e.type) {
+        case SDL_QUIT:
+            injectSystem(SystemEventType::Exit);
+            quit();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            injectSystem(SystemEventType::Suspend);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            injectSystem(SystemEventType::Resume);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) m.updateLetterbox();
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                m.minimised = true;
+                injectSystem(SystemEventType::Suspend);
+            }
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED && m.minimised) {
+                m.minimised = false;
+                injectSystem(SystemEventType::Resume);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            {
+                const Vec2 p = toContent(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                injectTouch(e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended, 0, p.x,
+                            p.y);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || (e.motion.state & SDL_BUTTON_LMASK) == 0) break;
+            {
+                const Vec2 p = toContent(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                injectTouch(TouchPhase::Moved, 0, p.x, p.y);
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int pw = 0, ph = 0;
+            SDL_GetRendererOutputSize(m.renderer, &pw, &ph);
+            const Vec2 p = m.letterbox.toContent(
+                {e.tfinger.x * static_cast<float>(pw), e.tfinger.y * static_cast<float>(ph)});
+            if (e.type == SDL_FINGERDOWN) {
+                TouchId next = 1;
+                while (std::any_of(m.fingers.begin(), m.fingers.end(),
+                                   [next](const auto& f) { return f.second == next; }))
+                    ++next;
+                m.fingers[e.tfinger.fingerId] = next;
+            }
+            const auto f = m.fingers.find(e.tfinger.fingerId);
+            if (f == m.fingers.end()) break;
+            const TouchId id = f->second;
+            if (e.type == SDL_FINGERUP) m.fingers.erase(f);
+            injectTouch(e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                        : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                 : TouchPhase::Moved,
+                        id, p.x, p.y);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const SDL_Keycode k = e.key.keysym.sym;
+            std::string name = (k == SDLK_ESCAPE || k == SDLK_AC_BACK) ? "back" : SDL_GetKeyName(k);
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            KeyEvent event{name, e.type == SDL_KEYDOWN ? KeyPhase::Down : KeyPhase::Up, e.key.repeat != 0,
+                           (e.key.keysym.mod & KMOD_SHIFT) != 0, (e.key.keysym.mod & KMOD_CTRL) != 0};
+            dispatchKey(event, m.keyListeners, m.unhandledBack);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            injectText(e.text.text);
+            break;
+        case SDL_TEXTEDITING: {
+            const TextInputEvent event{e.edit.text, true};
+            const auto listeners = m.textListeners;
+            for (const auto& l : listeners)
+                if (l.call) l.call(event);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void App::update() {
+    Impl& m = *impl_;
+    const double now = m.clock.now();
+    m.timers.update(now);
+    m.tweens.update(now);
+    m.scenes->update(now);
+    const auto listeners = m.frameListeners;
+    for (const auto& l : listeners)
+        if (l.call) l.call(now);
+    DisplayObject::flushRemoved();
+}
+
+void App::render() {
+    Impl& m = *impl_;
+    SDL_SetRenderTarget(m.renderer, nullptr);
+    SDL_RenderSetClipRect(m.renderer, nullptr);
+    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m.renderer);
+    RenderContext context(m.renderer, *m.resources, m.letterbox.scale);
+    if (m.root.isVisible && m.root.alpha > 0)
+        m.root.draw(context, m.letterbox.contentToPixels() * m.root.localTransform(), m.root.alpha);
+    SDL_RenderSetClipRect(m.renderer, nullptr);
+    SDL_RenderFlush(m.renderer);
+    ++m.frames;
+    DisplayObject::flushRemoved();
+}
+
+bool App::saveScreenshot(const std::string& path, std::string* error) {
+    Impl& m = *impl_;
+    render();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m.renderer, &w, &h);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = shot != nullptr && SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                                      shot->pixels, shot->pitch) == 0;
+    if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok && error) *error = "cannot save " + path + ": " + SDL_GetError();
+    if (shot) SDL_FreeSurface(shot);
+    if (m.window) SDL_RenderPresent(m.renderer);
+    return ok;
+}
+
+void App::step() {
+    Impl& m = *impl_;
+    m.clock.sample();
+    if (!m.headless) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handleEvent(e);
+    }
+    update();
+    if (m.minimised) {
+        SDL_Delay(50);  // nothing to show; do not spin
+        return;
+    }
+    render();
+    if (m.window) SDL_RenderPresent(m.renderer);
+}
+
+int App::run() {
+    Impl& m = *impl_;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(m.renderer, &info);
+    const bool paced = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    while (!m.quit) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        step();
+        if (!paced && !m.headless) {
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+                                 static_cast<double>(SDL_GetPerformanceFrequency());
+            if (spent < 16) SDL_Delay(static_cast<Uint32>(16 - spent));
+        }
+        if (m.headless) m.clock.advance(1000.0 / 60.0);
+    }
+    return 0;
+}
+
+}  // namespace spectra::engine

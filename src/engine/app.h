@@ -1,0 +1,136 @@
+// The app: a window (or, headless, an off-screen surface) showing the content area through a
+// letterbox, the display list with its scene layer and overlay, the loop clock, timers, tweens,
+// scenes, and the delivery of touches, taps, keys and app events on the one event thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/clock.h"
+#include "engine/content_area.h"
+#include "engine/device.h"
+#include "engine/display.h"
+#include "engine/input.h"
+#include "engine/resources.h"
+#include "engine/scenes.h"
+#include "engine/timers.h"
+#include "engine/tweens.h"
+
+union SDL_Event;
+struct SDL_Renderer;
+struct SDL_Window;
+
+namespace spectra::engine {
+
+struct AppConfig {
+    std::string title = "Spectra Tiles";
+    std::string profile = "desktop";  // see deviceProfileNames()
+    // Renders through SDL's software renderer into an off-screen surface, with a virtual clock.
+    bool headless = false;
+    // The window (or surface) in pixels; 0 takes the profile's screen, shrunk by halves to fit a desktop.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    std::optional<ContentSize> content;  // forces the content area instead of the launch rules
+    std::optional<float> contentScale;   // forces the scale that picks image variants
+    std::string resourceRoot;            // where image and font names are looked up
+    std::string defaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+};
+
+using ListenerId = std::uint64_t;
+
+class App {
+  public:
+    // Null with a message when SDL or the window cannot be set up, or the profile is unknown.
+    static std::unique_ptr<App> create(const AppConfig& config, std::string* error = nullptr);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    const AppConfig& config() const;
+    const DeviceFacts& device() const;
+    ContentSize content() const;
+    float contentWidth() const { return static_cast<float>(content().width); }
+    float contentHeight() const { return static_cast<float>(content().height); }
+    float centerX() const { return contentWidth() / 2; }
+    float centerY() const { return contentHeight() / 2; }
+    // How the content area sits in the window at present.
+    Letterbox letterbox() const;
+    bool isHeadless() const;
+
+    Resources& resources();
+    Clock& clock();
+    double now() const;  // loop clock, ms since launch
+    Timers& timers();
+    Tweens& tweens();
+    SceneManager& scenes();
+
+    // The whole display list in content units; scenes live in sceneLayer(), above them the overlay (for
+    // dialogs, spinners and banners that stay across screen changes).
+    Group& root();
+    Group& sceneLayer();
+    Group& overlay();
+
+    // Gives the object every later phase of the touch, wherever it goes; null gives it back to normal
+    // delivery. The focus ends with the touch.
+    void setFocus(DisplayObject* object, TouchId id = 0);
+    DisplayObject* focus(TouchId id = 0) const;
+
+    // Touches no object consumed; a listener returning true stops the rest (newest first).
+    ListenerId addTouchListener(std::function<bool(const TouchEvent&)> listener);
+    // Newest first; true consumes. An unconsumed "back" goes to the unhandled-back action.
+    ListenerId addKeyListener(std::function<bool(const KeyEvent&)> listener);
+    ListenerId addTextInputListener(std::function<void(const TextInputEvent&)> listener);
+    ListenerId addSystemListener(std::function<void(const SystemEvent&)> listener);
+    // Every frame after timers and tweens, with the loop time (for pumping HTTP, scrolling, spinning).
+    ListenerId addFrameListener(std::function<void(double now)> listener);
+    void removeListener(ListenerId id);
+
+    // What an unconsumed back key does (the platform's own handling); by default a windowed app quits
+    // and a headless one does nothing.
+    void setUnhandledBack(std::function<void()> action);
+
+    // Keyboard text for a text field (SDL text input events).
+    void startTextInput();
+    void stopTextInput();
+    bool isTextInputActive() const;
+
+    // The idle timer: false keeps the screen awake.
+    void setIdleTimer(bool enabled);
+    bool idleTimerEnabled() const;
+
+    bool isSuspended() const;
+
+    // The loop: until quit(), one frame at a time: events, update, render.
+    int run();
+    void quit();
+    bool quitRequested() const;
+    void step();
+    // Timers, tweens, fades and frame listeners at the clock's present time.
+    void update();
+    // Draws a frame (bars black, the display list through the letterbox) and shows it.
+    void render();
+    std::uint64_t framesRendered() const;
+    // The last rendered frame as PNG, bars included.
+    bool saveScreenshot(const std::string& path, std::string* error = nullptr);
+
+    // Platform input, as the loop receives it (the harness feeds the same path).
+    void handleEvent(const SDL_Event& event);
+    // Input already in content units.
+    void injectTouch(TouchPhase phase, TouchId id, float x, float y);
+    void injectKey(const std::string& keyName, KeyPhase phase);
+    void injectText(const std::string& text);
+    void injectSystem(SystemEventType type);
+
+    SDL_Window* window() const;  // null when headless
+    SDL_Renderer* renderer() const;
+
+  private:
+    struct Impl;
+    App();
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace spectra::engine

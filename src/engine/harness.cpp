@@ -1,0 +1,101 @@
+// The headless harness.
+#include "engine/harness.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/picture.h"
+
+namespace spectra::engine {
+
+std::unique_ptr<Harness> Harness::create(AppConfig config, std::string* error) {
+    config.headless = true;
+    auto app = App::create(config, error);
+    if (!app) return nullptr;
+    return std::make_unique<Harness>(std::move(app));
+}
+
+Harness::Harness(std::unique_ptr<App> app) : app_(std::move(app)) {}
+
+void Harness::advance(double ms) {
+    while (ms > 1e-9) {
+        const double step = std::min(ms, FRAME_MS);
+        app_->clock().advance(step);
+        app_->update();
+        ms -= step;
+    }
+}
+
+void Harness::touchDown(float x, float y, TouchId id) {
+    app_->injectTouch(TouchPhase::Began, id, x, y);
+}
+void Harness::touchMove(float x, float y, TouchId id) {
+    app_->injectTouch(TouchPhase::Moved, id, x, y);
+}
+void Harness::touchUp(float x, float y, TouchId id) {
+    app_->injectTouch(TouchPhase::Ended, id, x, y);
+}
+void Harness::touchCancel(float x, float y, TouchId id) {
+    app_->injectTouch(TouchPhase::Cancelled, id, x, y);
+}
+
+void Harness::tap(float x, float y) {
+    touchDown(x, y);
+    frame();
+    touchUp(x, y);
+    frame();
+}
+
+void Harness::drag(float x1, float y1, float x2, float y2, double ms) {
+    touchDown(x1, y1);
+    const int steps = std::max(1, static_cast<int>(ms / FRAME_MS));
+    for (int i = 1; i <= steps; ++i) {
+        advance(ms / steps);
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        touchMove(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+    }
+    touchUp(x2, y2);
+    frame();
+}
+
+void Harness::key(const std::string& name) {
+    app_->injectKey(name, KeyPhase::Down);
+    app_->injectKey(name, KeyPhase::Up);
+}
+
+bool Harness::screenshot(const std::string& path, std::string* error) {
+    return app_->saveScreenshot(path, error);
+}
+
+namespace {
+
+void walk(DisplayObject& object, const std::function<void(DisplayObject&)>& visit) {
+    visit(object);
+    if (auto* group = dynamic_cast<Group*>(&object)) {
+        for (std::size_t i = 0; i < group->numChildren(); ++i) walk(group->child(i), visit);
+    } else if (auto* picture = dynamic_cast<CachedPicture*>(&object)) {
+        walk(picture->content(), visit);
+    }
+}
+
+}  // namespace
+
+std::vector<Text*> Harness::texts() {
+    std::vector<Text*> out;
+    walk(app_->root(), [&out](DisplayObject& o) {
+        if (auto* t = dynamic_cast<Text*>(&o)) out.push_back(t);
+    });
+    return out;
+}
+
+Text* Harness::findText(std::string_view content) {
+    for (Text* t : texts())
+        if (t->text() == content) return t;
+    return nullptr;
+}
+
+DisplayObject* Harness::findByName(std::string_view name) {
+    return app_->root().findByName(name);
+}
+
+}  // namespace spectra::engine
