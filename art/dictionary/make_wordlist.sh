@@ -1,6 +1,8 @@
 #!/bin/sh
 # Builds assets/dictionary/en-us.txt from the SCOWL word lists of the Debian package scowl.
 # Usage: art/dictionary/make_wordlist.sh [scowl-dir] [output-dir]
+#        art/dictionary/make_wordlist.sh --check   (exit 0 when the committed list is what we make;
+#                                                  77 when the SCOWL lists are not installed)
 #
 # We take the American, English and spelling-variant word lists up to size 70 (the words
 # that make up wamerican-large) but leave out SCOWL's abbreviation, roman-numeral and
@@ -9,10 +11,21 @@
 # names, possessives, apostrophes and accented words fall out with one test.
 set -eu
 
+here=$(cd "$(dirname "$0")" && pwd)
+committed=$here/../../assets/dictionary
+
+if [ "${1:-}" = "--check" ]; then
+  [ -d /usr/share/dict/scowl ] || { echo "make_wordlist: scowl not installed" >&2; exit 77; }
+  tmp=$(mktemp -d)
+  trap 'rm -rf "$tmp"' EXIT
+  "$0" /usr/share/dict/scowl "$tmp" >/dev/null
+  cmp "$tmp/en-us.txt" "$committed/en-us.txt" && cmp "$tmp/LICENSE-wordlist.txt" "$committed/LICENSE-wordlist.txt"
+  exit
+fi
+
 scowl=${1:-/usr/share/dict/scowl}
 licence=/usr/share/doc/scowl/copyright
-here=$(cd "$(dirname "$0")" && pwd)
-out=${2:-$here/../../assets/dictionary}
+out=${2:-$committed}
 
 lists=""
 for kind in american english variant_1 variant_2; do
