@@ -1,0 +1,21 @@
+// Any bytes as a saved game: either refused, or read into a record that writes back as the same document
+// and whose site types all have digits.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "core/game_record.h"
+#include "core/json_document.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto doc = spectra::decodeDocument(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!doc) return 0;
+    const auto record = spectra::parseGameRecord(*doc);
+    if (!record) return 0;
+    if (record->TileStacks.size() != 25 || record->DropSiteTypes.size() != 11) std::abort();
+    const auto digits = spectra::siteStringOf(record->DropSiteTypes);
+    if (!digits || digits->size() != 11) std::abort();
+    const auto reread = spectra::parseGameRecord(spectra::toJson(*record));
+    if (!reread || !(*reread == *record)) std::abort();
+    return 0;
+}
