@@ -1,0 +1,179 @@
+// Ranking a finished game into the local table and sending it to the leaderboard.
+#include "services/score_manager.h"
+
+#include <utility>
+
+#include "core/json_document.h"
+
+namespace spectra::services {
+
+using nlohmann::json;
+
+struct ScoreManager::Submission {
+    std::string name;
+    json gameData;
+    Completion done;
+    bool finished = false;
+};
+
+namespace {
+
+bool isSuccess(long status) {
+    return status >= 200 && status < 300;
+}
+
+// The identifier the service issued, or absent for a reply the game cannot use.
+std::optional<std::string> deviceIdOf(const engine::HttpResponse& reply) {
+    const auto value = decodeDocument(reply.body);
+    if (!value || !value->is_object()) return std::nullopt;
+    auto id = readString(*value, "DeviceId");
+    if (!id || id->empty()) return std::nullopt;
+    return id;
+}
+
+}  // namespace
+
+ScoreManager::ScoreManager(FileManager& files, GameSettings& settings, engine::HttpClient& http, int market,
+                           std::string baseUrl, DebugLog& log)
+    : files_(files),
+      settings_(settings),
+      http_(http),
+      market_(market),
+      baseUrl_(std::move(baseUrl)),
+      log_(log),
+      alive_(std::make_shared<ScoreManager*>(this)) {
+    load();
+}
+
+ScoreManager::~ScoreManager() = default;
+
+void ScoreManager::load() {
+    const auto document = files_.LoadFile(LOCAL_SCORES_FILE, true);
+    if (!document) return;
+    ParsedTable parsed = parseScoreTable(*document);
+    if (parsed.wrongShape) {
+        log_.write("The high-score table is not in a form the game wrote; starting from an empty one");
+        return;
+    }
+    if (parsed.droppedRows > 0) {
+        log_.write("High-score rows left out as unreadable: " + std::to_string(parsed.droppedRows));
+    }
+    table_ = std::move(parsed.table);
+}
+
+void ScoreManager::Save() {
+    files_.SaveFile(LOCAL_SCORES_FILE, toJson(table_));
+}
+
+void ScoreManager::Delete() {
+    files_.DeleteFile(LOCAL_SCORES_FILE);
+    table_ = ScoreTable{};
+}
+
+void ScoreManager::AddScore(const std::string& playerName, const PublicRecord& record, Completion done) {
+    settings_.SetPlayerName(playerName);
+    table_.Ranks.push_back(makeRankRecord(playerName, record));
+    sortRanks(table_.Ranks);
+    while (table_.Ranks.size() > MAX_LOCAL_SCORES) table_.Ranks.pop_back();
+    Save();
+
+    auto submission = std::make_shared<Submission>();
+    submission->name = playerName;
+    submission->gameData = spectra::toJson(record);
+    submission->done = std::move(done);
+    ++inFlight_;
+    submit(std::move(submission));
+}
+
+void ScoreManager::submit(std::shared_ptr<Submission> submission) {
+    if (baseUrl_.empty()) {
+        log_.write("No leaderboard address in this build; the score stays local");
+        finishLater(std::move(submission));
+        return;
+    }
+    const auto held = settings_.getDeviceId();
+    if (held && !held->empty()) {
+        sendScore(std::move(submission), *held);
+    } else {
+        requestDeviceId(std::move(submission));
+    }
+}
+
+void ScoreManager::requestDeviceId(std::shared_ptr<Submission> submission) {
+    const std::string url = baseUrl_ +
+                            "utility/generateDeviceId?applicationId=" + std::to_string(APPLICATION_ID) +
+                            "&market=" + std::to_string(market_);
+    std::weak_ptr<ScoreManager*> alive = alive_;
+    http_.get(url, {}, [alive, submission](const engine::HttpResponse& reply) {
+        const auto owner = alive.lock();
+        if (!owner) return;
+        ScoreManager& self = **owner;
+        if (reply.isError) {
+            self.log_.write("Unable to get a device id: " + reply.errorMessage);
+            self.finish(*submission);
+            return;
+        }
+        if (!isSuccess(reply.status)) {
+            self.log_.write("Unable to get a device id: status " + std::to_string(reply.status));
+            self.finish(*submission);
+            return;
+        }
+        const auto issued = deviceIdOf(reply);
+        if (!issued) {
+            self.log_.write("Unable to get a device id: the reply holds no DeviceId");
+            self.finish(*submission);
+            return;
+        }
+        // Two submissions may both have asked; the first identifier stored stays the device's own.
+        const auto held = self.settings_.getDeviceId();
+        if (held && !held->empty()) {
+            self.sendScore(submission, *held);
+            return;
+        }
+        self.settings_.setDeviceId(*issued);
+        self.sendScore(submission, *issued);
+    });
+}
+
+void ScoreManager::sendScore(std::shared_ptr<Submission> submission, const std::string& deviceId) {
+    const json body{
+        {"applicationId", APPLICATION_ID}, {"market", market_},           {"deviceId", deviceId},
+        {"name", submission->name},        {"category", SUBMIT_CATEGORY}, {"gameData", submission->gameData}};
+    std::weak_ptr<ScoreManager*> alive = alive_;
+    http_.post(baseUrl_ + "leaderboard/submitData", {{"Content-Type", "application/json"}},
+               encodeDocument(body), [alive, submission](const engine::HttpResponse& reply) {
+                   const auto owner = alive.lock();
+                   if (!owner) return;
+                   ScoreManager& self = **owner;
+                   if (reply.isError) {
+                       self.log_.write("Unable to submit the score: " + reply.errorMessage);
+                   } else {
+                       self.log_.write("no error, rank added");
+                       self.log_.write(std::to_string(reply.status));
+                       self.log_.write(reply.body);
+                   }
+                   self.finish(*submission);
+               });
+}
+
+void ScoreManager::finishLater(std::shared_ptr<Submission> submission) {
+    deferred_.push_back(std::move(submission));
+}
+
+void ScoreManager::finish(Submission& submission) {
+    if (submission.finished) return;
+    submission.finished = true;
+    --inFlight_;
+    // Moved out first: the completion may start another submission.
+    Completion done = std::move(submission.done);
+    if (done) done();
+}
+
+void ScoreManager::pump() {
+    // Only those queued before this pump: a completion that adds a score waits for the next one.
+    std::deque<std::shared_ptr<Submission>> ready;
+    ready.swap(deferred_);
+    for (auto& submission : ready) finish(*submission);
+}
+
+}  // namespace spectra::services

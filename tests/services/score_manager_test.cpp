@@ -1,0 +1,559 @@
+// The score manager against real files and a real leaderboard service on loopback: ranking, the
+// 15-game limit, the identifier and submission requests as the service receives them, failures,
+// slow and malformed replies, and completions that run once and only after AddScore has returned.
+#include "services/score_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "../core/temp_dir.h"
+#include "core/credential_store.h"
+#include "core/json_document.h"
+#include "leaderboard_server.h"
+#include "services/market_code.h"
+#include "services/service_site.h"
+
+namespace spectra::services {
+namespace {
+
+using nlohmann::json;
+using testing::LeaderboardServer;
+using namespace std::chrono_literals;
+
+PublicRecord game(std::int64_t score, double time) {
+    PublicRecord r;
+    r.TotalScore = score;
+    r.TotalGameTime = time;
+    r.Words.push_back(WordRecord{"GAZE", "RRPR", score, "0000", time - 10.5});
+    r.Statistics.TotalWords = 1;
+    r.Statistics.TotalCharacters = 4;
+    r.Statistics.TotalRed = 3;
+    r.Statistics.TotalPurple = 1;
+    r.Statistics.TotalLetterWords[4] = 1;
+    r.Statistics.BestWord = r.Words.front();
+    r.ApplicationVersion = "0.1.0";
+    return r;
+}
+
+// A port that was just bound and let go again: connecting to it is refused.
+std::string refusedBaseUrl() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+    EXPECT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ::close(fd);
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/services/";
+}
+
+class ScoreManagerTest : public ::testing::Test {
+  protected:
+    ::spectra::testing::TempDir docs;
+    DebugLog log;
+    FileManager files{docs.path(), docs.path(), log};
+    MemoryCredentialStore credentials;
+    std::unique_ptr<GameSettings> settings;
+    std::unique_ptr<engine::HttpClient> http;
+    std::unique_ptr<ScoreManager> manager;
+
+    void SetUp() override {
+        log.startCapture();
+        http = std::make_unique<engine::HttpClient>();
+    }
+    // The device's identifier as the settings first see it; empty: none.
+    void open(const std::string& baseUrl, const std::string& deviceId = "held-device", int market = 2) {
+        manager.reset();
+        settings = std::make_unique<GameSettings>(files, credentials, log, deviceId);
+        manager = std::make_unique<ScoreManager>(files, *settings, *http, market, baseUrl, log);
+    }
+    void useHttpTimeout(std::chrono::milliseconds total) {
+        manager.reset();
+        engine::HttpOptions options;
+        options.connectTimeout = total;
+        options.totalTimeout = total;
+        http = std::make_unique<engine::HttpClient>(options);
+    }
+
+    // Pumps as the app loop does until the condition holds.
+    bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            http->pump();
+            manager->pump();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            http->wait(10ms);
+        }
+    }
+    // Lets any stray second completion show itself.
+    void pumpAWhile(std::chrono::milliseconds span = 150ms) {
+        pumpUntil([] { return false; }, span);
+    }
+
+    json fileOf(const char* name) const { return json::parse(docs.read(name)); }
+    json table() const { return fileOf(LOCAL_SCORES_FILE); }
+    void writeTable(const std::vector<PublicRecord>& games, int indent = -1) const {
+        ScoreTable t;
+        for (std::size_t i = 0; i < games.size(); ++i)
+            t.Ranks.push_back(makeRankRecord("P" + std::to_string(i), games[i]));
+        docs.write(LOCAL_SCORES_FILE, toJson(t).dump(indent));
+    }
+    std::vector<std::int64_t> scoresInTable() const {
+        std::vector<std::int64_t> out;
+        for (const auto& r : manager->scores().Ranks) out.push_back(r.Score);
+        return out;
+    }
+};
+
+// Counts completions and checks each one against what must already hold when it runs.
+struct Completions {
+    int calls = 0;
+    bool returned = false;  // set by the test once AddScore has returned
+    bool ranBeforeReturn = false;
+    std::function<void()> check;
+    ScoreManager::Completion callback() {
+        return [this] {
+            if (!returned) ranBeforeReturn = true;
+            ++calls;
+            if (check) check();
+        };
+    }
+};
+
+void addScore(ScoreManager& m, const std::string& name, const PublicRecord& r, Completions& c) {
+    c.returned = false;
+    m.AddScore(name, r, c.callback());
+    c.returned = true;
+}
+
+TEST_F(ScoreManagerTest, FirstGameIsStoredAndSubmittedAndTheCompletionRunsOnceAfterTheSave) {
+    LeaderboardServer server;
+    open(server.baseUrl());
+    EXPECT_EQ(manager->Count(), 0u);
+
+    const PublicRecord g = game(242, 185162.43);
+    Completions done;
+    done.check = [&] {
+        // The table on disk already holds the game when the caller hears back.
+        const json t = table();
+        EXPECT_EQ(t["Ranks"].size(), 1u);
+    };
+    addScore(*manager, "Ann", g, done);
+    EXPECT_EQ(done.calls, 0);
+
+    const json t = table();
+    ASSERT_EQ(t["Ranks"].size(), 1u);
+    const json& row = t["Ranks"][0];
+    EXPECT_EQ(row["Rank"], 1);
+    EXPECT_EQ(row["Name"], "Ann");
+    EXPECT_EQ(row["PlayTime"].get<double>(), 185162.43);
+    EXPECT_EQ(row["Score"], 242);
+    EXPECT_EQ(row["Data"], spectra::toJson(g));
+    EXPECT_EQ(fileOf("settings.json")["playerName"], "Ann");
+    EXPECT_EQ(settings->getPlayerName(), "Ann");
+    EXPECT_EQ(manager->Count(), 1u);
+
+    ASSERT_TRUE(pumpUntil([&] { return done.calls > 0; }));
+    pumpAWhile();
+    EXPECT_EQ(done.calls, 1);
+    EXPECT_FALSE(done.ranBeforeReturn);
+    EXPECT_EQ(manager->pending(), 0u);
+    EXPECT_TRUE(log.contains("no error, rank added"));
+
+    // An identifier was held, so the submission went out alone.
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].target, "/services/leaderboard/submitData");
+
+    // A fresh manager reads the same table back.
+    open(server.baseUrl());
+    ASSERT_EQ(manager->Count(), 1u);
+    EXPECT_EQ(manager->scores().Ranks[0].Data, g);
+    EXPECT_EQ(manager->scores().Ranks[0].PlayTime, 185162.43);
+}
+
+TEST_F(ScoreManagerTest, SixteenthGameThatSortsLastIsDroppedButTheFileIsWrittenAndTheGameSent) {
+    std::vector<PublicRecord> fifteen;
+    for (int i = 0; i < 15; ++i) fifteen.push_back(game(1500 - 100 * i, 60000.0 + i));
+    writeTable(fifteen, 2);  // indented, so a rewrite shows in the text
+    const std::string before = docs.read(LOCAL_SCORES_FILE);
+
+    LeaderboardServer server;
+    open(server.baseUrl());
+    ASSERT_EQ(manager->Count(), 15u);
+    const ScoreTable kept = manager->scores();
+
+    Completions done;
+    addScore(*manager, "Last", game(50, 999999.0), done);
+    EXPECT_EQ(manager->scores(), kept);
+    EXPECT_NE(docs.read(LOCAL_SCORES_FILE), before);
+    EXPECT_EQ(table(), toJson(kept));
+
+    ASSERT_TRUE(pumpUntil([&] { return done.calls > 0; }));
+    const auto sent = server.requestsTo("/services/leaderboard/submitData");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(json::parse(sent[0].body)["name"], "Last");
+
+    // A game that sorts in the middle pushes out the lowest one.
+    addScore(*manager, "Mid", game(1050, 1.0), done);
+    ASSERT_EQ(manager->Count(), 15u);
+    EXPECT_EQ(manager->scores().Ranks[5].Name, "Mid");
+    EXPECT_EQ(manager->scores().Ranks.back().Score, 200);
+    EXPECT_EQ(table()["Ranks"].size(), 15u);
+    ASSERT_TRUE(pumpUntil([&] { return done.calls == 2; }));
+}
+
+TEST_F(ScoreManagerTest, EqualScoresPutTheLongerGameFirst) {
+    open("");
+    Completions done;
+    addScore(*manager, "short", game(100, 5000.25), done);
+    addScore(*manager, "top", game(200, 1000), done);
+    addScore(*manager, "long", game(100, 9000.5), done);
+    addScore(*manager, "tie", game(100, 5000.25), done);  // a full tie goes below the one already there
+    addScore(*manager, "low", game(7, 99999), done);
+
+    std::vector<std::string> names;
+    for (const auto& r : manager->scores().Ranks) names.push_back(r.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"top", "long", "short", "tie", "low"}));
+    std::vector<std::string> stored;
+    const json t = table();
+    for (const auto& r : t["Ranks"]) stored.push_back(r["Name"]);
+    EXPECT_EQ(stored, names);
+    ASSERT_TRUE(pumpUntil([&] { return done.calls == 5; }));
+}
+
+TEST_F(ScoreManagerTest, NoIdentifierAndNoNetworkKeepsTheGameLocallyAndCompletesOnce) {
+    open(refusedBaseUrl(), "");
+    ASSERT_EQ(settings->getDeviceId(), std::nullopt);
+
+    Completions done;
+    addScore(*manager, "Bo", game(80, 4321.5), done);
+    EXPECT_EQ(fileOf("settings.json")["playerName"], "Bo");
+    EXPECT_EQ(table()["Ranks"].size(), 1u);
+
+    ASSERT_TRUE(pumpUntil([&] { return done.calls > 0; }));
+    pumpAWhile();
+    EXPECT_EQ(done.calls, 1);
+    EXPECT_FALSE(done.ranBeforeReturn);
+    EXPECT_EQ(settings->getDeviceId(), std::nullopt);
+    EXPECT_FALSE(fileOf("settings.json").contains("deviceId"));
+    EXPECT_EQ(manager->Count(), 1u);
+}
+
+TEST_F(ScoreManagerTest, WithoutAnIdentifierItIsFetchedAndStoredBeforeTheSubmissionIsSent) {
+    LeaderboardServer server;
+    std::optional<json> settingsAtSubmit;
+    server.onSubmit([&](const httplib::Request&) { settingsAtSubmit = fileOf("settings.json"); });
+    open(server.baseUrl(), "", 5);
+
+    const PublicRecord g = game(1234, 777.125);
+    const std::string name = "Zo\u00eb \"Q\" & <co>";
+    Completions done;
+    addScore(*manager, name, g, done);
+    ASSERT_TRUE(pumpUntil([&] { return done.calls > 0; }));
+    pumpAWhile();
+    EXPECT_EQ(done.calls, 1);
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].target, "/services/utility/generateDeviceId?applicationId=1&market=5");
+    EXPECT_EQ(requests[1].method, "POST");
+    EXPECT_EQ(requests[1].target, "/services/leaderboard/submitData");
+    EXPECT_EQ(requests[1].contentType, "application/json");
+    const json expected{{"applicationId", 1}, {"market", 5},         {"deviceId", "device-1"},
+                        {"name", name},       {"category", "Daily"}, {"gameData", spectra::toJson(g)}};
+    EXPECT_EQ(json::parse(requests[1].body), expected);
+
+    ASSERT_TRUE(settingsAtSubmit.has_value());
+    EXPECT_EQ((*settingsAtSubmit)["deviceId"], "device-1");
+    EXPECT_EQ(settings->getDeviceId(), "device-1");
+
+    // From now on the stored identifier is used and nothing more is asked for.
+    addScore(*manager, "Ann", game(5, 1), done);
+    ASSERT_TRUE(pumpUntil([&] { return done.calls == 2; }));
+    const auto later = server.requests();
+    ASSERT_EQ(later.size(), 3u);
+    EXPECT_EQ(later[2].target, "/services/leaderboard/submitData");
+    EXPECT_EQ(json::parse(later[2].body)["deviceId"], "device-1");
+}
+
+TEST_F(ScoreManagerTest, AnUnusableIdentifierReplyEndsTheSubmissionAndStoresNothing) {
+    struct Case {
+        const char* what;
+        int status;
+        std::string body;
+    };
+    const std::vector<Case> cases{
+        {"not JSON", 200, "DeviceId=abc"},
+        {"truncated", 200, R"({"DeviceId": )"},
+        {"an array", 200, R"(["abc"])"},
+        {"no DeviceId", 200, R"({"Id":"abc"})"},
+        {"a number", 200, R"({"DeviceId":42})"},
+        {"empty text", 200, R"({"DeviceId":""})"},
+        {"null", 200, R"({"DeviceId":null})"},
+        {"a server error", 500, R"({"DeviceId":"abc"})"},
+        {"not found", 404, R"({"DeviceId":"abc"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LeaderboardServer server;
+        server.answerIdentifierWith({c.status, c.body, false});
+        open(server.baseUrl(), "");
+        Completions done;
+        addScore(*manager, "Cy", game(10, 10), done);
+        ASSERT_TRUE(pumpUntil([&] { return done.calls > 0; }));
+        pumpAWhile(50ms);
+        EXPECT_EQ(done.calls, 1);
+        EXPECT_EQ(settings->getDeviceId(), std::nullopt);
+        EXPECT_TRUE(server.requestsTo("/services/leaderboard/submitData").empty());
+        EXPECT_EQ(server.requestsTo("/services/utility/generateDeviceId").size(), 1u);
+        EXPECT_EQ(manager->Count(), 1u);
+        docs.write(LOCAL_SCORES_FILE, "");
+    }
+}
+
+TEST_F(ScoreManagerTest, AnyReplyToTheSubmissionCompletesItWithoutARetry) {
+    for (int status : {200, 201, 400, 500, 503}) {
+        SCOPED_TRACE(status);
+        LeaderboardServer server;
+        server.answerSubmissionWith({status, "<html>not for us</html>", false});
+        open(server.baseUrl());
+        Completions done;
+        addScore(*manager, "Di", game(20, 20), done);
+        ASSERT_TRUE(pumpUntil([&] { return done.calls > 0; }));
+        pumpAWhile(50ms);
+        EXPECT_EQ(done.calls, 1);
+        EXPECT_EQ(server.requests().size(), 1u);
+        EXPECT_TRUE(log.contains("<html>not for us</html>"));
+        log.clearLines();
+    }
+}
+
+TEST_F(ScoreManagerTest, SlowRepliesTimeOutAndStillCompleteOnce) {
+    useHttpTimeout(300ms);
+    for (const bool slowIdentifier : {true, false}) {
+        SCOPED_TRACE(slowIdentifier ? "identifier" : "submission");
+        LeaderboardServer server;
+        if (slowIdentifier) {
+            server.answerIdentifierWith({200, "", true});
+        } else {
+            server.answerSubmissionWith({200, "", true});
+        }
+        open(server.baseUrl(), "");
+        Completions done;
+        addScore(*manager, "Ed", game(30, 30), done);
+        ASSERT_TRUE(pumpUntil([&] { return done.calls > 0; }, 5s));
+        server.release();
+        pumpAWhile();
+        EXPECT_EQ(done.calls, 1);
+        EXPECT_EQ(manager->pending(), 0u);
+        // Timed out while asking: nothing sent or stored. Timed out while sending: the id was kept.
+        EXPECT_EQ(server.requestsTo("/services/leaderboard/submitData").size(), slowIdentifier ? 0u : 1u);
+        EXPECT_EQ(settings->getDeviceId().has_value(), !slowIdentifier);
+        EXPECT_EQ(manager->Count(), 1u);
+        docs.write(LOCAL_SCORES_FILE, "");
+        docs.write("settings.json", "");
+    }
+}
+
+TEST_F(ScoreManagerTest, SeveralSubmissionsInFlightEachCompleteOnceUnderOneIdentifier) {
+    LeaderboardServer server;
+    open(server.baseUrl(), "");
+    std::vector<Completions> done(4);
+    for (std::size_t i = 0; i < done.size(); ++i) {
+        addScore(*manager, "G" + std::to_string(i),
+                 game(static_cast<int>(100 + i), 1000.0 * static_cast<double>(i)), done[i]);
+    }
+    EXPECT_EQ(manager->pending(), 4u);
+    ASSERT_TRUE(pumpUntil([&] {
+        for (auto& d : done) {
+            if (d.calls == 0) return false;
+        }
+        return true;
+    }));
+    pumpAWhile();
+    for (auto& d : done) {
+        EXPECT_EQ(d.calls, 1);
+        EXPECT_FALSE(d.ranBeforeReturn);
+    }
+    EXPECT_EQ(manager->pending(), 0u);
+
+    // Every submission asked (none held an id yet), but they all went out under the first one stored.
+    EXPECT_EQ(server.requestsTo("/services/utility/generateDeviceId").size(), 4u);
+    const auto sent = server.requestsTo("/services/leaderboard/submitData");
+    ASSERT_EQ(sent.size(), 4u);
+    const auto stored = settings->getDeviceId();
+    ASSERT_TRUE(stored.has_value());
+    std::vector<std::string> names;
+    for (const auto& s : sent) {
+        const json body = json::parse(s.body);
+        EXPECT_EQ(body["deviceId"], *stored);
+        names.push_back(body["name"]);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"G0", "G1", "G2", "G3"}));
+    EXPECT_EQ(manager->Count(), 4u);
+}
+
+TEST_F(ScoreManagerTest, WithNoServiceAddressNothingIsSentAndTheCompletionWaitsForThePump) {
+    open("");
+    Completions done;
+    addScore(*manager, "Fi", game(40, 40), done);
+    EXPECT_EQ(done.calls, 0);
+    EXPECT_EQ(http->pending(), 0u);
+    EXPECT_EQ(table()["Ranks"].size(), 1u);
+    manager->pump();
+    EXPECT_EQ(done.calls, 1);
+    manager->pump();
+    EXPECT_EQ(done.calls, 1);
+
+    // A completion that submits again is not finished within the same pump.
+    Completions second;
+    Completions first;
+    first.check = [&] { addScore(*manager, "again", game(1, 1), second); };
+    addScore(*manager, "Fi", game(40, 40), first);
+    manager->pump();
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 0);
+    manager->pump();
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_FALSE(second.ranBeforeReturn);
+}
+
+TEST_F(ScoreManagerTest, ReplyArrivingAfterTheManagerIsGoneDoesNothing) {
+    LeaderboardServer server;
+    server.answerSubmissionWith({200, "", true});
+    open(server.baseUrl());
+    Completions done;
+    addScore(*manager, "Gus", game(50, 50), done);
+    ASSERT_TRUE(pumpUntil([&] { return !server.requests().empty(); }));
+    manager.reset();
+    server.release();
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (http->pending() > 0 && std::chrono::steady_clock::now() < deadline) {
+        http->pump();
+        http->wait(10ms);
+    }
+    EXPECT_EQ(http->pending(), 0u);
+    EXPECT_EQ(done.calls, 0);
+}
+
+TEST_F(ScoreManagerTest, DeleteRemovesTheFileAndEmptiesTheTable) {
+    open("");
+    manager->Delete();
+    EXPECT_FALSE(std::filesystem::exists(docs / LOCAL_SCORES_FILE));
+    EXPECT_TRUE(std::filesystem::is_empty(docs.path()));
+    EXPECT_EQ(manager->Count(), 0u);
+
+    Completions done;
+    addScore(*manager, "Hal", game(60, 60), done);
+    addScore(*manager, "Ida", game(70, 70), done);
+    ASSERT_EQ(manager->Count(), 2u);
+    manager->Delete();
+    EXPECT_FALSE(std::filesystem::exists(docs / LOCAL_SCORES_FILE));
+    EXPECT_EQ(manager->Count(), 0u);
+    EXPECT_TRUE(manager->scores().Ranks.empty());
+    open("");
+    EXPECT_EQ(manager->Count(), 0u);
+}
+
+TEST_F(ScoreManagerTest, ATableFileOfTheWrongShapeReadsAsEmpty) {
+    for (const char* text :
+         {"", "not json", "[]", "{}", R"({"Ranks":5})", R"({"Ranks":{"0":1}})", "null", "{\"Ranks\":["}) {
+        SCOPED_TRACE(text);
+        docs.write(LOCAL_SCORES_FILE, text);
+        open("");
+        EXPECT_EQ(manager->Count(), 0u);
+        Completions done;
+        addScore(*manager, "Jo", game(9, 9), done);
+        EXPECT_EQ(table()["Ranks"].size(), 1u);
+        EXPECT_EQ(table()["Ranks"][0]["Name"], "Jo");
+    }
+}
+
+TEST_F(ScoreManagerTest, RowsOfTheWrongShapeAreDroppedAndTheRestKept) {
+    const json good = toJson(makeRankRecord("good", game(300, 3000)));
+    const json other = toJson(makeRankRecord("other", game(100, 1000)));
+    auto with = [&](const char* key, json value) {
+        json row = good;
+        row[key] = std::move(value);
+        return row;
+    };
+    json badData = good;
+    badData["Data"].erase("Statistics");
+    json rows = json::array({good, 7, "row", json::object(), with("Name", 5), with("PlayTime", "long"),
+                             with("PlayTime", -1), with("Score", 1.5), with("Score", -3), with("Data", "x"),
+                             badData, other});
+    docs.write(LOCAL_SCORES_FILE, json{{"Ranks", rows}}.dump());
+    open("");
+    ASSERT_EQ(manager->Count(), 2u);
+    EXPECT_EQ(manager->scores().Ranks[0].Name, "good");
+    EXPECT_EQ(manager->scores().Ranks[1].Name, "other");
+    EXPECT_TRUE(log.contains("High-score rows left out as unreadable: 10"));
+}
+
+TEST_F(ScoreManagerTest, SubmittedGamesComeBackInTheServiceTopList) {
+    LeaderboardServer server;
+    open(server.baseUrl());
+    Completions done;
+    addScore(*manager, "Kim", game(900, 185162), done);
+    addScore(*manager, "Lu", game(950, 1000), done);
+    ASSERT_TRUE(pumpUntil([&] { return done.calls == 2; }));
+
+    std::optional<engine::HttpResponse> reply;
+    http->get(server.site() + "/services/leaderboard/gettop100?applicationid=1&category=Daily&pid=123456789",
+              {}, [&](const engine::HttpResponse& r) { reply = r; });
+    ASSERT_TRUE(pumpUntil([&] { return reply.has_value(); }));
+    ASSERT_FALSE(reply->isError);
+    const json list = json::parse(reply->body);
+    EXPECT_EQ(list["Category"], 1);
+    ASSERT_EQ(list["Ranks"].size(), 2u);
+    EXPECT_EQ(list["Ranks"][0]["Name"], "Lu");
+    EXPECT_EQ(list["Ranks"][1]["Score"], 900);
+    EXPECT_EQ(list["Ranks"][1]["PlayTime"], 185162.0);
+    EXPECT_EQ(server.requests().back().target,
+              "/services/leaderboard/gettop100?applicationid=1&category=Daily&pid=123456789");
+}
+
+TEST(MarketCode, FollowsTheFamilyOfTheDevice) {
+    const std::vector<std::pair<std::string, int>> cases{
+        {"Kindle Fire", 5}, {"Nook", 6},  {"Android", 1}, {"iOS", 2},
+        {"iPad", 2},        {"Linux", 2}, {"", 2},        {"android", 2}};
+    for (const auto& [platform, code] : cases) EXPECT_EQ(marketCode(platform), code) << platform;
+}
+
+TEST(ServiceSite, OptionThenEnvironmentThenBuild) {
+    EXPECT_EQ(chooseServiceSite("http://opt", "http://env", "http://build"), "http://opt");
+    EXPECT_EQ(chooseServiceSite("", "http://env", "http://build"), "");  // an empty option turns sending off
+    EXPECT_EQ(chooseServiceSite(std::nullopt, "http://env", "http://build"), "http://env");
+    EXPECT_EQ(chooseServiceSite(std::nullopt, "", "http://build"), "");
+    EXPECT_EQ(chooseServiceSite(std::nullopt, nullptr, "http://build"), "http://build");
+    EXPECT_EQ(chooseServiceSite(std::nullopt, nullptr, ""), "");
+
+    ASSERT_EQ(::setenv(SERVICE_URL_ENVIRONMENT, "http://from-env", 1), 0);
+    EXPECT_EQ(resolveServiceSite(std::nullopt), "http://from-env");
+    EXPECT_EQ(resolveServiceSite("http://from-option"), "http://from-option");
+    ASSERT_EQ(::unsetenv(SERVICE_URL_ENVIRONMENT), 0);
+    EXPECT_EQ(resolveServiceSite(std::nullopt), buildServiceSite());
+}
+
+}  // namespace
+}  // namespace spectra::services
