@@ -10,10 +10,15 @@ add_library(spectra_engine_services STATIC
   ${CMAKE_CURRENT_LIST_DIR}/platform/keyring_credential_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/audio/sound_mixer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform/links.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets/utf8.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets/alert.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets/text_field.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets/scroll_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets/spinner.cpp
 )
 target_include_directories(spectra_engine_services PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(spectra_engine_services
-  PUBLIC spectra_core PkgConfig::SPECTRA_SVC_CURL PkgConfig::SPECTRA_SVC_SDL
+  PUBLIC spectra_engine spectra_core PkgConfig::SPECTRA_SVC_CURL PkgConfig::SPECTRA_SVC_SDL
   PRIVATE PkgConfig::SPECTRA_SVC_SECRET spectra_warnings)
 set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/platform/links.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   SPECTRA_APP_STORE_URL="${SPECTRA_APP_STORE_URL}")

@@ -1,0 +1,86 @@
+// Modal alert dialogs on the overlay, drawn like a phone's: a dimmed backdrop, a rounded panel, a bold
+// title, wrapped text and one to three buttons. The answer arrives on a later frame.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app.h"
+#include "engine/widgets/widget_fonts.h"
+
+namespace spectra::engine {
+
+struct AlertResult {
+    // 1-based index of the button chosen; 0 when the alert was dismissed without one (the back key,
+    // Escape, or a tap outside the panel).
+    int index = 0;
+    bool dismissed() const { return index == 0; }
+};
+
+class Alerts {
+  public:
+    using Callback = std::function<void(const AlertResult&)>;
+
+    Alerts(App& app, WidgetFonts fonts = {});
+    // Alerts still open or waiting are dropped without an answer: the app is closing.
+    ~Alerts();
+    Alerts(const Alerts&) = delete;
+    Alerts& operator=(const Alerts&) = delete;
+
+    // One alert is shown at a time; one asked for while another is up waits its turn. No buttons
+    // gives a single "OK". On the desktop Enter chooses the first button and Escape dismisses.
+    void show(std::string title, std::string message, std::vector<std::string> buttons, Callback onResult);
+    // Closes the alert on screen as if dismissed; false when none is shown.
+    bool dismiss();
+
+    bool isShowing() const { return open_.has_value() && !open_->closing; }
+    std::size_t waiting() const { return queue_.size(); }
+
+  private:
+    struct Request {
+        std::string title;
+        std::string message;
+        std::vector<std::string> buttons;
+        Callback onResult;
+    };
+    struct ButtonBox {
+        Bounds box;  // content units
+        DisplayObject* highlight = nullptr;
+    };
+    struct Open {
+        Request request;
+        ObjectRef root;
+        Bounds panel;  // content units
+        std::vector<ButtonBox> buttons;
+        ListenerId keyListener = 0;
+        TouchId touch = 0;
+        bool tracking = false;
+        bool beganOutside = false;
+        int pressed = 0;       // 1-based, 0 none
+        bool closing = false;  // answered; gone from the screen at the next frame
+    };
+
+    void showNext();
+    void build(Request request);
+    bool onTouch(const TouchEvent& event);
+    bool onKey(const KeyEvent& event);
+    void setPressed(int index);
+    int buttonAt(float x, float y) const;
+    void close(int index);
+    void deliver();
+
+    App& app_;
+    WidgetFonts fonts_;
+    std::deque<Request> queue_;
+    std::optional<Open> open_;
+    std::vector<std::pair<Callback, AlertResult>> answers_;
+    ListenerId frameListener_ = 0;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);  // guards the listeners
+};
+
+}  // namespace spectra::engine
