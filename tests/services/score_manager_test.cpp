@@ -456,6 +456,20 @@ TEST_F(ScoreManagerTest, ReplyArrivingAfterTheManagerIsGoneDoesNothing) {
     EXPECT_EQ(done.calls, 0);
 }
 
+TEST_F(ScoreManagerTest, AStoreThatCannotBeWrittenKeepsTheGameInMemoryAndStillCompletes) {
+    docs.write("not-a-folder", "x");
+    FileManager broken{docs / "not-a-folder", docs.path(), log};
+    settings = std::make_unique<GameSettings>(broken, credentials, log, "held-device");
+    manager = std::make_unique<ScoreManager>(broken, *settings, *http, 2, "", log);
+    Completions done;
+    addScore(*manager, "Max", game(77, 77), done);
+    EXPECT_TRUE(log.contains("Unable to save the file: localScores.json"));
+    ASSERT_EQ(manager->Count(), 1u);
+    EXPECT_EQ(manager->scores().Ranks[0].Name, "Max");
+    manager->pump();
+    EXPECT_EQ(done.calls, 1);
+}
+
 TEST_F(ScoreManagerTest, DeleteRemovesTheFileAndEmptiesTheTable) {
     open("");
     manager->Delete();
