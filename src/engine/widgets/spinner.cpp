@@ -21,7 +21,7 @@ Spinner::Spinner(App& app, SpinnerStyle style) : app_(app), style_(style) {
     name = "spinner";
     if (style_.backing) {
         auto& backing = add<Rectangle>(BACKING_SIZE, BACKING_SIZE, 12);
-        backing.fillColor = Color{0.05f, 0.05f, 0.06f, 0.62f};
+        backing.fillColor = Color{0.05f, 0.05f, 0.06f, 0.72f};
     }
     for (int i = 0; i < SPOKES; ++i) {
         const double angle = i * 360.0 / SPOKES;
@@ -58,7 +58,9 @@ void Spinner::stop() {
 void Spinner::frame(double now) {
     if (spinning_ && style_.spinTimeMs > 0) {
         const double turns = (now - startedAt_) / style_.spinTimeMs;
-        leading_ = static_cast<int>(std::floor((turns - std::floor(turns)) * SPOKES)) % SPOKES;
+        // A hair of slack so that a whole number of steps, summed from frames, lands on its step.
+        const double steps = turns * SPOKES + 1e-6;
+        leading_ = static_cast<int>(std::fmod(std::floor(steps), SPOKES));
     }
     // The leading spoke is brightest and those behind it fade, so the light seems to run round.
     for (int i = 0; i < SPOKES; ++i) {

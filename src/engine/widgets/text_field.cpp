@@ -54,8 +54,6 @@ TextField::TextField(App& app, float width, float height, TextFieldStyle style)
     });
 
     const std::weak_ptr<int> alive = life_;
-    keyListener_ = app_.addKeyListener(
-        [this, alive](const KeyEvent& event) { return !alive.expired() && onKey(event); });
     textListener_ = app_.addTextInputListener([this, alive](const TextInputEvent& event) {
         if (!alive.expired()) onText(event);
     });
@@ -73,7 +71,7 @@ TextField::~TextField() {
         if (focusedField == this) focusedField = nullptr;
         app_.stopTextInput();
     }
-    app_.removeListener(keyListener_);
+    if (keyListener_ != 0) app_.removeListener(keyListener_);
     app_.removeListener(textListener_);
     app_.removeListener(frameListener_);
 }
@@ -93,11 +91,17 @@ void TextField::setFocus(bool focus) {
         if (focusedField != nullptr) focusedField->setFocus(false);
         focusedField = this;
         focused_ = true;
+        // Listening from the moment of focus puts the field ahead of every screen's key listener.
+        keyListener_ = app_.addKeyListener([this, alive = std::weak_ptr<int>(life_)](const KeyEvent& event) {
+            return !alive.expired() && onKey(event);
+        });
         app_.startTextInput();
         tellInputMethodWhere();
     } else {
         focused_ = false;
         if (focusedField == this) focusedField = nullptr;
+        app_.removeListener(keyListener_);
+        keyListener_ = 0;
         composition_.clear();
         app_.stopTextInput();
     }
