@@ -1,7 +1,10 @@
 // The headless harness.
 #include "engine/harness.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/picture.h"
@@ -61,6 +64,28 @@ void Harness::drag(float x1, float y1, float x2, float y2, double ms) {
 void Harness::key(const std::string& name) {
     app_->injectKey(name, KeyPhase::Down);
     app_->injectKey(name, KeyPhase::Up);
+}
+
+void Harness::render() {
+    app_->render();
+    SDL_Renderer* r = app_->renderer();
+    SDL_GetRendererOutputSize(r, &width_, &height_);
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels_.data(), width_ * 4) != 0)
+        pixels_.clear();
+}
+
+Harness::Rgba Harness::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return {};
+    const std::uint32_t p =
+        pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+            static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)};
+}
+
+Harness::Rgba Harness::pixelAt(float contentX, float contentY) const {
+    const Vec2 p = app_->letterbox().toPixels({contentX, contentY});
+    return pixel(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
 }
 
 bool Harness::screenshot(const std::string& path, std::string* error) {

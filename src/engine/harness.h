@@ -2,6 +2,7 @@
 // keys, PNG screenshots and queries of the display list. For tests and the scripted runs of the game.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,15 @@ class Harness {
 
     // Renders a frame and saves it.
     bool screenshot(const std::string& path, std::string* error = nullptr);
+    // Renders a frame and keeps its pixels for pixel().
+    void render();
+    // A pixel of the last render() in output pixels (bars included); transparent black outside.
+    struct Rgba {
+        std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    };
+    Rgba pixel(int x, int y) const;
+    // The pixel under a point of content units.
+    Rgba pixelAt(float contentX, float contentY) const;
 
     // Visible or not, in the whole display list (overlay and every kept scene).
     Text* findText(std::string_view content);
@@ -53,6 +63,9 @@ class Harness {
 
   private:
     std::unique_ptr<App> app_;
+    std::vector<std::uint32_t> pixels_;  // ARGB
+    int width_ = 0;
+    int height_ = 0;
 };
 
 }  // namespace spectra::engine

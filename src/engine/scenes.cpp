@@ -129,12 +129,7 @@ void SceneManager::removeHidden() {
 
 void SceneManager::removeAll() {
     pending_.reset();
-    if (fade_) finish();
-    if (Scene* s = find(current_)) {
-        s->hide(ScenePhase::Will);
-        s->view().isVisible = false;
-        s->hide(ScenePhase::Did);
-    }
+    fade_.reset();
     current_.clear();
     removeHidden();
 }

@@ -82,7 +82,7 @@ class SceneManager {
     bool remove(const std::string& name);
     // Destroys every scene but the current one.
     void removeHidden();
-    // Destroys every scene, the current one too (hide Will and Did first); for shutting down.
+    // Destroys every scene, the current one too, without hide events: for shutting down.
     void removeAll();
 
     const std::string& current() const { return current_; }

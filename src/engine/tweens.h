@@ -26,19 +26,19 @@ double inOutSine(double t);
 
 // Only the fields that are set are moved.
 struct TweenTo {
-    std::optional<float> alpha;
-    std::optional<float> x;
-    std::optional<float> y;
-    std::optional<float> xScale;
-    std::optional<float> yScale;
-    std::optional<float> rotation;
+    std::optional<float> alpha = std::nullopt;
+    std::optional<float> x = std::nullopt;
+    std::optional<float> y = std::nullopt;
+    std::optional<float> xScale = std::nullopt;
+    std::optional<float> yScale = std::nullopt;
+    std::optional<float> rotation = std::nullopt;
 };
 
 struct TweenOptions {
     double time = 500;  // ms
     double delay = 0;   // ms before it starts; the start values are read when it starts
     Easing easing = easing::linear;
-    std::function<void(DisplayObject&)> onComplete;  // not called for a cancelled tween
+    std::function<void(DisplayObject&)> onComplete = nullptr;  // not called for a cancelled tween
 };
 
 class Tweens {

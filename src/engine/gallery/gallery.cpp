@@ -112,7 +112,7 @@ class GalleryScene : public Scene {
         addLinesAndImages(v, top + 102);
         addSheet(v, top + 150);
         addTexts(v, top + 186);
-        addTransforms(v, top + 300);
+        addTransforms(v, top + 314);
         addMaskAndMeasure(v, top + 392);
         addAnchors(v, top + 450);
     }
@@ -187,7 +187,7 @@ class GalleryScene : public Scene {
             box.strokeWidth = 1;
         }
         auto& big = v.add<Text>("Size 24, coloured", TextStyle{FONT, 24, {1, 0.55f, 0.3f, 1}});
-        big.setPosition(app_.centerX(), y + 84);
+        big.setPosition(app_.centerX(), y + 80);
     }
 
     void addTransforms(Group& v, float y) {
@@ -204,7 +204,7 @@ class GalleryScene : public Scene {
 
         auto& caption = v.add<Text>("BONUS: 15 x 6", TextStyle{FONT, 9.25f, WHITE});
         caption.rotation = 90;
-        caption.setPosition(104, y);
+        caption.setPosition(110, y);
         caption.name = "caption";
 
         for (int i = 0; i < 3; ++i) {

@@ -1,0 +1,86 @@
+// Device profiles, the install's device identifier, calendar time.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/device.h"
+#include "engine_fixture.h"
+
+namespace spectra::engine {
+namespace {
+
+TEST(Device, ProfilesGiveModelPlatformScreenAndSimulator) {
+    struct Case {
+        const char* name;
+        const char* model;
+        const char* platform;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"iphone", "iPhone", "iOS", 640, 960},
+        {"iphone5", "iPhone", "iOS", 640, 1136},
+        {"ipad", "iPad", "iPad", 768, 1024},
+        {"android", "Android Phone", "Android", 480, 800},
+        {"android-tall", "Android Phone", "Android", 1080, 1920},
+        {"kindle-fire", "Kindle Fire", "Kindle Fire", 600, 1024},
+        {"nook", "Nook", "Nook", 600, 1024},
+    };
+    for (const Case& c : cases) {
+        const auto f = deviceProfile(c.name);
+        ASSERT_TRUE(f) << c.name;
+        EXPECT_EQ(f->model, c.model);
+        EXPECT_EQ(f->platform, c.platform);
+        EXPECT_EQ(f->screenWidth, c.w);
+        EXPECT_EQ(f->screenHeight, c.h);
+        EXPECT_TRUE(f->isSimulator);
+        EXPECT_EQ(f->appVersion, SPECTRA_VERSION);
+    }
+    const auto desktop = deviceProfile("desktop", 517, 611);
+    ASSERT_TRUE(desktop);
+    EXPECT_FALSE(desktop->isSimulator);
+    EXPECT_EQ(desktop->screenWidth, 517);
+    EXPECT_EQ(desktop->screenHeight, 611);
+    EXPECT_TRUE(deviceProfile("kindle-fire")->isAndroidFamily());
+    EXPECT_TRUE(deviceProfile("ipad")->isApple());
+    EXPECT_FALSE(desktop->isAndroidFamily() || desktop->isApple());
+    EXPECT_FALSE(deviceProfile("Desktop"));
+    EXPECT_EQ(deviceProfileNames().size(), 8u);
+}
+
+TEST(Device, IdentifierIsStablePerInstallAndRandomAcrossInstalls) {
+    test::TempDir a, b;
+    const std::string first = deviceIdentifier(a.str());
+    EXPECT_EQ(first.size(), 32u);
+    EXPECT_EQ(deviceIdentifier(a.str()), first);
+    EXPECT_NE(deviceIdentifier(b.str()), first);
+    EXPECT_TRUE(std::filesystem::exists(a.path() / "device_id"));
+
+    // A damaged file is replaced by a fresh id.
+    std::ofstream(a.path() / "device_id") << "not an id\n";
+    const std::string fresh = deviceIdentifier(a.str());
+    EXPECT_EQ(fresh.size(), 32u);
+    EXPECT_NE(fresh, first);
+    EXPECT_EQ(deviceIdentifier(a.str()), fresh);
+}
+
+TEST(Device, IdentifierIsEmptyWhenItCannotBeKept) {
+    EXPECT_EQ(deviceIdentifier(""), "");
+    test::TempDir dir;
+    const auto file = dir.path() / "a-file";
+    std::ofstream(file) << "x";
+    EXPECT_EQ(deviceIdentifier((file / "data").string()), "");  // a folder inside a file cannot exist
+}
+
+TEST(Device, CalendarTime) {
+    const double now = epochSeconds();
+    EXPECT_GT(now, 1.7e9);
+    const LocalDate d = localDate(now);
+    EXPECT_GE(d.year, 2024);
+    EXPECT_GE(d.month, 1);
+    EXPECT_LE(d.month, 12);
+    EXPECT_GE(d.day, 1);
+    EXPECT_LE(d.day, 31);
+}
+
+}  // namespace
+}  // namespace spectra::engine

@@ -1,0 +1,197 @@
+// Touch delivery (propagation, focus, listeners), taps and their counts, keys, text and app events.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/shapes.h"
+#include "engine_fixture.h"
+
+namespace spectra::engine {
+namespace {
+
+struct InputFixture : ::testing::Test {
+    std::vector<std::string> log;
+    std::unique_ptr<Harness> h = test::makeHarness({320, 480}, 320, 480);
+    App& app = h->app();
+
+    Rectangle& box(const std::string& tag, float x, float y, bool consumes) {
+        auto& r = app.overlay().add<Rectangle>(50, 50);
+        r.setPosition(x, y);
+        r.setOnTouch([this, tag, consumes](const TouchEvent& e) {
+            static const char* phases[] = {"began", "moved", "ended", "cancelled"};
+            log.push_back(tag + " " + phases[static_cast<int>(e.phase)]);
+            return consumes;
+        });
+        return r;
+    }
+};
+
+TEST_F(InputFixture, TouchGoesDownUntilAHandlerConsumesItThenToListeners) {
+    box("bottom", 100, 100, true);
+    box("top", 100, 100, false);
+    app.addTouchListener([this](const TouchEvent&) {
+        log.push_back("listener");
+        return true;
+    });
+    h->touchDown(100, 100);
+    EXPECT_EQ(log, (std::vector<std::string>{"top began", "bottom began"}));
+    log.clear();
+    h->touchDown(200, 300, 3);  // on nothing
+    EXPECT_EQ(log, (std::vector<std::string>{"listener"}));
+}
+
+TEST_F(InputFixture, ListenersGetWhatNoObjectConsumedNewestFirst) {
+    box("passes", 100, 100, false);
+    const ListenerId first = app.addTouchListener([this](const TouchEvent& e) {
+        log.push_back("first");
+        EXPECT_EQ(e.target, nullptr);
+        return false;
+    });
+    app.addTouchListener([this](const TouchEvent&) {
+        log.push_back("second");
+        return false;
+    });
+    h->touchDown(100, 100);
+    EXPECT_EQ(log, (std::vector<std::string>{"passes began", "second", "first"}));
+    log.clear();
+    app.removeListener(first);
+    h->touchUp(100, 100);
+    EXPECT_EQ(log, (std::vector<std::string>{"passes ended", "second"}));
+}
+
+TEST_F(InputFixture, FocusKeepsEveryLaterPhaseWhereverTheTouchGoes) {
+    auto& held = box("held", 100, 100, true);
+    box("other", 250, 400, true);
+    held.setOnTouch([this, &held](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Began) app.setFocus(&held, e.id);
+        log.push_back("held " + std::to_string(static_cast<int>(e.x)));
+        return true;
+    });
+    h->touchDown(100, 100);
+    EXPECT_EQ(app.focus(0), &held);
+    h->touchMove(250, 400);  // over the other box
+    h->touchUp(250, 400);
+    EXPECT_EQ(log, (std::vector<std::string>{"held 100", "held 250", "held 250"}));
+    EXPECT_EQ(app.focus(0), nullptr);  // the focus ends with the touch
+    log.clear();
+    h->touchDown(250, 400);
+    EXPECT_EQ(log, (std::vector<std::string>{"other began"}));
+}
+
+TEST_F(InputFixture, AFocusedObjectThatIsRemovedGivesTheTouchBack) {
+    auto& held = box("held", 100, 100, true);
+    held.setOnTouch([this, &held](const TouchEvent& e) {
+        app.setFocus(&held, e.id);
+        held.removeSelf();  // a handler may remove its own object
+        log.push_back("held");
+        return true;
+    });
+    app.addTouchListener([this](const TouchEvent&) {
+        log.push_back("listener");
+        return true;
+    });
+    h->touchDown(100, 100);
+    h->touchMove(120, 100);
+    EXPECT_EQ(log, (std::vector<std::string>{"held", "listener"}));
+}
+
+TEST_F(InputFixture, TapsCountQuickSuccessionAndNeedLittleMovement) {
+    auto& target = app.overlay().add<Rectangle>(100, 100);
+    target.setPosition(160, 240);
+    std::vector<int> counts;
+    target.setOnTap([&counts](const TapEvent& e) {
+        counts.push_back(e.numTaps);
+        return true;
+    });
+    h->tap(160, 240);
+    h->tap(162, 241);
+    h->tap(160, 240);
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3}));
+    h->advance(1000);
+    h->tap(160, 240);
+    EXPECT_EQ(counts.back(), 1);  // too late to follow
+
+    counts.clear();
+    h->drag(140, 240, 180, 240, 100);  // moved too far: a drag, not a tap
+    EXPECT_TRUE(counts.empty());
+    h->touchDown(160, 240);
+    h->touchCancel(160, 240);
+    EXPECT_TRUE(counts.empty());
+}
+
+TEST_F(InputFixture, KeysGoNewestFirstAndUnhandledBackActs) {
+    int unhandled = 0;
+    app.setUnhandledBack([&unhandled] { ++unhandled; });
+    std::vector<std::string> keys;
+    app.addKeyListener([&keys](const KeyEvent& e) {
+        keys.push_back("old " + e.keyName);
+        return false;
+    });
+    const ListenerId consumer = app.addKeyListener([&keys](const KeyEvent& e) {
+        keys.push_back("new " + e.keyName + (e.phase == KeyPhase::Down ? " down" : " up"));
+        return e.keyName == "back";
+    });
+    h->key("back");
+    EXPECT_EQ(keys, (std::vector<std::string>{"new back down", "new back up"}));
+    EXPECT_EQ(unhandled, 0);
+    app.removeListener(consumer);
+    keys.clear();
+    // Escape on the desktop is the back key.
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    app.handleEvent(e);
+    e.type = SDL_KEYUP;
+    app.handleEvent(e);
+    e.key.keysym.sym = SDLK_RETURN;
+    app.handleEvent(e);
+    EXPECT_EQ(keys, (std::vector<std::string>{"old back", "old back", "old return"}));
+    EXPECT_EQ(unhandled, 1);
+}
+
+TEST_F(InputFixture, TextInputReachesListeners) {
+    std::string typed;
+    app.addTextInputListener([&typed](const TextInputEvent& e) {
+        if (!e.isEditing) typed += e.text;
+    });
+    app.startTextInput();
+    EXPECT_TRUE(app.isTextInputActive());
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, "Zoë", sizeof(e.text.text));
+    app.handleEvent(e);
+    app.injectText("!");
+    EXPECT_EQ(typed, "Zoë!");
+    app.stopTextInput();
+    EXPECT_FALSE(app.isTextInputActive());
+}
+
+TEST_F(InputFixture, SuspendAndResumeComeOnceFromAppAndWindowEvents) {
+    std::vector<SystemEventType> seen;
+    app.addSystemListener([&seen](const SystemEvent& e) { seen.push_back(e.type); });
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    app.handleEvent(e);
+    EXPECT_TRUE(app.isSuspended());
+    e.type = SDL_APP_WILLENTERBACKGROUND;  // the same suspend, told twice
+    app.handleEvent(e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    app.handleEvent(e);
+    e.window.event = SDL_WINDOWEVENT_RESTORED;  // restored from a maximised state: no resume
+    app.handleEvent(e);
+    e.type = SDL_APP_WILLENTERBACKGROUND;
+    app.handleEvent(e);
+    e.type = SDL_APP_DIDENTERFOREGROUND;
+    app.handleEvent(e);
+    EXPECT_EQ(seen, (std::vector<SystemEventType>{SystemEventType::Suspend, SystemEventType::Resume,
+                                                  SystemEventType::Suspend, SystemEventType::Resume}));
+    EXPECT_FALSE(app.isSuspended());
+}
+
+}  // namespace
+}  // namespace spectra::engine

@@ -1,0 +1,167 @@
+// Scenes: the order of their events through a fade, kept and removed scenes, parameters.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/shapes.h"
+#include "engine_fixture.h"
+
+namespace spectra::engine {
+namespace {
+
+using Log = std::vector<std::string>;
+
+class RecordingScene : public Scene {
+  public:
+    RecordingScene(Log& log, std::string tag) : log_(log), tag_(std::move(tag)) {}
+    void create(const SceneParams& params) override {
+        log_.push_back(tag_ + " create");
+        if (const bool* b = params.get<bool>("isNewGame"))
+            log_.push_back(tag_ + " isNewGame=" + (*b ? "1" : "0"));
+        auto& r = view().add<Rectangle>(320, 480);
+        r.setPosition(160, 240);
+        r.setOnTouch([this](const TouchEvent& e) {
+            if (e.phase == TouchPhase::Began) log_.push_back(tag_ + " touched");
+            return true;
+        });
+    }
+    void show(ScenePhase phase, const SceneParams&) override {
+        log_.push_back(tag_ + (phase == ScenePhase::Will ? " show will" : " show did"));
+    }
+    void hide(ScenePhase phase) override {
+        log_.push_back(tag_ + (phase == ScenePhase::Will ? " hide will" : " hide did"));
+    }
+    void destroy() override { log_.push_back(tag_ + " destroy"); }
+
+  private:
+    Log& log_;
+    std::string tag_;
+};
+
+struct ScenesFixture : ::testing::Test {
+    Log log;  // before the app, which destroys its scenes when it goes
+    std::unique_ptr<Harness> h = test::makeHarness({320, 480}, 320, 480);
+    SceneManager& scenes() { return h->app().scenes(); }
+    void SetUp() override {
+        for (const char* name : {"menu", "help", "settings"})
+            scenes().add(name, [this, name] { return std::make_unique<RecordingScene>(log, name); });
+    }
+};
+
+TEST_F(ScenesFixture, FadeRunsTheEventsInOrderAndHalvesTheTime) {
+    ASSERT_TRUE(scenes().goTo("menu"));
+    EXPECT_EQ(log, (Log{"menu create", "menu show will", "menu show did"}));
+    EXPECT_EQ(scenes().current(), "menu");
+    log.clear();
+
+    ASSERT_TRUE(scenes().goTo("help", 400, SceneParams().set("isNewGame", true)));
+    EXPECT_EQ(log, (Log{"help create", "help isNewGame=1", "menu hide will", "help show will"}));
+    EXPECT_TRUE(scenes().isTransitioning());
+    Group& menu = scenes().find("menu")->view();
+    Group& help = scenes().find("help")->view();
+    h->advance(100);
+    EXPECT_NEAR(menu.alpha, 0.5f, 0.05f);  // the old scene fades out in the first half
+    EXPECT_FLOAT_EQ(help.alpha, 0);
+    h->advance(200);
+    EXPECT_FLOAT_EQ(menu.alpha, 0);
+    EXPECT_NEAR(help.alpha, 0.5f, 0.05f);  // the new one fades in during the second half
+    EXPECT_EQ(log.size(), 4u);
+    h->advance(101);
+    EXPECT_EQ(log, (Log{"help create", "help isNewGame=1", "menu hide will", "help show will",
+                        "menu hide did", "help show did"}));
+    EXPECT_FALSE(scenes().isTransitioning());
+    EXPECT_EQ(scenes().current(), "help");
+    EXPECT_FALSE(menu.isVisible);
+    EXPECT_FLOAT_EQ(help.alpha, 1);
+}
+
+TEST_F(ScenesFixture, TouchesAreIgnoredWhileAFadeRuns) {
+    scenes().goTo("menu");
+    scenes().goTo("help", 500);
+    h->tap(100, 100);
+    h->advance(600);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "help touched"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "menu touched"), 0);
+    h->tap(100, 100);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "help touched"), 1);
+}
+
+TEST_F(ScenesFixture, HiddenScenesAreKeptUntilRemoved) {
+    scenes().goTo("menu");
+    scenes().goTo("help");
+    scenes().goTo("menu");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "menu create"), 1);  // kept, not built again
+    EXPECT_NE(scenes().find("help"), nullptr);
+
+    EXPECT_FALSE(scenes().remove("menu"));  // the current scene stays
+    EXPECT_TRUE(scenes().remove("help"));
+    EXPECT_EQ(scenes().find("help"), nullptr);
+    EXPECT_EQ(log.back(), "help destroy");
+    scenes().goTo("help");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "help create"), 2);
+
+    scenes().goTo("settings");
+    log.clear();
+    scenes().removeHidden();
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (Log{"help destroy", "menu destroy"}));
+    EXPECT_EQ(scenes().current(), "settings");
+    EXPECT_NE(scenes().find("settings"), nullptr);
+}
+
+TEST_F(ScenesFixture, RequestsDuringAFadeWaitForItAndUnknownNamesFail) {
+    scenes().goTo("menu");
+    scenes().goTo("help", 200);
+    EXPECT_TRUE(scenes().goTo("settings", 200));  // waits
+    EXPECT_EQ(scenes().current(), "menu");
+    h->advance(210);
+    EXPECT_EQ(scenes().current(), "help");
+    EXPECT_TRUE(scenes().isTransitioning());
+    h->advance(210);
+    EXPECT_EQ(scenes().current(), "settings");
+
+    EXPECT_FALSE(scenes().goTo("settings"));  // already there
+    EXPECT_FALSE(scenes().goTo("nowhere"));
+    EXPECT_EQ(scenes().current(), "settings");
+}
+
+TEST_F(ScenesFixture, AChangeAskedFromAShowEventRunsAfterIt) {
+    scenes().add("intro", [this] {
+        class Intro : public Scene {
+          public:
+            Intro(SceneManager& s, Log& l) : scenes_(s), log_(l) {}
+            void show(ScenePhase phase, const SceneParams&) override {
+                log_.push_back(phase == ScenePhase::Will ? "intro show will" : "intro show did");
+                if (phase == ScenePhase::Did) scenes_.goTo("menu");
+            }
+            void hide(ScenePhase phase) override {
+                log_.push_back(phase == ScenePhase::Will ? "intro hide will" : "intro hide did");
+            }
+
+          private:
+            SceneManager& scenes_;
+            Log& log_;
+        };
+        return std::make_unique<Intro>(scenes(), log);
+    });
+    scenes().goTo("intro");
+    EXPECT_EQ(log, (Log{"intro show will", "intro show did", "menu create", "intro hide will",
+                        "menu show will", "intro hide did", "menu show did"}));
+    EXPECT_EQ(scenes().current(), "menu");
+}
+
+TEST_F(ScenesFixture, TheOverlayStaysAboveEveryScene) {
+    scenes().goTo("menu");
+    auto& banner = h->app().overlay().add<Rectangle>(320, 50);
+    banner.setPosition(160, 25);
+    bool bannerTouched = false;
+    banner.setOnTouch([&](const TouchEvent&) { return bannerTouched = true; });
+    scenes().goTo("help");
+    h->tap(160, 20);
+    EXPECT_TRUE(bannerTouched);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "help touched"), 0);
+}
+
+}  // namespace
+}  // namespace spectra::engine

@@ -1,0 +1,98 @@
+// Texts: the rendering cache, measurement, wrapping and alignment.
+#include <gtest/gtest.h>
+
+#include "engine/text.h"
+#include "engine_fixture.h"
+
+namespace spectra::engine {
+namespace {
+
+using test::FONT;
+
+TEST(Text, NothingChangedMeansNoNewRendering) {
+    auto h = test::makeHarness({320, 480}, 640, 960, 2);
+    auto& t = h->app().overlay().add<Text>("Score 1,234", TextStyle{FONT, 19, WHITE});
+    t.setPosition(160, 100);
+    h->render();
+    const auto afterFirst = Text::renderCount();
+    for (int i = 0; i < 5; ++i) h->render();
+    t.setText("Score 1,234");  // the same text
+    t.setColor({1, 0, 0, 1});  // colour and opacity only tint it
+    t.alpha = 0.5f;
+    t.x += 10;
+    h->render();
+    EXPECT_EQ(Text::renderCount(), afterFirst);
+
+    t.setText("Score 1,235");
+    h->render();
+    EXPECT_EQ(Text::renderCount(), afterFirst + 1);
+    t.setFontSize(20);
+    h->render();
+    EXPECT_EQ(Text::renderCount(), afterFirst + 2);
+    (void)t.width();  // measuring after drawing reuses the layout
+    h->render();
+    EXPECT_EQ(Text::renderCount(), afterFirst + 2);
+}
+
+TEST(Text, WidthGrowsWithTheTextAndMatchesMeasure) {
+    auto h = test::makeHarness({320, 480}, 320, 480);
+    auto& short_ = h->app().overlay().add<Text>("0", TextStyle{FONT, 19, WHITE});
+    auto& long_ = h->app().overlay().add<Text>("1,234,567", TextStyle{FONT, 19, WHITE});
+    EXPECT_GT(short_.width(), 5);
+    EXPECT_GT(long_.width(), 6 * short_.width());
+    EXPECT_NEAR(long_.width(), Text::measure("1,234,567", FONT, 19), 1.01f);
+    EXPECT_NEAR(short_.height(), 19 * 1.16f, 3);  // one line of a 19 unit font
+    auto& empty = h->app().overlay().add<Text>("", TextStyle{FONT, 19, WHITE});
+    EXPECT_FLOAT_EQ(empty.width(), 0);
+    EXPECT_NEAR(empty.height(), short_.height(), 0.01f);
+    h->render();  // an empty text draws nothing and does not fail
+}
+
+TEST(Text, MeasurementIsInContentUnitsAtAnyScale) {
+    float widths[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        auto h = test::makeHarness({320, 480}, 320 * (i + 1), 480 * (i + 1), static_cast<float>(i + 1));
+        widths[i] = Text::measure("Measured width", FONT, 14);
+    }
+    EXPECT_NEAR(widths[0], widths[1], 1.5f);
+    EXPECT_GT(widths[0], 50);
+}
+
+TEST(Text, WrappingBreaksLinesInsideTheWidthAndAlignsThem) {
+    auto h = test::makeHarness({320, 480}, 320, 480);
+    const std::string words = "one two three four five six seven eight nine ten";
+    auto& oneLine = h->app().overlay().add<Text>(words, TextStyle{FONT, 12, WHITE});
+    auto& left = h->app().overlay().add<Text>(words, TextStyle{FONT, 12, WHITE, 100, TextAlign::Left});
+    auto& right = h->app().overlay().add<Text>(words, TextStyle{FONT, 12, WHITE, 100, TextAlign::Right});
+    EXPECT_FLOAT_EQ(left.width(), 100);
+    EXPECT_LE(left.textWidth(), 100);
+    EXPECT_GT(left.height(), 2.5f * oneLine.height());
+    EXPECT_NEAR(right.height(), left.height(), 0.01f);
+
+    for (Text* t : {&left, &right}) {
+        t->setAnchor(0, 0);
+        t->setPosition(t == &left ? 10 : 170, 10);
+    }
+    h->render();
+    // The ink of the first lines: left-aligned starts at the box's left edge, right-aligned ends at its
+    // right.
+    auto inkIn = [&h](float x0, float x1, float y0, float y1) {
+        for (float y = y0; y < y1; y += 1)
+            for (float x = x0; x < x1; x += 1)
+                if (h->pixelAt(x, y).r > 128) return true;
+        return false;
+    };
+    const float lines = left.height();
+    EXPECT_TRUE(inkIn(10, 14, 10, 10 + lines));
+    EXPECT_TRUE(inkIn(170 + 96, 170 + 100, 10, 10 + lines));
+    EXPECT_FALSE(inkIn(170 + 101, 170 + 120, 10, 10 + lines));
+}
+
+TEST(Text, MissingFontFallsBackToTheDefault) {
+    auto h = test::makeHarness({320, 480}, 320, 480);
+    auto& t = h->app().overlay().add<Text>("fallback", TextStyle{"fonts/none.ttf", 14, WHITE});
+    EXPECT_GT(t.width(), 20);
+}
+
+}  // namespace
+}  // namespace spectra::engine
