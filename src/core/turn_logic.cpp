@@ -1,0 +1,337 @@
+// The turn: taking, placing, moving and removing letters, the dictionary test and the score after
+// every change, the accept sequence, and the end of the game.
+#include "core/turn_logic.h"
+
+#include "core/constants.h"
+#include "core/utility.h"
+
+namespace spectra {
+
+namespace {
+
+std::size_t at(int oneBased) { return static_cast<std::size_t>(oneBased - 1); }
+
+}  // namespace
+
+TurnLogic::TurnLogic(GameData& game, const DictionaryHelper& dictionary, PatternEngine& patterns,
+                     const GameSettings& settings, TurnView& view)
+    : game_(game), dictionary_(dictionary), patterns_(patterns), settings_(settings), view_(view) {}
+
+void TurnLogic::startTurn() {
+    game_.Word.clear();
+    game_.Display.clear();
+    game_.WordLength = 0;
+    dimmed_.fill(false);
+    boardLocked_ = false;
+    useEnabled_ = false;
+    resetEnabled_ = false;
+    patterns_.Reset();
+}
+
+bool TurnLogic::stackHasTile(int stack) const {
+    return stack >= 1 && stack <= static_cast<int>(game_.Data.TileStacks.size()) &&
+           !game_.Data.TileStacks[at(stack)].empty();
+}
+
+bool TurnLogic::stackInWord(int stack) const {
+    for (const WordTile& tile : game_.Word) {
+        if (tile.boardIndex == stack) return true;
+    }
+    return false;
+}
+
+bool TurnLogic::isDimmed(int stack) const { return stack >= 1 && stack <= STACK_COUNT && dimmed_[at(stack)]; }
+
+void TurnLogic::setStackDimmed(int stack, bool dimmed) {
+    if (stack < 1 || stack > STACK_COUNT || dimmed_[at(stack)] == dimmed) return;
+    dimmed_[at(stack)] = dimmed;
+    view_.setStackDimmed(stack, dimmed);
+}
+
+bool TurnLogic::canPick(int stack) const {
+    return !gameEnded_ && game_.WordLength < MAX_WORD_LENGTH && stackHasTile(stack) && !isDimmed(stack);
+}
+
+WordTile TurnLogic::wordTileFrom(int stack) const {
+    const BoardTile& top = game_.Data.TileStacks[at(stack)].front();
+    WordTile tile;
+    tile.color = top.color;
+    tile.character = top.character;
+    tile.value = Constants::CharacterValue(top.character);
+    tile.boardIndex = stack;
+    return tile;
+}
+
+void TurnLogic::rebuildDisplay() {
+    game_.Display.clear();
+    for (const WordTile& tile : game_.Word) game_.Display.push_back(DisplayEntry::of(tile));
+}
+
+void TurnLogic::setUseEnabled(bool enabled) {
+    useEnabled_ = enabled;
+    view_.setUseEnabled(enabled);
+}
+
+void TurnLogic::setResetEnabled(bool enabled) {
+    resetEnabled_ = enabled;
+    view_.setResetEnabled(enabled);
+}
+
+std::string TurnLogic::wordText() const {
+    std::string text;
+    for (const WordTile& tile : game_.Word) text += tile.character;
+    return text;
+}
+
+std::string TurnLogic::wordValueText() const { return utility::CommaValue(std::int64_t{patterns_.CurrentPatternValue()}); }
+
+void TurnLogic::showWordValue() { view_.showWordValue(wordValueText()); }
+
+bool TurnLogic::TakeTile(int stack) {
+    if (!canPick(stack)) return false;
+    setStackDimmed(stack, true);
+    const WordTile tile = wordTileFrom(stack);
+    game_.Word.push_back(tile);
+    game_.Display.push_back(DisplayEntry::of(tile));
+    ++game_.WordLength;
+    view_.RefreshColumn();
+    if (game_.WordLength == MAX_WORD_LENGTH) LockBoard();
+    setResetEnabled(true);
+    ValidateWord();
+    return true;
+}
+
+bool TurnLogic::PlaceTile(int stack, int position) {
+    // The stack is dimmed by the drag that carries its tile, so only "not in the word" is asked.
+    if (gameEnded_ || game_.WordLength >= MAX_WORD_LENGTH || !stackHasTile(stack) || stackInWord(stack) ||
+        position < 1 || position > game_.WordLength + 1) {
+        return false;
+    }
+    setStackDimmed(stack, true);
+    game_.Word.insert(game_.Word.begin() + (position - 1), wordTileFrom(stack));
+    // The placeholder the drag opened becomes the letter; built from Word, so a drop without a
+    // drag comes out the same.
+    rebuildDisplay();
+    ++game_.WordLength;
+    if (game_.WordLength == MAX_WORD_LENGTH) LockBoard();
+    setResetEnabled(true);
+    view_.RefreshColumn();
+    ValidateWord();
+    return true;
+}
+
+bool TurnLogic::RemoveLetter(int position) {
+    if (gameEnded_ || position < 1 || position > game_.WordLength) return false;
+    view_.playSound("click");
+    setStackDimmed(game_.Word[at(position)].boardIndex, false);
+    --game_.WordLength;
+    game_.Word.erase(game_.Word.begin() + (position - 1));
+    rebuildDisplay();
+    view_.RefreshColumn();
+    UnlockBoard();
+    if (game_.WordLength > 0) {
+        ValidateWord();
+    } else {
+        setUseEnabled(false);
+        setResetEnabled(false);
+        patterns_.Reset();
+        view_.RefreshMarkers();
+        showWordValue();
+    }
+    return true;
+}
+
+bool TurnLogic::MoveLetter(int from, int to) {
+    if (gameEnded_ || from < 1 || from > game_.WordLength || to < 1 || to > game_.WordLength) return false;
+    const WordTile moved = game_.Word[at(from)];
+    game_.Word.erase(game_.Word.begin() + (from - 1));
+    game_.Word.insert(game_.Word.begin() + (to - 1), moved);
+    rebuildDisplay();
+    ValidateWord();
+    view_.RefreshColumn();
+    return true;
+}
+
+void TurnLogic::ValidateWord() {
+    if (game_.WordLength == 0) return;
+    if (dictionary_.Contains(wordText())) {
+        setUseEnabled(true);
+        ScoreWord();
+    } else {
+        setUseEnabled(false);
+        patterns_.Reset();
+        view_.RefreshMarkers();
+        showWordValue();
+    }
+}
+
+void TurnLogic::ScoreWord() {
+    std::vector<PatternTile> tiles;
+    tiles.reserve(game_.Word.size());
+    for (std::size_t i = 0; i < game_.Word.size(); ++i) {
+        // The bonus follows the position: a moved letter takes its new site's type.
+        WordTile& tile = game_.Word[i];
+        tile.siteType = i < game_.SiteString.size() ? game_.SiteString[i] : '0';
+        tiles.push_back(PatternTile{tile.color, tile.value, tile.siteType});
+    }
+    patterns_.GetPattern(tiles);
+    showWordValue();
+    view_.RefreshMarkers();
+}
+
+void TurnLogic::LockBoard() {
+    for (int stack = 1; stack <= STACK_COUNT; ++stack) setStackDimmed(stack, true);
+    boardLocked_ = true;
+}
+
+void TurnLogic::UnlockBoard() {
+    if (!boardLocked_) return;
+    boardLocked_ = false;
+    for (int stack = 1; stack <= STACK_COUNT; ++stack) {
+        if (isDimmed(stack) && !stackInWord(stack)) setStackDimmed(stack, false);
+    }
+}
+
+bool TurnLogic::AcceptWord() {
+    if (gameEnded_ || !useEnabled_ || game_.WordLength == 0) return false;
+    view_.playSound("add");
+
+    WordRecord record;
+    for (const WordTile& tile : game_.Word) {
+        record.Word += tile.character;
+        record.Pattern += Constants::ColorInitial(tile.color);
+    }
+    PublicRecord& pub = game_.Data.Public;
+    record.Value = patterns_.CurrentPatternValue();
+    record.TileModifiers = game_.SiteString.substr(0, static_cast<std::size_t>(game_.WordLength));
+    record.GameTimeWhenCreated = pub.TotalGameTime;
+    pub.Words.push_back(record);
+
+    UpdateStatistics(record);
+    pub.TotalScore += record.Value;
+    view_.showTotalScore(utility::CommaValue(pub.TotalScore));
+    view_.showWordCount(std::to_string(pub.Statistics.TotalWords));
+
+    for (const WordTile& tile : game_.Word) {
+        TileStack& stack = game_.Data.TileStacks[at(tile.boardIndex)];
+        stack.erase(stack.begin());
+        const int left = static_cast<int>(stack.size());
+        view_.popStack(tile.boardIndex, left);
+        if (left > 0) {
+            if (settings_.getBlinkAnimation()) view_.BlinkStack(tile.boardIndex);
+        } else {
+            setStackDimmed(tile.boardIndex, false);
+        }
+    }
+
+    patterns_.Reset();
+    ClearWord(true);
+    showWordValue();
+    CheckForEnd();
+    return true;
+}
+
+void TurnLogic::UpdateStatistics(const WordRecord& record) {
+    GameStatistics& stats = game_.Data.Public.Statistics;
+    const int letters = static_cast<int>(game_.Word.size());
+    ++stats.TotalWords;
+    stats.TotalCharacters += letters;
+    // An equal later word leaves the first one standing.
+    if (!stats.BestWord || stats.BestWord->Value < record.Value) stats.BestWord = record;
+    for (const WordTile& tile : game_.Word) {
+        if (tile.color == "red") {
+            ++stats.TotalRed;
+        } else if (tile.color == "blue") {
+            ++stats.TotalBlue;
+        } else if (tile.color == "green") {
+            ++stats.TotalGreen;
+        } else if (tile.color == "yellow") {
+            ++stats.TotalYellow;
+        } else {
+            ++stats.TotalPurple;
+        }
+    }
+    if (letters >= 2 && letters <= MAX_WORD_LENGTH) ++stats.TotalLetterWords[static_cast<std::size_t>(letters)];
+    if (const auto& pattern = patterns_.CurrentPattern()) {
+        for (const MatchRecord& match : *pattern) {
+            if (match.key == "TOM") {
+                ++stats.TotalMatching;
+            } else if (match.key == "ALT") {
+                ++stats.TotalAlternating;
+            } else if (match.key == "TPT") {
+                ++stats.TotalTwoPlusTwo;
+            } else {
+                ++stats.TotalUnique;
+            }
+        }
+    }
+}
+
+void TurnLogic::ClearWord(bool accepted) {
+    if (gameEnded_) return;
+    for (const WordTile& tile : game_.Word) setStackDimmed(tile.boardIndex, false);
+    game_.Word.clear();
+    game_.Display.clear();
+    game_.WordLength = 0;
+    if (accepted) game_.RandomizeDropSiteTypes();
+    view_.resetDropSites();
+    view_.RefreshColumn();
+    showWordValue();
+    setUseEnabled(false);
+    setResetEnabled(false);
+    UnlockBoard();
+    view_.RefreshMarkers();
+}
+
+std::string TurnLogic::getVisibleLetters() const {
+    std::string letters;
+    for (const TileStack& stack : game_.Data.TileStacks) {
+        if (!stack.empty()) letters += stack.front().character;
+    }
+    return letters;
+}
+
+void TurnLogic::CheckForEnd() {
+    if (!dictionary_.HasWord(getVisibleLetters())) EndGame();
+}
+
+void TurnLogic::EndGame() {
+    if (gameEnded_) return;
+    gameEnded_ = true;
+    view_.stopClock();
+    game_.RemoveSave();
+    view_.SetIsNavigating(true);
+    PublicRecord& pub = game_.Data.Public;
+    if (pub.TotalScore == 0) {
+        view_.goToScene({SceneName::Menu, SCENE_FADE_MS, nullptr});
+    } else {
+        view_.goToScene({SceneName::GameOver, SCENE_FADE_MS, &pub});
+    }
+}
+
+bool TurnLogic::useButton() { return AcceptWord(); }
+
+bool TurnLogic::resetButton() {
+    if (gameEnded_ || !resetEnabled_) return false;
+    view_.playSound("reset");
+    patterns_.Reset();
+    ClearWord(false);
+    return true;
+}
+
+void TurnLogic::endButton() {
+    view_.playSound("click");
+    view_.showQuitAlert(QUIT_TITLE, QUIT_MESSAGE, {"Yes", "No"});
+}
+
+void TurnLogic::quitAlertClosed(int button) {
+    if (button == 1) EndGame();
+}
+
+void TurnLogic::pauseButton() {
+    view_.playSound("click");
+    view_.SetIsNavigating(true);
+    view_.goToScene({SceneName::Menu, SCENE_FADE_MS, nullptr});
+}
+
+}  // namespace spectra

@@ -1,0 +1,421 @@
+// The turn logic on hand-made boards: taking, placing, moving and removing letters, the word
+// buttons, the accept sequence and its statistics, and the ways a game ends.
+#include "core/turn_logic.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "core/constants.h"
+#include "core/credential_store.h"
+#include "recording_turn_view.h"
+#include "temp_dir.h"
+
+namespace spectra {
+namespace {
+
+constexpr std::string_view WORDS =
+    "A\nAT\nTEA\nEAT\nQA\nAQ\nGAZE\nBOAT\nTO\nINFORMATION\n";
+
+struct TurnTest : ::testing::Test {
+    testing::TempDir dir;
+    DebugLog log;
+    FileManager files{dir.path(), dir.path(), log};
+    ManualClock clock{1700000000};
+    MersenneRandom random;
+    MemoryCredentialStore credentials;
+    GameSettings settings{files, credentials, log};
+    GameData game{files, clock, random};
+    DictionaryHelper dictionary;
+    PatternEngine patterns;
+    testing::RecordingTurnView view{&game};
+    TurnLogic turn{game, dictionary, patterns, settings, view};
+
+    void SetUp() override { ASSERT_TRUE(dictionary.Load(WORDS)); }
+
+    // Stacks 1.. from text such as "AR TB" (A red on top of T blue); a missing stack is filled
+    // with J tiles, which spell nothing in the list; "-" is an empty stack.
+    void setBoard(const std::vector<std::string>& stacks, std::string sites = "00000000000") {
+        game.Data.TileStacks.assign(STACK_COUNT, TileStack{});
+        for (std::size_t s = 0; s < STACK_COUNT; ++s) {
+            const std::string text = s < stacks.size() ? stacks[s] : "JP JP JP";
+            for (std::size_t i = 0; i + 1 < text.size(); i += 3) {
+                if (text[i] == '-') break;
+                game.Data.TileStacks[s].push_back(
+                    BoardTile{std::string(Constants::TileColorFromChar(text[i + 1])), text[i]});
+            }
+        }
+        setSites(sites);
+        turn.startTurn();
+    }
+    void setSites(const std::string& sites) {
+        game.SiteString = sites;
+        game.Data.DropSiteTypes.clear();
+        for (char digit : sites) game.Data.DropSiteTypes.emplace_back(Constants::DropSiteType(digit - '0'));
+    }
+    void take(std::initializer_list<int> stacks) {
+        for (int s : stacks) ASSERT_TRUE(turn.TakeTile(s)) << "stack " << s;
+    }
+    std::vector<int> dimmedStacks() const {
+        std::vector<int> out;
+        for (int s = 1; s <= STACK_COUNT; ++s) {
+            EXPECT_EQ(turn.isDimmed(s), view.dimmed[static_cast<std::size_t>(s - 1)]) << "stack " << s;
+            if (turn.isDimmed(s)) out.push_back(s);
+        }
+        return out;
+    }
+    void expectDisplayFollowsWord() const {
+        ASSERT_EQ(game.WordLength, static_cast<int>(game.Word.size()));
+        ASSERT_EQ(game.Display.size(), game.Word.size());
+        for (std::size_t i = 0; i < game.Word.size(); ++i) EXPECT_EQ(game.Display[i], DisplayEntry::of(game.Word[i]));
+        EXPECT_EQ(view.column, game.Display);
+    }
+};
+
+TEST_F(TurnTest, OneLetterWordNeverEnablesUseEvenWhenTheListHoldsIt) {
+    setBoard({"AR"});
+    take({1});
+    EXPECT_FALSE(turn.useEnabled());
+    EXPECT_FALSE(view.useEnabled);
+    EXPECT_TRUE(view.resetEnabled);
+    EXPECT_EQ(view.wordValue, "0");
+    EXPECT_FALSE(turn.useButton());
+    EXPECT_TRUE(game.Data.Public.Words.empty());
+}
+
+TEST_F(TurnTest, TakingATileFollowsTheFixedOrderOfEffects) {
+    setBoard({"AR", "TB"});
+    take({1});
+    const std::size_t mark = view.log.size();
+    take({2});
+    EXPECT_EQ(view.logFrom(mark), (std::vector<std::string>{"dim 2", "RefreshColumn", "reset on", "use on",
+                                                            "wordValue 2", "RefreshMarkers"}));
+    expectDisplayFollowsWord();
+    EXPECT_EQ(turn.wordText(), "AT");
+    EXPECT_EQ(game.Word[1].value, 1);
+    EXPECT_EQ(game.Word[1].boardIndex, 2);
+    EXPECT_EQ(game.Word[1].color, "blue");
+}
+
+TEST_F(TurnTest, ElevenLettersLockTheBoardAndRemovingAnyOneUnlocksAllButTheRest) {
+    const std::string word = "INFORMATION";
+    std::vector<std::string> stacks;
+    for (char c : word) stacks.push_back(std::string{c, 'G'});
+    setBoard(stacks);
+    for (int s = 1; s <= 11; ++s) take({s});
+    EXPECT_TRUE(turn.boardLocked());
+    EXPECT_EQ(dimmedStacks().size(), 25u);
+    EXPECT_TRUE(turn.useEnabled());
+    EXPECT_FALSE(turn.TakeTile(20));
+    EXPECT_FALSE(turn.PlaceTile(20, 1));
+
+    for (int k = 1; k <= 11; ++k) {
+        SCOPED_TRACE("letter " + std::to_string(k));
+        ASSERT_TRUE(turn.RemoveLetter(k));
+        EXPECT_FALSE(turn.boardLocked());
+        std::vector<int> expected;
+        for (int s = 1; s <= 11; ++s) {
+            if (s != k) expected.push_back(s);
+        }
+        EXPECT_EQ(dimmedStacks(), expected);
+        EXPECT_FALSE(turn.useEnabled());
+        expectDisplayFollowsWord();
+        // Laying it back where it was, without a drag, makes the word and the lock again.
+        ASSERT_TRUE(turn.PlaceTile(k, k));
+        EXPECT_EQ(turn.wordText(), word);
+        EXPECT_TRUE(turn.boardLocked());
+        EXPECT_EQ(dimmedStacks().size(), 25u);
+        expectDisplayFollowsWord();
+    }
+}
+
+TEST_F(TurnTest, RemovingTheLastLetterDisablesBothButtonsAndShowsZero) {
+    setBoard({"AR", "TB"});
+    take({1, 2});
+    EXPECT_EQ(view.wordValue, "2");
+    ASSERT_TRUE(turn.RemoveLetter(2));
+    EXPECT_FALSE(turn.useEnabled());
+    EXPECT_TRUE(turn.resetEnabled());
+    const std::size_t mark = view.log.size();
+    ASSERT_TRUE(turn.RemoveLetter(1));
+    EXPECT_EQ(view.logFrom(mark), (std::vector<std::string>{"sound click", "undim 1", "RefreshColumn", "use off",
+                                                            "reset off", "RefreshMarkers", "wordValue 0"}));
+    EXPECT_FALSE(view.useEnabled);
+    EXPECT_FALSE(view.resetEnabled);
+    EXPECT_TRUE(dimmedStacks().empty());
+    EXPECT_FALSE(patterns.CurrentPattern().has_value());
+    EXPECT_FALSE(turn.resetButton());
+}
+
+TEST_F(TurnTest, AMovedLetterTakesTheBonusOfItsNewSite) {
+    // Q red, A blue: no pattern, so the value is the letters with the doubleLetter on site 2.
+    setBoard({"QR", "AB"}, "01000000000");
+    take({1, 2});
+    EXPECT_EQ(turn.wordText(), "QA");
+    EXPECT_EQ(view.wordValue, "12");
+    ASSERT_TRUE(turn.MoveLetter(1, 2));
+    EXPECT_EQ(turn.wordText(), "AQ");
+    EXPECT_EQ(view.wordValue, "21");
+    EXPECT_EQ(game.Word[1].siteType, '1');
+    EXPECT_EQ(game.Word[0].siteType, '0');
+    expectDisplayFollowsWord();
+}
+
+TEST_F(TurnTest, ADropDuringADragFillsItsPlaceholder) {
+    setBoard({"TR", "ER", "AB"});
+    take({1, 3});  // "TA", not a word
+    // The touch layer lifts stack 2 and opens a gap at site 2.
+    turn.setStackDimmed(2, true);
+    game.Display.insert(game.Display.begin() + 1, DisplayEntry::placeholder());
+    const std::size_t mark = view.log.size();
+    ASSERT_TRUE(turn.PlaceTile(2, 2));
+    EXPECT_EQ(turn.wordText(), "TEA");
+    EXPECT_TRUE(turn.useEnabled());
+    expectDisplayFollowsWord();
+    // Already dimmed by the drag: not dimmed a second time.
+    EXPECT_EQ(view.logFrom(mark).front(), "reset on");
+    EXPECT_EQ(dimmedStacks(), (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(TurnTest, OperationsWhosePreconditionFailsChangeNothing) {
+    setBoard({"AR", "TB", "-", "ER"});
+    take({1, 2});
+    struct Case {
+        const char* name;
+        std::function<bool()> call;
+    };
+    const std::vector<Case> cases{
+        {"take a dimmed stack", [&] { return turn.TakeTile(1); }},
+        {"take an empty stack", [&] { return turn.TakeTile(3); }},
+        {"take stack 0", [&] { return turn.TakeTile(0); }},
+        {"take stack 26", [&] { return turn.TakeTile(26); }},
+        {"place a stack in the word", [&] { return turn.PlaceTile(2, 1); }},
+        {"place an empty stack", [&] { return turn.PlaceTile(3, 1); }},
+        {"place at 0", [&] { return turn.PlaceTile(4, 0); }},
+        {"place past the end", [&] { return turn.PlaceTile(4, 4); }},
+        {"remove 0", [&] { return turn.RemoveLetter(0); }},
+        {"remove past the end", [&] { return turn.RemoveLetter(3); }},
+        {"move from past the end", [&] { return turn.MoveLetter(3, 1); }},
+        {"move to 0", [&] { return turn.MoveLetter(1, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto word = game.Word;
+        const auto display = game.Display;
+        const std::size_t logSize = view.log.size();
+        EXPECT_FALSE(c.call());
+        EXPECT_EQ(game.Word, word);
+        EXPECT_EQ(game.Display, display);
+        EXPECT_EQ(view.log.size(), logSize);
+    }
+}
+
+TEST_F(TurnTest, AcceptRunsItsStepsInOrder) {
+    settings.SetBlinkAnimation(true);
+    setBoard({"AR AR", "TB TB", "AR", "TB"});
+    take({1, 2});
+    const std::size_t mark = view.log.size();
+    ASSERT_TRUE(turn.useButton());
+    EXPECT_EQ(view.logFrom(mark),
+              (std::vector<std::string>{"sound add", "totalScore 2", "wordCount 1", "pop 1 left 1", "blink 1",
+                                        "pop 2 left 1", "blink 2", "undim 1", "undim 2", "resetDropSites",
+                                        "RefreshColumn", "wordValue 0", "use off", "reset off", "RefreshMarkers",
+                                        "wordValue 0"}));
+    EXPECT_FALSE(turn.gameEnded());
+    EXPECT_TRUE(game.Word.empty());
+    EXPECT_EQ(game.Data.TileStacks[0].size(), 1u);
+}
+
+TEST_F(TurnTest, BlinkSettingOffShowsNoOutlines) {
+    settings.SetBlinkAnimation(false);
+    setBoard({"AR AR", "TB TB", "AR", "TB"});
+    take({1, 2});
+    ASSERT_TRUE(turn.useButton());
+    EXPECT_TRUE(view.blinks.empty());
+    EXPECT_EQ(view.pops, (std::vector<int>{1, 2}));
+}
+
+TEST_F(TurnTest, TheLastTileOfAStackLeavesItEmptyUndimmedAndUnpickable) {
+    settings.SetBlinkAnimation(true);
+    setBoard({"AR", "TB TG", "AR", "TB"});
+    take({1, 2});
+    ASSERT_TRUE(turn.useButton());
+    EXPECT_TRUE(game.Data.TileStacks[0].empty());
+    EXPECT_EQ(game.Data.TileStacks.size(), 25u);
+    EXPECT_TRUE(dimmedStacks().empty());
+    EXPECT_NE(std::find(view.log.begin(), view.log.end(), "pop 1 left 0"), view.log.end());
+    EXPECT_EQ(view.blinks, (std::vector<int>{2}));
+    EXPECT_EQ(turn.getVisibleLetters(), "TAT" + std::string(21, 'J'));
+    EXPECT_FALSE(turn.canPick(1));
+    EXPECT_FALSE(turn.TakeTile(1));
+    EXPECT_FALSE(turn.gameEnded());
+}
+
+TEST_F(TurnTest, RecordAndStatisticsOfAnAcceptedWord) {
+    // G A Z E on red, red, purple, red: the alternation R P R beats the run R R.
+    setBoard({"GR", "AR", "ZP", "ER"}, "00000000000");
+    game.Data.Public.TotalGameTime = 125828.059;
+    take({1, 2, 3, 4});
+    EXPECT_EQ(view.wordValue, "242");
+    ASSERT_TRUE(turn.useButton());
+    const PublicRecord& pub = game.Data.Public;
+    ASSERT_EQ(pub.Words.size(), 1u);
+    const WordRecord& record = pub.Words[0];
+    EXPECT_EQ(record.Word, "GAZE");
+    EXPECT_EQ(record.Pattern, "RRPR");
+    EXPECT_EQ(record.Value, 242);
+    EXPECT_EQ(record.TileModifiers, "0000");
+    EXPECT_EQ(record.GameTimeWhenCreated, 125828.059);
+    const GameStatistics& st = pub.Statistics;
+    EXPECT_EQ(st.TotalRed, 3);
+    EXPECT_EQ(st.TotalPurple, 1);
+    EXPECT_EQ(st.TotalBlue + st.TotalGreen + st.TotalYellow, 0);
+    EXPECT_EQ(st.TotalWords, 1);
+    EXPECT_EQ(st.TotalCharacters, 4);
+    EXPECT_EQ(st.TotalLetterWords[4], 1);
+    EXPECT_EQ(st.TotalAlternating, 1);
+    EXPECT_EQ(st.TotalMatching + st.TotalTwoPlusTwo + st.TotalUnique, 0);
+    ASSERT_TRUE(st.BestWord.has_value());
+    EXPECT_EQ(*st.BestWord, record);
+    EXPECT_EQ(pub.TotalScore, 242);
+    EXPECT_EQ(view.totalScore, "242");
+    EXPECT_EQ(view.wordCount, "1");
+}
+
+TEST_F(TurnTest, TileModifiersAreTheSitesUnderTheLetters) {
+    setBoard({"BR", "OB", "AG", "TY"}, "01300000000");
+    take({1, 2, 3, 4});
+    ASSERT_TRUE(turn.useButton());
+    EXPECT_EQ(game.Data.Public.Words.at(0).TileModifiers, "0130");
+}
+
+TEST_F(TurnTest, ALaterWordOfEqualValueLeavesBestWordAlone) {
+    setBoard({"AR AR AR", "TB TB TB", "AR", "TB"});
+    take({1, 2});
+    ASSERT_TRUE(turn.useButton());
+    setSites("00000000000");
+    game.Data.Public.TotalGameTime = 5000;
+    take({1, 2});
+    ASSERT_TRUE(turn.useButton());
+    const GameStatistics& st = game.Data.Public.Statistics;
+    ASSERT_EQ(game.Data.Public.Words.size(), 2u);
+    EXPECT_EQ(game.Data.Public.Words[0].Value, game.Data.Public.Words[1].Value);
+    ASSERT_TRUE(st.BestWord.has_value());
+    EXPECT_EQ(st.BestWord->GameTimeWhenCreated, 0);
+    // A strictly better one takes over: T E A on a tripleWord site.
+    setBoard({"TR", "ER", "AB", "AR", "TB"}, "40000000000");
+    take({1, 2, 3});
+    ASSERT_TRUE(turn.useButton());
+    EXPECT_EQ(st.BestWord->Word, "TEA");
+}
+
+TEST_F(TurnTest, ClearingKeepsTheSiteTypesAndAcceptingDrawsNewOnesBeforeTheEndTest) {
+    setBoard({"AR", "TB", "AR", "TB"}, "44000000000");
+    take({1, 2});
+    ASSERT_TRUE(turn.resetButton());
+    EXPECT_EQ(view.sounds.back(), "reset");
+    EXPECT_EQ(game.SiteString, "44000000000");
+    EXPECT_TRUE(dimmedStacks().empty());
+    EXPECT_FALSE(turn.resetEnabled());
+    EXPECT_EQ(game.Data.TileStacks[0].size(), 1u);
+
+    // What the drawing gives at this clock second; it never gives two word bonuses.
+    GameData reference{files, clock, random};
+    reference.RandomizeDropSiteTypes();
+    take({1, 2});
+    ASSERT_TRUE(turn.useButton());
+    EXPECT_EQ(game.SiteString, reference.SiteString);
+    EXPECT_EQ(view.siteTypes, reference.Data.DropSiteTypes);
+    // The second accept leaves only J tiles and ends the game, after its own new drawing.
+    const std::string first = reference.SiteString;
+    while (reference.SiteString == first) {
+        clock.advance(1);
+        reference.RandomizeDropSiteTypes();
+    }
+    take({3, 4});
+    ASSERT_TRUE(turn.useButton());
+    ASSERT_TRUE(turn.gameEnded());
+    EXPECT_EQ(view.siteStringAtSceneChange, reference.SiteString);
+}
+
+TEST_F(TurnTest, GameEndsRightAfterAnAcceptThatLeavesNoWord) {
+    setBoard({"AR", "TB", "QG", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-",
+              "-", "-", "-", "-", "-", "-"});
+    ASSERT_TRUE(game.Save());
+    take({1, 2});
+    ASSERT_TRUE(turn.useButton());
+    EXPECT_EQ(turn.getVisibleLetters(), "Q");
+    EXPECT_TRUE(turn.gameEnded());
+    EXPECT_TRUE(view.clockStopped);
+    EXPECT_TRUE(view.navigating);
+    EXPECT_FALSE(files.FileExists(GameData::SaveFileName));
+    ASSERT_EQ(view.scenes.size(), 1u);
+    EXPECT_EQ(view.scenes[0].scene, SceneName::GameOver);
+    EXPECT_EQ(view.scenes[0].fadeMs, 400);
+    EXPECT_EQ(view.scenes[0].gameData, &game.Data.Public);
+    EXPECT_FALSE(turn.TakeTile(3));
+}
+
+TEST_F(TurnTest, TheEndButtonAsksAndOnlyYesEnds) {
+    struct Case {
+        bool scoreFirst;
+        int button;
+        bool ends;
+        SceneName scene;
+    };
+    const std::vector<Case> cases{
+        {false, 1, true, SceneName::Menu},
+        {true, 1, true, SceneName::GameOver},
+        {true, 2, false, SceneName::Menu},
+        {false, 0, false, SceneName::Menu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("score first " + std::to_string(c.scoreFirst) + ", button " + std::to_string(c.button));
+        testing::RecordingTurnView v{&game};
+        TurnLogic t{game, dictionary, patterns, settings, v};
+        game.Data.Public = PublicRecord{};
+        setBoard({"AR AR", "TB TB", "ER"});
+        t.startTurn();
+        if (c.scoreFirst) {
+            ASSERT_TRUE(t.TakeTile(1) && t.TakeTile(2) && t.useButton());
+        }
+        ASSERT_TRUE(t.TakeTile(3));  // a word in progress is dropped unscored
+        ASSERT_TRUE(game.Save());
+        t.endButton();
+        EXPECT_EQ(v.sounds.back(), "click");
+        EXPECT_EQ(v.alertTitle, "Quit");
+        EXPECT_EQ(v.alertMessage, "Are you sure you wish to end the current game?");
+        EXPECT_EQ(v.alertButtons, (std::vector<std::string>{"Yes", "No"}));
+        EXPECT_FALSE(t.gameEnded());
+        t.quitAlertClosed(c.button);
+        EXPECT_EQ(t.gameEnded(), c.ends);
+        EXPECT_EQ(files.FileExists(GameData::SaveFileName), !c.ends);
+        if (c.ends) {
+            ASSERT_EQ(v.scenes.size(), 1u);
+            EXPECT_EQ(v.scenes[0].scene, c.scene);
+            EXPECT_EQ(v.scenes[0].gameData, c.scene == SceneName::GameOver ? &game.Data.Public : nullptr);
+            EXPECT_EQ(game.Data.Public.Words.size(), c.scoreFirst ? 1u : 0u);
+        } else {
+            EXPECT_TRUE(v.scenes.empty());
+            EXPECT_TRUE(t.TakeTile(4));
+        }
+    }
+}
+
+TEST_F(TurnTest, PauseGoesToTheMenuAndKeepsTheGame) {
+    setBoard({"AR", "TB"});
+    take({1});
+    turn.pauseButton();
+    EXPECT_EQ(view.sounds.back(), "click");
+    EXPECT_TRUE(view.navigating);
+    ASSERT_EQ(view.scenes.size(), 1u);
+    EXPECT_EQ(view.scenes[0].scene, SceneName::Menu);
+    EXPECT_EQ(view.scenes[0].fadeMs, 400);
+    EXPECT_FALSE(turn.gameEnded());
+    EXPECT_EQ(turn.wordText(), "A");
+    EXPECT_TRUE(turn.TakeTile(2));
+}
+
+}  // namespace
+}  // namespace spectra
