@@ -55,10 +55,11 @@ TEST_F(CoreModulesTest, GameDataIsDroppedAndMadeAnew) {
     // The saved game outlives the instance and loads into the new one.
     EXPECT_TRUE(fresh.Load());
     EXPECT_EQ(fresh.Data.TileStacks.size(), 25u);
+    const auto stacks = fresh.Data.TileStacks;
     // Seeded from the injected clock: the same second deals the same game.
     m->discardGameData();
     m->gameData().NewGame();
-    EXPECT_EQ(m->gameData().Data.TileStacks, fresh.Data.TileStacks);
+    EXPECT_EQ(m->gameData().Data.TileStacks, stacks);
 }
 
 TEST_F(CoreModulesTest, DictionaryReadsTheWordListFromTheResourceStore) {
