@@ -19,6 +19,18 @@ SDL_Vertex vertex(Vec2 p, SDL_Color color, float u, float v) {
     return {{p.x, p.y}, color, {u, v}};
 }
 
+// Unrotated and unflipped: SDL's rectangle paths are several times faster than its triangles in the
+// software renderer (a full-screen fill by triangles costs milliseconds).
+bool isUpright(const Affine& t) {
+    return t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0;
+}
+
+SDL_FRect uprightRect(const Affine& t, const Bounds& box) {
+    const Vec2 p0 = t.apply(Vec2{box.xMin, box.yMin});
+    const Vec2 p1 = t.apply(Vec2{box.xMax, box.yMax});
+    return {p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
+}
+
 }  // namespace
 
 RenderContext::RenderContext(SDL_Renderer* renderer, Resources& resources, float pixelScale)
@@ -29,6 +41,17 @@ void RenderContext::drawTexture(SDL_Texture* texture, PixelRect source, int text
     if (texture == nullptr || textureWidth <= 0 || textureHeight <= 0) return;
     const SDL_Color color = toSdl(tint, 1);
     if (color.a == 0) return;
+    if (isUpright(toPixels)) {
+        const SDL_Rect src{source.x, source.y, source.w, source.h};
+        const SDL_FRect dst = uprightRect(toPixels, dest);
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        ++drawCalls_;
+        return;
+    }
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
     const float u0 = static_cast<float>(source.x) / static_cast<float>(textureWidth);
     const float v0 = static_cast<float>(source.y) / static_cast<float>(textureHeight);
     const float u1 = static_cast<float>(source.x + source.w) / static_cast<float>(textureWidth);
@@ -41,12 +64,22 @@ void RenderContext::drawTexture(SDL_Texture* texture, PixelRect source, int text
     };
     static const int quad[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, texture, v, 4, quad, 6);
-    ++geometryCalls_;
+    ++drawCalls_;
 }
 
 void RenderContext::fillBox(const Bounds& box, const Affine& toPixels, Color color) {
     const SDL_Color c = toSdl(color, 1);
     if (c.a == 0) return;
+    if (isUpright(toPixels)) {
+        const SDL_FRect r = uprightRect(toPixels, box);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        // An opaque fill is a plain copy; blending it would cost per pixel what a copy does per row.
+        SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderFillRectF(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        ++drawCalls_;
+        return;
+    }
     const SDL_Vertex v[4] = {
         vertex(toPixels.apply(Vec2{box.xMin, box.yMin}), c, 0, 0),
         vertex(toPixels.apply(Vec2{box.xMax, box.yMin}), c, 0, 0),
@@ -55,7 +88,7 @@ void RenderContext::fillBox(const Bounds& box, const Affine& toPixels, Color col
     };
     static const int quad[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, nullptr, v, 4, quad, 6);
-    ++geometryCalls_;
+    ++drawCalls_;
 }
 
 void RenderContext::fillTriangles(const std::vector<Vec2>& corners, const Affine& toPixels, Color color) {
@@ -65,7 +98,7 @@ void RenderContext::fillTriangles(const std::vector<Vec2>& corners, const Affine
     v.reserve(corners.size());
     for (const Vec2& p : corners) v.push_back(vertex(toPixels.apply(p), c, 0, 0));
     SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size() - v.size() % 3), nullptr, 0);
-    ++geometryCalls_;
+    ++drawCalls_;
 }
 
 void RenderContext::pushClip(const Bounds& pixels) {

@@ -47,7 +47,8 @@ class RenderContext {
     void beginTarget(SDL_Texture* target);
     void endTarget();
 
-    std::uint64_t geometryCalls() const { return geometryCalls_; }
+    // Quads and triangle batches sent to SDL since the context was made.
+    std::uint64_t drawCalls() const { return drawCalls_; }
 
   private:
     void applyClip();
@@ -58,7 +59,7 @@ class RenderContext {
     std::vector<Bounds> clips_;
     std::vector<std::vector<Bounds>> savedClips_;
     std::vector<SDL_Texture*> targets_;
-    std::uint64_t geometryCalls_ = 0;
+    std::uint64_t drawCalls_ = 0;
 };
 
 }  // namespace spectra::engine

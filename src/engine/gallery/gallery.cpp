@@ -47,42 +47,43 @@ void paintTile(SDL_Surface* s, int f, Uint8 r, Uint8 g, Uint8 b) {
     fill(s, 6 * f, 23 * f, 20 * f, 3 * f, 0, 0, 0, 90);
 }
 
+// Eight frames of 32 units in 4 columns and 2 rows, frame n showing n dots, at f pixels per unit.
+void paintSheet(SDL_Surface* s, int f) {
+    static const Uint8 palette[8][3] = {{220, 70, 60},  {60, 120, 220}, {70, 180, 90},  {160, 80, 200},
+                                        {230, 200, 60}, {240, 140, 40}, {60, 190, 190}, {200, 200, 200}};
+    for (int n = 0; n < 8; ++n) {
+        const int x = (n % 4) * 32, y = (n / 4) * 32;
+        fill(s, x * f, y * f, 32 * f, 32 * f, 20, 20, 20);
+        fill(s, (x + 1) * f, (y + 1) * f, 30 * f, 30 * f, palette[n][0], palette[n][1], palette[n][2]);
+        for (int dot = 0; dot <= n; ++dot)
+            fill(s, (x + 4 + (dot % 4) * 6) * f, (y + 6 + (dot / 4) * 8) * f, 4 * f, 4 * f, 255, 255, 255);
+    }
+}
+
+void paintMask(SDL_Surface* s) {
+    fill(s, 0, 0, 80, 60, 0, 0, 0);
+    fill(s, 4, 4, 72, 52, 255, 255, 255);
+}
+
 }  // namespace
 
 bool writeGalleryImages(const std::string& dir, std::string* error) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const std::string d = dir + "/";
-    // The variants differ in colour, so which one was picked shows at a glance: red 1x, green 2x, blue 4x.
-    bool ok = savePicture(
-                  32, 32, d + "tile.png", [](SDL_Surface* s) { paintTile(s, 1, 200, 60, 50); }, error) &&
-              savePicture(
-                  64, 64, d + "tile@2x.png", [](SDL_Surface* s) { paintTile(s, 2, 60, 170, 70); }, error) &&
-              savePicture(
-                  128, 128, d + "tile@4x.png", [](SDL_Surface* s) { paintTile(s, 4, 60, 90, 200); }, error);
-    ok = ok && savePicture(
-                   128, 64, d + "sheet.png",
-                   [](SDL_Surface* s) {
-                       static const Uint8 palette[8][3] = {{220, 70, 60},  {60, 120, 220}, {70, 180, 90},
-                                                           {160, 80, 200}, {230, 200, 60}, {240, 140, 40},
-                                                           {60, 190, 190}, {200, 200, 200}};
-                       for (int n = 0; n < 8; ++n) {
-                           const int x = (n % 4) * 32, y = (n / 4) * 32;
-                           fill(s, x, y, 32, 32, 20, 20, 20);
-                           fill(s, x + 1, y + 1, 30, 30, palette[n][0], palette[n][1], palette[n][2]);
-                           for (int dot = 0; dot <= n; ++dot)
-                               fill(s, x + 4 + (dot % 4) * 6, y + 6 + (dot / 4) * 8, 4, 4, 255, 255, 255);
-                       }
-                   },
-                   error);
-    ok = ok && savePicture(
-                   80, 60, d + "mask.png",
-                   [](SDL_Surface* s) {
-                       fill(s, 0, 0, 80, 60, 0, 0, 0);
-                       fill(s, 4, 4, 72, 52, 255, 255, 255);
-                   },
-                   error);
-    return ok;
+    // The tile's variants differ in colour, so which one was picked shows at a glance: red plain, green
+    // "@2x", blue "@4x". The sheet's "@2x" file looks like the plain one, as a theme's would.
+    return savePicture(
+               32, 32, d + "tile.png", [](SDL_Surface* s) { paintTile(s, 1, 200, 60, 50); }, error) &&
+           savePicture(
+               64, 64, d + "tile@2x.png", [](SDL_Surface* s) { paintTile(s, 2, 60, 170, 70); }, error) &&
+           savePicture(
+               128, 128, d + "tile@4x.png", [](SDL_Surface* s) { paintTile(s, 4, 60, 90, 200); }, error) &&
+           savePicture(
+               128, 64, d + "sheet.png", [](SDL_Surface* s) { paintSheet(s, 1); }, error) &&
+           savePicture(
+               256, 128, d + "sheet@2x.png", [](SDL_Surface* s) { paintSheet(s, 2); }, error) &&
+           savePicture(80, 60, d + "mask.png", paintMask, error);
 }
 
 namespace {

@@ -9,7 +9,8 @@
 
 namespace spectra::engine {
 
-// Writes the gallery's sample pictures (a tile with "@2x" and "@4x" variants, an image sheet, a mask)
+// Writes the gallery's sample pictures (a tile with "@2x" and "@4x" variants, an image sheet with its
+// "@2x" file, a mask)
 // into dir; false with a message when it cannot.
 bool writeGalleryImages(const std::string& dir, std::string* error = nullptr);
 
