@@ -1,0 +1,137 @@
+// What the kit's tests share: a headless app on the shipped assets, the player's stores in a temporary
+// folder, and reading back what the software renderer drew.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/credential_store.h"
+#include "core/debug_log.h"
+#include "core/file_manager.h"
+#include "core/game_settings.h"
+#include "engine/harness.h"
+
+namespace spectra::kit::testing {
+
+namespace fs = std::filesystem;
+
+inline const std::string ASSETS = SPECTRA_SOURCE_ASSETS;
+
+class TempDir {
+  public:
+    TempDir() {
+        std::random_device rd;
+        path_ = fs::temp_directory_path() / ("spectra-kit-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const fs::path& path() const { return path_; }
+    void write(const std::string& name, const std::string& bytes) const {
+        const fs::path p = path_ / name;
+        fs::create_directories(p.parent_path());
+        std::FILE* f = std::fopen(p.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+
+  private:
+    fs::path path_;
+};
+
+// The stores and settings of one player, over a resource root of the test's choice.
+struct Player {
+    explicit Player(const std::string& resourceRoot = ASSETS)
+        : files(documents.path(), resourceRoot, log), settings(files, credentials, log) {
+        log.startCapture();
+    }
+    TempDir documents;
+    DebugLog log;
+    MemoryCredentialStore credentials;
+    FileManager files;
+    GameSettings settings;
+};
+
+// A headless app of width by height content units at the given content scale, on the shipped assets.
+inline std::unique_ptr<engine::Harness> makeHarness(int width = 320, int height = 480, float scale = 1) {
+    engine::AppConfig config;
+    config.content = engine::ContentSize{width, height};
+    config.contentScale = scale;
+    config.windowWidth = static_cast<int>(static_cast<float>(width) * scale);
+    config.windowHeight = static_cast<int>(static_cast<float>(height) * scale);
+    config.resourceRoot = ASSETS;
+    std::string error;
+    auto harness = engine::Harness::create(config, &error);
+    EXPECT_NE(harness, nullptr) << error;
+    return harness;
+}
+
+struct Rgba {
+    int r = 0, g = 0, b = 0, a = 0;
+};
+
+// Pixels in RGBA order, row by row.
+class Pixels {
+  public:
+    Pixels() = default;
+    Pixels(int w, int h) : width(w), height(h), data(static_cast<std::size_t>(w * h * 4)) {}
+
+    Rgba at(int x, int y) const {
+        const std::size_t i = static_cast<std::size_t>((y * width + x) * 4);
+        return {data[i], data[i + 1], data[i + 2], data[i + 3]};
+    }
+    bool empty() const { return data.empty(); }
+
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> data;
+};
+
+// Renders a frame and reads the whole output back through the harness.
+inline Pixels renderAndRead(engine::Harness& harness) {
+    harness.frame();
+    harness.render();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(harness.app().renderer(), &w, &h);
+    Pixels out(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const auto p = harness.pixel(x, y);
+            const std::size_t i = static_cast<std::size_t>((y * w + x) * 4);
+            out.data[i] = p.r, out.data[i + 1] = p.g, out.data[i + 2] = p.b, out.data[i + 3] = p.a;
+        }
+    }
+    return out;
+}
+
+// A PNG file's pixels; empty when it cannot be read.
+inline Pixels readPng(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (loaded == nullptr) return {};
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (rgba == nullptr) return {};
+    Pixels out(rgba->w, rgba->h);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        std::copy(row, row + rgba->w * 4, out.data.begin() + y * rgba->w * 4);
+    }
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+}  // namespace spectra::kit::testing
