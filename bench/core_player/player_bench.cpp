@@ -1,0 +1,105 @@
+// How long the computer player takes to choose a move: on a fresh board (25 visible letters, the
+// most words to weigh) and on boards played down by the player itself.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/auto_player.h"
+#include "core/clock.h"
+#include "core/credential_store.h"
+#include "core/debug_log.h"
+#include "core/dictionary_helper.h"
+#include "core/file_manager.h"
+#include "core/game_data.h"
+#include "core/game_settings.h"
+#include "core/random_source.h"
+#include "core/turn_logic.h"
+
+namespace {
+
+using namespace spectra;
+
+const std::string& wordList() {
+    static const std::string text = [] {
+        std::ifstream in(std::string(SPECTRA_SOURCE_ASSETS) + "/dictionary/en-us.txt", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }();
+    return text;
+}
+
+const AutoPlayer& player() {
+    static const AutoPlayer p(wordList());
+    return p;
+}
+
+// A fresh deal for the seed; no file is ever written.
+GameRecord deal(std::int64_t seed, std::string& sites) {
+    DebugLog log;
+    FileManager files("/nonexistent", "/nonexistent", log);
+    ManualClock clock(seed);
+    MersenneRandom random;
+    GameData game(files, clock, random);
+    game.NewGame();
+    sites = game.SiteString;
+    return game.Data;
+}
+
+void BM_FreshBoardMove(benchmark::State& state) {
+    const AutoPlayer& p = player();
+    std::vector<std::pair<GameRecord, std::string>> boards;
+    for (std::int64_t seed = 1; seed <= 16; ++seed) {
+        std::string sites;
+        GameRecord record = deal(seed, sites);
+        boards.emplace_back(std::move(record), sites);
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& [record, sites] = boards[i++ % boards.size()];
+        benchmark::DoNotOptimize(p.FindBestMove(record.TileStacks, sites));
+    }
+}
+BENCHMARK(BM_FreshBoardMove)->Unit(benchmark::kMillisecond);
+
+// Every move of whole games, timed one search at a time.
+void BM_WholeGameMoves(benchmark::State& state) {
+    const AutoPlayer& p = player();
+    DictionaryHelper dictionary;
+    dictionary.Load(wordList());
+    std::int64_t seed = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DebugLog log;
+        FileManager files("/nonexistent", "/nonexistent", log);
+        MemoryCredentialStore credentials;
+        GameSettings settings(files, credentials, log);
+        ManualClock clock(seed++);
+        MersenneRandom random;
+        GameData game(files, clock, random);
+        PatternEngine patterns;
+        SilentTurnView view;
+        TurnLogic turn(game, dictionary, patterns, settings, view);
+        game.NewGame();
+        turn.startTurn();
+        while (!turn.gameEnded()) {
+            state.ResumeTiming();
+            const auto move = p.FindBestMove(game.Data.TileStacks, game.SiteString);
+            state.PauseTiming();
+            if (!move || !AutoPlayer::PlayMove(turn, *move)) break;
+            clock.advance(7);
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WholeGameMoves)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+void BM_BuildPlayer(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(AutoPlayer(wordList()).wordCount());
+}
+BENCHMARK(BM_BuildPlayer)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

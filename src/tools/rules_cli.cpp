@@ -1,0 +1,449 @@
+// Argument checking and the five commands of the rules tool. Every bad argument is reported in one
+// line that names it; nothing here throws.
+#include "tools/rules_cli.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string_view>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "core/auto_player.h"
+#include "core/clock.h"
+#include "core/constants.h"
+#include "core/credential_store.h"
+#include "core/debug_log.h"
+#include "core/dictionary_helper.h"
+#include "core/file_manager.h"
+#include "core/game_data.h"
+#include "core/game_settings.h"
+#include "core/json_document.h"
+#include "core/pattern_engine.h"
+#include "core/random_source.h"
+#include "core/turn_logic.h"
+#include "core/turn_view.h"
+
+namespace spectra::tools {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+constexpr std::string_view WORD_LIST = "dictionary/en-us.txt";
+// Play time the computer player "takes" per word: the site drawing is seeded from the clock in
+// whole seconds, so the clock has to move between words for the drawings to differ.
+constexpr int SECONDS_PER_WORD = 7;
+
+constexpr std::string_view USAGE =
+    "usage: spectra-rules COMMAND [ARGS] [--resources DIR]\n"
+    "\n"
+    "  score WORD COLOURS [SITES]   score a word: COLOURS one of R B G Y P per letter,\n"
+    "                               SITES one digit 0..4 per letter (default all 0)\n"
+    "  lookup WORD...               one line per word: WORD true|false\n"
+    "  has-word LETTERS             true when some word of the list can be spelt from LETTERS\n"
+    "  deal [--seed N]              a newly dealt game as gameData.json holds it\n"
+    "  autoplay [--games N] [--seed S]\n"
+    "                               the computer player plays N games (default 1, seed 1);\n"
+    "                               one JSON line per game, then a summary line\n"
+    "\n"
+    "  --resources DIR              the folder holding dictionary/en-us.txt\n"
+    "  --help                       this text\n"
+    "\n"
+    "Exit status: 0 done, 1 the word list cannot be read, 2 bad arguments.\n";
+
+struct Options {
+    std::string command;
+    std::vector<std::string> positional;
+    std::optional<fs::path> resources;
+    std::optional<std::int64_t> seed;
+    std::optional<std::int64_t> games;
+    bool help = false;
+};
+
+// A failed check: the one-line message for the user.
+using Problem = std::optional<std::string>;
+
+std::string inQuotes(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::optional<std::int64_t> parseWhole(std::string_view text, std::int64_t min, std::int64_t max) {
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || value < min || value > max) return std::nullopt;
+    return value;
+}
+
+Problem parseArguments(const std::vector<std::string>& args, Options& options) {
+    std::size_t i = 0;
+    if (!args.empty() && args[0].rfind("--", 0) != 0) options.command = args[i++];
+    for (; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::optional<std::string> inlineValue;
+        if (arg.rfind("--", 0) == 0) {
+            if (const auto eq = arg.find('='); eq != std::string::npos) {
+                inlineValue = arg.substr(eq + 1);
+                arg.resize(eq);
+            }
+        }
+        const auto value = [&](std::string& into) -> Problem {
+            if (inlineValue) {
+                into = *inlineValue;
+                return std::nullopt;
+            }
+            if (i + 1 >= args.size()) return "option " + arg + " needs a value";
+            into = args[++i];
+            return std::nullopt;
+        };
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--resources") {
+            std::string dir;
+            if (auto p = value(dir)) return p;
+            if (dir.empty()) return "bad --resources " + inQuotes(dir) + ": an empty folder name";
+            options.resources = fs::path(dir);
+        } else if (arg == "--seed") {
+            std::string text;
+            if (auto p = value(text)) return p;
+            options.seed = parseWhole(text, 0, 4294967295LL);
+            if (!options.seed) return "bad --seed " + inQuotes(text) + ": a whole number 0..4294967295";
+        } else if (arg == "--games") {
+            std::string text;
+            if (auto p = value(text)) return p;
+            options.games = parseWhole(text, 1, 1000000);
+            if (!options.games) return "bad --games " + inQuotes(text) + ": a whole number 1..1000000";
+        } else if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
+            return "unknown option " + inQuotes(arg);
+        } else {
+            options.positional.push_back(args[i]);
+        }
+    }
+    return std::nullopt;
+}
+
+bool allLetters(std::string_view text) {
+    for (char c : text) {
+        if (!std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) > 127) return false;
+    }
+    return true;
+}
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// JSON on one line with a blank after every colon and comma, the format scripts read.
+std::string spaced(const Json& value) {
+    if (value.is_object()) {
+        std::string out = "{";
+        bool first = true;
+        for (const auto& [key, item] : value.items()) {
+            if (!first) out += ", ";
+            first = false;
+            out += Json(key).dump() + ": " + spaced(item);
+        }
+        return out + "}";
+    }
+    if (value.is_array()) {
+        std::string out = "[";
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (i > 0) out += ", ";
+            out += spaced(value[i]);
+        }
+        return out + "]";
+    }
+    return value.dump();
+}
+
+// The modules one command needs, with a private document folder that is removed afterwards, so
+// that nothing the tool does can touch a player's saved game.
+class Workspace {
+public:
+    explicit Workspace(fs::path resources) : resources_(std::move(resources)) {
+        std::string pattern = (fs::temp_directory_path() / "spectra-rules-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) documents_ = pattern;
+        files_ = std::make_unique<FileManager>(documents_.empty() ? resources_ : documents_, resources_, log_);
+    }
+    ~Workspace() {
+        std::error_code ec;
+        if (!documents_.empty()) fs::remove_all(documents_, ec);
+    }
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    bool hasDocuments() const { return !documents_.empty(); }
+    FileManager& files() { return *files_; }
+    DebugLog& log() { return log_; }
+    fs::path wordListPath() const { return resources_ / WORD_LIST; }
+
+    // The word list's text, or the reason it is not usable.
+    std::optional<std::string> readWordList(std::ostream& err) {
+        auto text = files_->LoadText(WORD_LIST, Store::Resource);
+        if (!text) {
+            err << "spectra-rules: cannot read the word list " << wordListPath().string() << "\n";
+            return std::nullopt;
+        }
+        return text;
+    }
+
+private:
+    fs::path resources_;
+    fs::path documents_;
+    DebugLog log_;
+    std::unique_ptr<FileManager> files_;
+};
+
+std::optional<DictionaryHelper> loadDictionary(Workspace& workspace, std::ostream& err, std::string* text = nullptr) {
+    auto list = workspace.readWordList(err);
+    if (!list) return std::nullopt;
+    DictionaryHelper dictionary;
+    if (!dictionary.Load(*list)) {
+        err << "spectra-rules: the word list " << workspace.wordListPath().string()
+            << " holds no word of 2 to 11 letters\n";
+        return std::nullopt;
+    }
+    if (text) *text = std::move(*list);
+    return dictionary;
+}
+
+Problem checkPositional(const Options& o, std::size_t min, std::size_t max, std::string_view names) {
+    if (o.positional.size() < min) return o.command + " needs " + std::string(names);
+    if (o.positional.size() > max) return "unexpected argument " + inQuotes(o.positional[max]);
+    return std::nullopt;
+}
+
+Problem checkScoreArguments(const Options& o) {
+    if (auto p = checkPositional(o, 2, 3, "WORD and COLOURS")) return p;
+    const std::string& word = o.positional[0];
+    const std::string& colours = o.positional[1];
+    if (word.empty() || word.size() > 11 || !allLetters(word)) {
+        return "bad WORD " + inQuotes(word) + ": 1 to 11 letters A..Z";
+    }
+    if (colours.size() != word.size()) {
+        return "bad COLOURS " + inQuotes(colours) + ": one colour per letter of " + inQuotes(word);
+    }
+    for (char c : upper(colours)) {
+        if (Constants::TileColorFromChar(c).empty()) return "bad COLOURS " + inQuotes(colours) + ": each one of R B G Y P";
+    }
+    if (o.positional.size() == 3) {
+        const std::string& sites = o.positional[2];
+        if (sites.size() != word.size()) return "bad SITES " + inQuotes(sites) + ": one digit per letter of " + inQuotes(word);
+        for (char c : sites) {
+            if (c < '0' || c > '4') return "bad SITES " + inQuotes(sites) + ": each a digit 0..4";
+        }
+    }
+    return std::nullopt;
+}
+
+int scoreCommand(const Options& o, std::ostream& out) {
+    const std::string word = upper(o.positional[0]);
+    const std::string colours = upper(o.positional[1]);
+    const std::string sites = o.positional.size() == 3 ? o.positional[2] : std::string(word.size(), '0');
+    std::vector<PatternTile> tiles;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        tiles.push_back({Constants::TileColorFromChar(colours[i]), Constants::CharacterValue(word[i]), sites[i]});
+    }
+    PatternEngine engine;
+    engine.GetPattern(tiles);
+    Json records = Json::array();
+    for (const MatchRecord& m : *engine.CurrentPattern()) {
+        records.push_back(Json{{"key", m.key},
+                               {"actualIndex", m.actualIndex},
+                               {"length", m.length},
+                               {"multiplier", m.multiplier},
+                               {"base", m.base}});
+    }
+    out << spaced(Json{{"score", engine.CurrentPatternValue()}, {"records", records}}) << "\n";
+    return EXIT_OK;
+}
+
+int lookupCommand(const Options& o, Workspace& workspace, std::ostream& out, std::ostream& err) {
+    const auto dictionary = loadDictionary(workspace, err);
+    if (!dictionary) return EXIT_NO_WORD_LIST;
+    for (const std::string& word : o.positional) {
+        const std::string text = upper(word);
+        out << text << ' ' << (dictionary->Contains(text) ? "true" : "false") << "\n";
+    }
+    return EXIT_OK;
+}
+
+int hasWordCommand(const Options& o, Workspace& workspace, std::ostream& out, std::ostream& err) {
+    const auto dictionary = loadDictionary(workspace, err);
+    if (!dictionary) return EXIT_NO_WORD_LIST;
+    out << (dictionary->HasWord(upper(o.positional[0])) ? "true" : "false") << "\n";
+    return EXIT_OK;
+}
+
+int dealCommand(const Options& o, Workspace& workspace, std::ostream& out) {
+    std::unique_ptr<Clock> clock;
+    if (o.seed) {
+        clock = std::make_unique<ManualClock>(*o.seed);
+    } else {
+        clock = std::make_unique<SystemClock>();
+    }
+    MersenneRandom random;
+    GameData game(workspace.files(), *clock, random);
+    game.NewGame();
+    out << encodeDocument(toJson(game.Data)) << "\n";
+    return EXIT_OK;
+}
+
+struct GameSummary {
+    std::int64_t score = 0;
+    int words = 0;
+    int lettersLeft = 0;
+    bool endedByRules = false;
+};
+
+int autoplayCommand(const Options& o, Workspace& workspace, std::ostream& out, std::ostream& err) {
+    if (!workspace.hasDocuments()) {
+        err << "spectra-rules: cannot make a temporary folder for the games\n";
+        return EXIT_NO_WORD_LIST;
+    }
+    std::string text;
+    const auto dictionary = loadDictionary(workspace, err, &text);
+    if (!dictionary) return EXIT_NO_WORD_LIST;
+    const AutoPlayer player(text);
+    const std::int64_t games = o.games.value_or(1);
+    const std::int64_t firstSeed = o.seed.value_or(1);
+
+    MemoryCredentialStore credentials;
+    GameSettings settings(workspace.files(), credentials, workspace.log());
+    std::vector<GameSummary> summaries;
+    for (std::int64_t g = 0; g < games; ++g) {
+        const std::int64_t seed = firstSeed + g;
+        ManualClock clock(seed);
+        MersenneRandom random;
+        GameData game(workspace.files(), clock, random);
+        PatternEngine patterns;
+        SilentTurnView view;
+        TurnLogic turn(game, *dictionary, patterns, settings, view);
+        game.NewGame();
+        turn.startTurn();
+        bool quit = false;
+        while (!turn.gameEnded()) {
+            const auto move = player.FindBestMove(game.Data.TileStacks, game.SiteString);
+            if (!move || !AutoPlayer::PlayMove(turn, *move)) {
+                // Only a player that misses a word the dictionary still sees gets here.
+                quit = true;
+                turn.endButton();
+                turn.quitAlertClosed(1);
+                break;
+            }
+            clock.advance(SECONDS_PER_WORD);
+        }
+        const PublicRecord& pub = game.Data.Public;
+        GameSummary s{pub.TotalScore, pub.Statistics.TotalWords, Constants::TileCount - pub.Statistics.TotalCharacters,
+                      !quit};
+        summaries.push_back(s);
+        Json line{{"game", g + 1},
+                  {"seed", seed},
+                  {"TotalScore", s.score},
+                  {"TotalWords", s.words},
+                  {"LettersLeft", s.lettersLeft},
+                  {"BestWord", pub.Statistics.BestWord ? Json(pub.Statistics.BestWord->Word) : Json(nullptr)},
+                  {"Visible", turn.getVisibleLetters()},
+                  {"EndedByRules", s.endedByRules}};
+        out << spaced(line) << "\n";
+    }
+
+    double scoreSum = 0, wordSum = 0, leftSum = 0;
+    std::int64_t minScore = summaries.front().score, maxScore = summaries.front().score;
+    int endedByRules = 0;
+    for (const GameSummary& s : summaries) {
+        scoreSum += static_cast<double>(s.score);
+        wordSum += s.words;
+        leftSum += s.lettersLeft;
+        minScore = std::min(minScore, s.score);
+        maxScore = std::max(maxScore, s.score);
+        endedByRules += s.endedByRules ? 1 : 0;
+    }
+    const auto n = static_cast<double>(summaries.size());
+    out << spaced(Json{{"games", games},
+                       {"meanScore", scoreSum / n},
+                       {"minScore", minScore},
+                       {"maxScore", maxScore},
+                       {"meanWords", wordSum / n},
+                       {"meanLettersLeft", leftSum / n},
+                       {"endedByRules", endedByRules}})
+        << "\n";
+    return EXIT_OK;
+}
+
+// What each command accepts beyond --resources and --help.
+Problem checkCommand(const Options& o) {
+    const bool seedAllowed = o.command == "deal" || o.command == "autoplay";
+    if (o.seed && !seedAllowed) return "option '--seed' does not apply to " + o.command;
+    if (o.games && o.command != "autoplay") return "option '--games' does not apply to " + o.command;
+    if (o.command == "score") return checkScoreArguments(o);
+    if (o.command == "lookup") {
+        if (o.positional.empty()) return std::string("lookup needs at least one WORD");
+        for (const std::string& w : o.positional) {
+            if (w.empty() || !allLetters(w)) return "bad WORD " + inQuotes(w) + ": letters A..Z";
+        }
+        return std::nullopt;
+    }
+    if (o.command == "has-word") {
+        if (auto p = checkPositional(o, 1, 1, "LETTERS")) return p;
+        if (!allLetters(o.positional[0])) return "bad LETTERS " + inQuotes(o.positional[0]) + ": letters A..Z";
+        return std::nullopt;
+    }
+    if (o.command == "deal" || o.command == "autoplay") return checkPositional(o, 0, 0, "");
+    return "unknown command " + inQuotes(o.command);
+}
+
+}  // namespace
+
+int runRulesTool(const std::vector<std::string>& args, const fs::path& defaultResources, std::ostream& out,
+                 std::ostream& err) {
+    Options options;
+    if (auto problem = parseArguments(args, options)) {
+        err << "spectra-rules: " << *problem << "\n";
+        return EXIT_BAD_ARGUMENTS;
+    }
+    if (options.help) {
+        out << USAGE;
+        return EXIT_OK;
+    }
+    if (options.command.empty()) {
+        err << "spectra-rules: missing COMMAND (score, lookup, has-word, deal, autoplay; see --help)\n";
+        return EXIT_BAD_ARGUMENTS;
+    }
+    if (auto problem = checkCommand(options)) {
+        err << "spectra-rules: " << *problem << "\n";
+        return EXIT_BAD_ARGUMENTS;
+    }
+    if (options.command == "score") return scoreCommand(options, out);
+
+    Workspace workspace(options.resources.value_or(defaultResources));
+    if (options.command == "lookup") return lookupCommand(options, workspace, out, err);
+    if (options.command == "has-word") return hasWordCommand(options, workspace, out, err);
+    if (options.command == "deal") return dealCommand(options, workspace, out);
+    return autoplayCommand(options, workspace, out, err);
+}
+
+fs::path findDefaultResources(const fs::path& executable) {
+    const auto holdsWordList = [](const fs::path& dir) {
+        std::error_code ec;
+        return fs::is_regular_file(dir / WORD_LIST, ec);
+    };
+    const fs::path source(SPECTRA_SOURCE_ASSETS);
+    if (holdsWordList(source)) return source;
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(executable, ec);
+    const fs::path dir = exe.parent_path();
+    for (const fs::path& candidate : {dir / "assets", dir / ".." / "share" / "spectra-tiles" / "assets"}) {
+        if (holdsWordList(candidate)) return candidate.lexically_normal();
+    }
+    return source;
+}
+
+}  // namespace spectra::tools

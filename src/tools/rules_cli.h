@@ -1,0 +1,25 @@
+// The rules tool's commands: score a word, look words up, test letters, deal a game, and let the
+// computer player play whole games. Scripts depend on the output formats, so they stay fixed.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace spectra::tools {
+
+// Exit codes: 0 done, 1 the word list could not be read, 2 bad arguments.
+inline constexpr int EXIT_OK = 0;
+inline constexpr int EXIT_NO_WORD_LIST = 1;
+inline constexpr int EXIT_BAD_ARGUMENTS = 2;
+
+// args are the words after the program name. defaultResources is used without --resources.
+int runRulesTool(const std::vector<std::string>& args, const std::filesystem::path& defaultResources,
+                 std::ostream& out, std::ostream& err);
+
+// The source assets folder when it holds a word list, else an assets folder beside the
+// executable or in its share directory.
+std::filesystem::path findDefaultResources(const std::filesystem::path& executable);
+
+}  // namespace spectra::tools

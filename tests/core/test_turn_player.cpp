@@ -1,0 +1,176 @@
+// The computer player against a brute force: every word of the list, every choice of tiles.
+#include "core/auto_player.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "core/constants.h"
+#include "core/credential_store.h"
+#include "core/turn_logic.h"
+#include "recording_turn_view.h"
+#include "temp_dir.h"
+
+namespace spectra {
+namespace {
+
+// Every assignment of distinct visible tiles to the word's letters, scored by the real scorer.
+std::int64_t bruteBest(const std::vector<std::string>& words, const std::vector<TileStack>& stacks,
+                       const std::string& sites) {
+    std::vector<char> letters;
+    std::vector<std::string_view> colours;
+    std::array<int, 26> count{};
+    for (const TileStack& stack : stacks) {
+        if (stack.empty()) continue;
+        letters.push_back(stack.front().character);
+        colours.push_back(stack.front().color);
+        ++count[static_cast<std::size_t>(stack.front().character - 'A')];
+    }
+    std::int64_t best = -1;
+    PatternEngine engine;
+    for (const std::string& word : words) {
+        std::array<int, 26> need{};
+        bool fits = true;
+        for (char c : word) fits = fits && ++need[static_cast<std::size_t>(c - 'A')] <= count[static_cast<std::size_t>(c - 'A')];
+        if (!fits) continue;
+        std::vector<PatternTile> tiles(word.size());
+        std::array<bool, STACK_COUNT> used{};
+        auto place = [&](auto&& self, std::size_t i) -> void {
+            if (i == word.size()) {
+                engine.GetPattern(tiles);
+                best = std::max<std::int64_t>(best, engine.CurrentPatternValue());
+                return;
+            }
+            for (std::size_t t = 0; t < letters.size(); ++t) {
+                if (used[t] || letters[t] != word[i]) continue;
+                used[t] = true;
+                tiles[i] = {colours[t], Constants::CharacterValue(word[i]), sites[i]};
+                self(self, i + 1);
+                used[t] = false;
+            }
+        };
+        place(place, 0);
+    }
+    return best;
+}
+
+std::vector<std::string> someWordsOfTheList(std::size_t count, std::uint32_t seed) {
+    std::ifstream in(std::string(SPECTRA_SOURCE_ASSETS) + "/dictionary/en-us.txt", std::ios::binary);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() >= 2 && line.size() <= 11) all.push_back(line);
+    }
+    std::mt19937 rng(seed);
+    std::shuffle(all.begin(), all.end(), rng);
+    all.resize(std::min(count, all.size()));
+    return all;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const auto& w : words) text += w + "\n";
+    return text;
+}
+
+TEST(AutoPlayer, FindsTheBestScoreABruteForceFinds) {
+    const std::vector<std::string> words = someWordsOfTheList(2500, 3);
+    const AutoPlayer player(joined(words));
+    ASSERT_EQ(player.wordCount(), words.size());
+    std::mt19937 rng(5);
+    const std::string colours = "RBGYP";
+    int found = 0;
+    for (int board = 0; board < 40; ++board) {
+        SCOPED_TRACE("board " + std::to_string(board));
+        // Boards of 6 to 25 visible tiles with few colours, so that colour choices matter.
+        std::vector<TileStack> stacks(STACK_COUNT);
+        const int visible = std::uniform_int_distribution<int>(6, 25)(rng);
+        const int palette = std::uniform_int_distribution<int>(2, 5)(rng);
+        for (int s = 0; s < visible; ++s) {
+            const char letter = Constants::Distribution()[std::uniform_int_distribution<std::size_t>(0, 124)(rng)];
+            const char initial = colours[std::uniform_int_distribution<std::size_t>(0, static_cast<std::size_t>(palette - 1))(rng)];
+            stacks[static_cast<std::size_t>(s)].push_back({std::string(Constants::TileColorFromChar(initial)), letter});
+        }
+        std::shuffle(stacks.begin(), stacks.end(), rng);
+        std::string sites(11, '0');
+        sites[std::uniform_int_distribution<std::size_t>(0, 10)(rng)] = static_cast<char>('1' + board % 4);
+
+        const auto move = player.FindBestMove(stacks, sites);
+        const std::int64_t expected = bruteBest(words, stacks, sites);
+        if (expected < 0) {
+            EXPECT_FALSE(move.has_value());
+            continue;
+        }
+        ++found;
+        ASSERT_TRUE(move.has_value());
+        EXPECT_EQ(move->score, expected) << move->word;
+        // The move is real: distinct visible tiles spelling the word, worth what it claims.
+        ASSERT_EQ(move->stacks.size(), move->word.size());
+        std::set<int> distinct(move->stacks.begin(), move->stacks.end());
+        EXPECT_EQ(distinct.size(), move->stacks.size());
+        std::vector<PatternTile> tiles;
+        for (std::size_t i = 0; i < move->stacks.size(); ++i) {
+            const TileStack& stack = stacks.at(static_cast<std::size_t>(move->stacks[i] - 1));
+            ASSERT_FALSE(stack.empty());
+            EXPECT_EQ(stack.front().character, move->word[i]);
+            tiles.push_back({stack.front().color, Constants::CharacterValue(move->word[i]), sites[i]});
+        }
+        PatternEngine engine;
+        engine.GetPattern(tiles);
+        EXPECT_EQ(engine.CurrentPatternValue(), move->score);
+    }
+    EXPECT_GT(found, 25);
+}
+
+TEST(AutoPlayer, PlaysItsMoveThroughTheTurnAndScoresWhatItPromised) {
+    testing::TempDir dir;
+    DebugLog log;
+    FileManager files{dir.path(), dir.path(), log};
+    ManualClock clock{1234};
+    MersenneRandom random;
+    MemoryCredentialStore credentials;
+    GameSettings settings{files, credentials, log};
+    GameData game{files, clock, random};
+    DictionaryHelper dictionary;
+    const std::string list = joined(someWordsOfTheList(20000, 9));
+    ASSERT_TRUE(dictionary.Load(list));
+    PatternEngine patterns;
+    testing::RecordingTurnView view{&game};
+    TurnLogic turn{game, dictionary, patterns, settings, view};
+    const AutoPlayer player(list);
+    game.NewGame();
+    turn.startTurn();
+    int moves = 0;
+    while (!turn.gameEnded()) {
+        const auto move = player.FindBestMove(game.Data.TileStacks, game.SiteString);
+        ASSERT_TRUE(move.has_value()) << "the dictionary still sees a word in " << turn.getVisibleLetters();
+        ASSERT_TRUE(AutoPlayer::PlayMove(turn, *move));
+        ++moves;
+        EXPECT_EQ(game.Data.Public.Words.back().Word, move->word);
+        EXPECT_EQ(game.Data.Public.Words.back().Value, move->score);
+        clock.advance(7);
+    }
+    EXPECT_GT(moves, 5);
+    EXPECT_FALSE(player.FindBestMove(game.Data.TileStacks, game.SiteString).has_value());
+}
+
+TEST(AutoPlayer, KeepsOnlyWordsTheTilesCanSpell) {
+    const AutoPlayer player("at\r\nA\nDON'T\nABCDEFGHIJKL\nto\nlast line without a feed");
+    EXPECT_EQ(player.wordCount(), 2u);
+    std::vector<TileStack> stacks(STACK_COUNT);
+    stacks[4] = {{"red", 'T'}};
+    stacks[9] = {{"red", 'A'}};
+    const auto move = player.FindBestMove(stacks, "00000000000");
+    ASSERT_TRUE(move.has_value());
+    EXPECT_EQ(move->word, "AT");
+    EXPECT_EQ(move->stacks, (std::vector<int>{10, 5}));
+    EXPECT_EQ(move->score, 20);  // a red run of two: 10 x 2
+}
+
+}  // namespace
+}  // namespace spectra
