@@ -1,0 +1,22 @@
+// The back control of the screens whose background carries a back arrow at the bottom left: an
+// invisible area over the arrow; a touch that ends on it (wherever it began) returns to the menu.
+#pragma once
+
+#include "engine/shapes.h"
+#include "scenes/game_context.h"
+
+namespace spectra::scenes {
+
+inline constexpr float BACK_CONTROL_LEFT_OF_CENTER = 130;
+inline constexpr float BACK_CONTROL_BELOW_CENTER = 224;
+inline constexpr float BACK_CONTROL_WIDTH = 40;
+inline constexpr float BACK_CONTROL_HEIGHT = 32;
+inline constexpr double BACK_TO_MENU_FADE_MS = 200;
+
+// Added on top of the group; its name is "backControl".
+engine::Rectangle& addBackControl(GameContext& context, engine::Group& group);
+
+// What the back control and the back key do: click, the navigation flag, and to the menu.
+void goBackToMenu(GameContext& context);
+
+}  // namespace spectra::scenes

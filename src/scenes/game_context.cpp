@@ -1,0 +1,110 @@
+// The game context: modules made on first use, the process-wide functions and flags.
+#include "scenes/game_context.h"
+
+#include <utility>
+
+#include "services/market_code.h"
+#include "services/service_site.h"
+
+#ifndef SPECTRA_FEEDBACK_ADDRESS
+#define SPECTRA_FEEDBACK_ADDRESS ""
+#endif
+
+namespace spectra::scenes {
+namespace {
+
+Platform platformOf(const engine::DeviceFacts& device) {
+    if (device.platform == "Kindle Fire") return Platform::KindleFire;
+    if (device.platform == "Nook") return Platform::Nook;
+    if (device.platform == "iOS") return Platform::IOS;
+    if (device.platform == "iPad") return Platform::IPad;
+    // The desktop plays by the Android rules: Escape is its back key.
+    return Platform::Android;
+}
+
+}  // namespace
+
+std::string buildFeedbackAddress() {
+    return SPECTRA_FEEDBACK_ADDRESS;
+}
+
+GameContext::GameContext(engine::App& app, GameOptions options) : app_(app), options_(std::move(options)) {
+    CoreConfig config;
+    config.documentRoot = options_.documentRoot;
+    config.resourceRoot = options_.resourceRoot;
+    config.platform = platformOf(app_.device());
+    config.isSimulator = app_.device().isSimulator;
+    config.serviceSite = services::resolveServiceSite(options_.serviceSite);
+    config.deviceIdentifier = engine::deviceIdentifier(options_.documentRoot.string());
+    core_ = std::make_unique<CoreModules>(std::move(config), std::move(options_.core));
+    mixer_ = std::make_unique<engine::SoundMixer>(core_->log());
+    kit_ = std::make_unique<kit::KitModules>(app_, core_->files(), core_->settings(), core_->log(), *mixer_);
+    // Web replies and finished submissions reach the game only from the loop.
+    pumpListener_ = app_.addFrameListener([this](double) {
+        if (http_) http_->pump();
+        if (scores_) scores_->pump();
+    });
+}
+
+// Screens hold references into the context, so they go first; then everything in the reverse
+// order of its dependencies.
+GameContext::~GameContext() {
+    app_.scenes().removeAll();
+    app_.removeListener(pumpListener_);
+    alerts_.reset();
+    scores_.reset();
+    links_.reset();
+    http_.reset();
+    kit_.reset();
+    mixer_.reset();
+    core_.reset();
+}
+
+engine::SoundMixer& GameContext::mixer() {
+    return *mixer_;
+}
+
+engine::HttpClient& GameContext::http() {
+    if (!http_) http_ = std::make_unique<engine::HttpClient>();
+    return *http_;
+}
+
+engine::Links& GameContext::links() {
+    if (!links_) {
+        links_ = std::make_unique<engine::Links>(
+            core_->log(), options_.urlOpener ? options_.urlOpener : engine::systemUrlOpener(),
+            options_.ratePageUrl);
+    }
+    return *links_;
+}
+
+engine::Alerts& GameContext::alerts() {
+    if (!alerts_) alerts_ = std::make_unique<engine::Alerts>(app_);
+    return *alerts_;
+}
+
+std::string GameContext::standardFont() {
+    return ui().fonts().file(constants().Fonts().StandardFont);
+}
+
+services::ScoreManager& GameContext::scoreManager() {
+    if (!scores_) {
+        scores_ = std::make_unique<services::ScoreManager>(core_->files(), core_->settings(), http(),
+                                                           services::marketCode(app_.device().platform),
+                                                           constants().BaseUrl(), core_->log());
+    }
+    return *scores_;
+}
+
+void GameContext::playSound(std::string_view name) {
+    audioManager().playSound(name);
+}
+
+void GameContext::SetIsNavigating(bool value) {
+    isNavigating_ = value;
+    log().write(std::string("Is Navigating: ") + (value ? "true" : "false"));
+}
+
+void GameContext::showAd(float /*y*/) {}
+
+}  // namespace spectra::scenes

@@ -1,0 +1,140 @@
+// The game context: the one registry of everything a run of the game shares, and the only
+// process-wide state of the game. Start-up makes one; every screen gets it by reference in its
+// constructor; a test makes a whole fresh one around its own headless app.
+//
+//   GameContext(engine::App&, GameOptions)     modules are made on first use through it
+//   app() scenes() timers() tweens() device()  the engine
+//   centerX() centerY() contentWidth() contentHeight()
+//   core() files() settings() log() constants()             the rules layer (CoreModules)
+//   gameData() discardGameData()                 the running game; dropped before a new game
+//   dictionary() hasDictionary() dictionaryLoaded()         the word list, made once per run
+//   mixer() http() links() alerts()               engine services
+//   theme() tile() ui() audioManager() changeTheme()          the kit; tile and ui are remade
+//   standardFont()                                 the standard font's file
+//   scoreManager()                                 local high scores and the leaderboard client
+//   playSound(name) SetIsNavigating(value) isNavigating() showAd(y)
+//   backKeyArmed() armBackKey()
+//   feedbackAddress()
+// Screen names are in Scenes (scene_names.h); registerScenes() (scene_registry.h) adds them all.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/core_modules.h"
+#include "engine/app.h"
+#include "engine/audio/sound_mixer.h"
+#include "engine/net/http_client.h"
+#include "engine/platform/links.h"
+#include "engine/widgets/alert.h"
+#include "kit/kit_modules.h"
+#include "scenes/scene_names.h"
+#include "services/score_manager.h"
+
+namespace spectra::scenes {
+
+// The feedback address this build was made with.
+std::string buildFeedbackAddress();
+
+struct GameOptions {
+    std::filesystem::path documentRoot;  // the player's files
+    std::filesystem::path resourceRoot;  // the shipped assets
+    // The leaderboard site; absent takes the environment's, then the build's; empty sends nothing.
+    std::optional<std::string> serviceSite;
+    std::string feedbackAddress = buildFeedbackAddress();
+    // Where web, e-mail and store addresses go; empty takes the system's handler.
+    engine::UrlOpener urlOpener;
+    std::string ratePageUrl = engine::buildRatePageUrl();
+    // Clock, random source, log and credential store; any left empty gets the plain one.
+    CoreServices core;
+    // The debug flag: while false every log line from start-up on is dropped.
+#ifdef SPECTRA_DEBUG_LOG
+    bool debugLog = true;
+#else
+    bool debugLog = false;
+#endif
+};
+
+class GameContext {
+  public:
+    // The app must outlive the context.
+    GameContext(engine::App& app, GameOptions options);
+    ~GameContext();
+    GameContext(const GameContext&) = delete;
+    GameContext& operator=(const GameContext&) = delete;
+
+    const GameOptions& options() const { return options_; }
+
+    engine::App& app() { return app_; }
+    engine::SceneManager& scenes() { return app_.scenes(); }
+    engine::Timers& timers() { return app_.timers(); }
+    engine::Tweens& tweens() { return app_.tweens(); }
+    const engine::DeviceFacts& device() const { return app_.device(); }
+    float centerX() const { return app_.centerX(); }
+    float centerY() const { return app_.centerY(); }
+    float contentWidth() const { return app_.contentWidth(); }
+    float contentHeight() const { return app_.contentHeight(); }
+
+    CoreModules& core() { return *core_; }
+    FileManager& files() { return core_->files(); }
+    GameSettings& settings() { return core_->settings(); }
+    DebugLog& log() { return core_->log(); }
+    const Constants& constants() { return core_->constants(); }
+    GameData& gameData() { return core_->gameData(); }
+    void discardGameData() { core_->discardGameData(); }
+
+    // Made, and the whole word list read, the first time it is asked for (the loading screen does).
+    DictionaryHelper& dictionary() { return core_->dictionary(); }
+    bool hasDictionary() const { return core_->hasDictionary(); }
+    // Made and holding words: a game may be dealt.
+    bool dictionaryLoaded() { return core_->hasDictionary() && core_->dictionary().loaded(); }
+
+    engine::SoundMixer& mixer();
+    engine::HttpClient& http();
+    engine::Links& links();
+    engine::Alerts& alerts();
+
+    kit::ThemeManager& theme() { return kit_->themeManager(); }
+    kit::Tile& tile() { return kit_->tile(); }
+    kit::Ui& ui() { return kit_->ui(); }
+    kit::AudioManager& audioManager() { return kit_->audioManager(); }
+    // Reloads the theme the settings now name and drops tile and ui; the caller discards the
+    // screens built in the old theme (every hidden one: scenes().removeHidden()).
+    void changeTheme() { kit_->changeTheme(); }
+    // The file of the standard font (Constants' StandardFont through the font map).
+    std::string standardFont();
+
+    services::ScoreManager& scoreManager();
+
+    void playSound(std::string_view name);
+    // True from the moment a screen change is asked for until a screen that takes the back key is
+    // fully shown; the back key does nothing while it is set.
+    void SetIsNavigating(bool value);
+    bool isNavigating() const { return isNavigating_; }
+    // The banner advert; the argument is not used.
+    void showAd(float y);
+
+    bool backKeyArmed() const { return backKeyArmed_; }
+    void armBackKey() { backKeyArmed_ = true; }
+
+    const std::string& feedbackAddress() const { return options_.feedbackAddress; }
+
+  private:
+    engine::App& app_;
+    GameOptions options_;
+    std::unique_ptr<CoreModules> core_;
+    std::unique_ptr<engine::SoundMixer> mixer_;
+    std::unique_ptr<kit::KitModules> kit_;
+    std::unique_ptr<engine::HttpClient> http_;
+    std::unique_ptr<engine::Links> links_;
+    std::unique_ptr<engine::Alerts> alerts_;
+    std::unique_ptr<services::ScoreManager> scores_;
+    engine::ListenerId pumpListener_ = 0;
+    bool isNavigating_ = true;
+    bool backKeyArmed_ = false;
+};
+
+}  // namespace spectra::scenes

@@ -1,0 +1,30 @@
+// Letter tile titles.
+#include "scenes/title_tiles.h"
+
+#include <string>
+
+namespace spectra::scenes {
+
+std::unique_ptr<engine::Group> makeTileRow(const kit::Ui& ui, std::string_view word,
+                                           const std::vector<std::string_view>& colours, float x, float y,
+                                           float spacing) {
+    auto row = std::make_unique<engine::Group>();
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const std::string_view colour =
+            colours.empty() ? std::string_view("purple") : colours[i % colours.size()];
+        auto& tile = row->insert(ui.newTile(colour, std::string(1, word[i]), true));
+        tile.x = x + static_cast<float>(i) * spacing;
+        tile.y = y;
+        tile.rotation = i % 2 == 0 ? -TITLE_TILT : TITLE_TILT;
+    }
+    return row;
+}
+
+std::unique_ptr<engine::Group> makeScreenTitle(const kit::Ui& ui, std::string_view word,
+                                               const std::vector<std::string_view>& colours, float centerX,
+                                               float centerY) {
+    return makeTileRow(ui, word, colours, centerX - SCREEN_TITLE_FIRST_LEFT_OF_CENTER,
+                       centerY - TITLE_LINE_ABOVE_CENTER, SCREEN_TITLE_SPACING);
+}
+
+}  // namespace spectra::scenes
