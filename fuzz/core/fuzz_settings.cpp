@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int tab = settings.getHighscoreTabIndex();
     if (tab < 1 || tab > 4) std::abort();
     if (!r["soundOn"].is_boolean() || !r["theme"].is_string() || !r["firstLaunch"].is_boolean()) std::abort();
-    if (settings.getFBGames() < 0 || settings.getGuestGames() < 0 || settings.getLoginPrompt() < 0) std::abort();
+    if (settings.getFBGames() < 0 || settings.getGuestGames() < 0 || settings.getLoginPrompt() < 0)
+        std::abort();
     (void)settings.getAccessTokenExpiration();
     (void)settings.getDeviceId();
     (void)settings.getAccessToken();

@@ -8,13 +8,13 @@
 namespace spectra {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual std::int64_t unixSeconds() const = 0;
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     std::int64_t unixSeconds() const override {
         return std::chrono::duration_cast<std::chrono::seconds>(
                    std::chrono::system_clock::now().time_since_epoch())
@@ -24,13 +24,13 @@ public:
 
 // A clock that only moves when told to.
 class ManualClock final : public Clock {
-public:
+  public:
     explicit ManualClock(std::int64_t seconds = 0) : seconds_(seconds) {}
     std::int64_t unixSeconds() const override { return seconds_; }
     void set(std::int64_t seconds) { seconds_ = seconds; }
     void advance(std::int64_t seconds) { seconds_ += seconds; }
 
-private:
+  private:
     std::int64_t seconds_;
 };
 

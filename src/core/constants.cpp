@@ -11,17 +11,22 @@ struct LetterRow {
 
 // Values and tile counts, A to Z; the glyph frame is the letter's position in the alphabet.
 constexpr std::array<LetterRow, Constants::LetterCount> kLetters{{
-    {1, 10}, {3, 3}, {3, 3}, {2, 5}, {1, 12}, {4, 3}, {2, 4}, {4, 3}, {1, 10}, {8, 3}, {5, 2}, {1, 4}, {3, 3},
-    {1, 8}, {1, 10}, {3, 3}, {10, 2}, {1, 7}, {1, 5}, {1, 7}, {1, 5}, {4, 3}, {4, 3}, {8, 3}, {4, 2}, {10, 2},
+    {1, 10}, {3, 3}, {3, 3}, {2, 5}, {1, 12}, {4, 3},  {2, 4}, {4, 3},  {1, 10},
+    {8, 3},  {5, 2}, {1, 4}, {3, 3}, {1, 8},  {1, 10}, {3, 3}, {10, 2}, {1, 7},
+    {1, 5},  {1, 7}, {1, 5}, {4, 3}, {4, 3},  {8, 3},  {4, 2}, {10, 2},
 }};
 
-constexpr std::array<std::string_view, 7> kColorNames{"none", "red", "blue", "green", "yellow", "purple",
-                                                      "transparent"};
+constexpr std::array<std::string_view, 7> kColorNames{"none",   "red",    "blue",       "green",
+                                                      "yellow", "purple", "transparent"};
 constexpr std::array<std::string_view, 5> kSiteNames{"normal", "doubleLetter", "tripleLetter", "doubleWord",
                                                      "tripleWord"};
 
-bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
-std::size_t letterSlot(char c) { return static_cast<std::size_t>(c - 'A'); }
+bool isLetter(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+std::size_t letterSlot(char c) {
+    return static_cast<std::size_t>(c - 'A');
+}
 
 }  // namespace
 
@@ -33,7 +38,9 @@ Constants::Constants(Platform platform, bool isSimulator, std::string_view servi
     if (!serviceSite.empty()) baseUrl_ = std::string(serviceSite) + "/services/";
 }
 
-int Constants::CharacterValue(char letter) { return isLetter(letter) ? kLetters[letterSlot(letter)].value : 0; }
+int Constants::CharacterValue(char letter) {
+    return isLetter(letter) ? kLetters[letterSlot(letter)].value : 0;
+}
 
 std::string Constants::CharacterValueText(char letter) {
     return isLetter(letter) ? std::to_string(CharacterValue(letter)) : std::string();
@@ -52,33 +59,47 @@ const std::vector<char>& Constants::Distribution() {
     static const std::vector<char> letters = [] {
         std::vector<char> v;
         v.reserve(TileCount);
-        for (char c = 'A'; c <= 'Z'; ++c) v.insert(v.end(), static_cast<std::size_t>(DistributionCount(c)), c);
+        for (char c = 'A'; c <= 'Z'; ++c)
+            v.insert(v.end(), static_cast<std::size_t>(DistributionCount(c)), c);
         return v;
     }();
     return letters;
 }
 
-int Constants::DistributionCount(char letter) { return isLetter(letter) ? kLetters[letterSlot(letter)].count : 0; }
+int Constants::DistributionCount(char letter) {
+    return isLetter(letter) ? kLetters[letterSlot(letter)].count : 0;
+}
 
-int Constants::CharacterIndex(char letter) { return isLetter(letter) ? letter - 'A' + 1 : 0; }
+int Constants::CharacterIndex(char letter) {
+    return isLetter(letter) ? letter - 'A' + 1 : 0;
+}
 
 std::string_view Constants::TileColor(int number) {
-    return number >= 0 && number < static_cast<int>(kColorNames.size()) ? kColorNames[static_cast<std::size_t>(number)]
-                                                                          : std::string_view();
+    return number >= 0 && number < static_cast<int>(kColorNames.size())
+               ? kColorNames[static_cast<std::size_t>(number)]
+               : std::string_view();
 }
 
 std::string_view Constants::TileColorFromChar(char initial) {
     switch (initial) {
-        case 'R': return "red";
-        case 'G': return "green";
-        case 'B': return "blue";
-        case 'Y': return "yellow";
-        case 'P': return "purple";
-        default: return {};
+        case 'R':
+            return "red";
+        case 'G':
+            return "green";
+        case 'B':
+            return "blue";
+        case 'Y':
+            return "yellow";
+        case 'P':
+            return "purple";
+        default:
+            return {};
     }
 }
 
-bool Constants::IsTileColorName(std::string_view name) { return ColorInitial(name) != 0; }
+bool Constants::IsTileColorName(std::string_view name) {
+    return ColorInitial(name) != 0;
+}
 
 char Constants::ColorInitial(std::string_view name) {
     for (int k = 1; k <= 5; ++k) {
@@ -88,8 +109,9 @@ char Constants::ColorInitial(std::string_view name) {
 }
 
 std::string_view Constants::DropSiteType(int number) {
-    return number >= 0 && number < static_cast<int>(kSiteNames.size()) ? kSiteNames[static_cast<std::size_t>(number)]
-                                                                         : std::string_view();
+    return number >= 0 && number < static_cast<int>(kSiteNames.size())
+               ? kSiteNames[static_cast<std::size_t>(number)]
+               : std::string_view();
 }
 
 std::optional<int> Constants::DropSiteTypeIndex(std::string_view name) {

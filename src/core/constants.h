@@ -39,7 +39,7 @@ struct FontTable {
 };
 
 class Constants {
-public:
+  public:
     // Fonts follow the platform; BaseUrl is serviceSite + "/services/" (empty when the site is empty,
     // so a build without a service sends nothing).
     explicit Constants(Platform platform = Platform::Android, bool isSimulator = false,
@@ -85,7 +85,7 @@ public:
     const FontTable& Fonts() const { return fonts_; }
     const std::string& BaseUrl() const { return baseUrl_; }
 
-private:
+  private:
     FontTable fonts_;
     std::string baseUrl_;
 };

@@ -17,7 +17,8 @@ CoreModules::CoreModules(CoreConfig config, CoreServices services)
     : config_(std::move(config)), services_(std::move(services)) {
     if (!services_.clock) services_.clock = std::make_unique<SystemClock>();
     if (!services_.random) {
-        services_.random = std::make_unique<MersenneRandom>(static_cast<std::uint32_t>(services_.clock->unixSeconds()));
+        services_.random =
+            std::make_unique<MersenneRandom>(static_cast<std::uint32_t>(services_.clock->unixSeconds()));
     }
     if (!services_.log) services_.log = std::make_unique<DebugLog>();
     if (!services_.credentials) services_.credentials = std::make_unique<MemoryCredentialStore>();
@@ -42,11 +43,16 @@ CoreModules& CoreModules::current() {
     return *slot();
 }
 
-bool CoreModules::installed() { return slot() != nullptr; }
-void CoreModules::uninstall() { slot().reset(); }
+bool CoreModules::installed() {
+    return slot() != nullptr;
+}
+void CoreModules::uninstall() {
+    slot().reset();
+}
 
 const Constants& CoreModules::constants() {
-    if (!constants_) constants_ = std::make_unique<Constants>(config_.platform, config_.isSimulator, config_.serviceSite);
+    if (!constants_)
+        constants_ = std::make_unique<Constants>(config_.platform, config_.isSimulator, config_.serviceSite);
     return *constants_;
 }
 
@@ -56,7 +62,8 @@ FileManager& CoreModules::files() {
 }
 
 GameSettings& CoreModules::settings() {
-    if (!settings_) settings_ = std::make_unique<GameSettings>(files(), credentials(), log(), config_.deviceIdentifier);
+    if (!settings_)
+        settings_ = std::make_unique<GameSettings>(files(), credentials(), log(), config_.deviceIdentifier);
     return *settings_;
 }
 
@@ -78,6 +85,8 @@ GameData& CoreModules::gameData() {
     return *gameData_;
 }
 
-void CoreModules::discardGameData() { gameData_.reset(); }
+void CoreModules::discardGameData() {
+    gameData_.reset();
+}
 
 }  // namespace spectra

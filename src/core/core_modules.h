@@ -39,7 +39,7 @@ struct CoreServices {
 };
 
 class CoreModules {
-public:
+  public:
     static constexpr std::string_view WordListName = "dictionary/en-us.txt";
 
     explicit CoreModules(CoreConfig config, CoreServices services = {});
@@ -74,7 +74,7 @@ public:
     bool hasGameData() const { return gameData_ != nullptr; }
     void discardGameData();
 
-private:
+  private:
     CoreConfig config_;
     CoreServices services_;
     std::unique_ptr<Constants> constants_;

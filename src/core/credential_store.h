@@ -10,7 +10,7 @@
 namespace spectra {
 
 class CredentialStore {
-public:
+  public:
     virtual ~CredentialStore() = default;
     virtual std::optional<std::string> get(std::string_view name) const = 0;
     // False when the secret could not be stored.
@@ -20,12 +20,12 @@ public:
 };
 
 class MemoryCredentialStore final : public CredentialStore {
-public:
+  public:
     std::optional<std::string> get(std::string_view name) const override;
     bool set(std::string_view name, std::string_view secret) override;
     bool erase(std::string_view name) override;
 
-private:
+  private:
     std::map<std::string, std::string, std::less<>> secrets_;
 };
 

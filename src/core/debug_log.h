@@ -10,7 +10,7 @@
 namespace spectra {
 
 class DebugLog {
-public:
+  public:
     using Sink = std::function<void(std::string_view line)>;
 
     DebugLog();
@@ -29,7 +29,7 @@ public:
     void clearLines() { lines_.clear(); }
     bool contains(std::string_view line) const;
 
-private:
+  private:
     bool enabled_;
     bool capturing_ = false;
     Sink sink_;

@@ -70,7 +70,8 @@ bool replaceFile(const fs::path& target, std::string_view bytes) {
     fs::create_directories(dir, ec);
     // One temporary name per process: a crashed save leaves at most one stray file, which the next
     // save of the same document reuses.
-    const fs::path temp = dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
+    const fs::path temp =
+        dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     const bool written = writeFully(fd, bytes) && ::fsync(fd) == 0;
@@ -91,7 +92,8 @@ FileManager::FileManager(fs::path documentRoot, fs::path resourceRoot, DebugLog&
 std::optional<fs::path> FileManager::resolve(std::string_view name, Store store) const {
     if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
     const fs::path relative{std::string(name)};
-    if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory()) return std::nullopt;
+    if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory())
+        return std::nullopt;
     for (const auto& part : relative) {
         if (part == "..") return std::nullopt;
     }
@@ -100,7 +102,8 @@ std::optional<fs::path> FileManager::resolve(std::string_view name, Store store)
     return (store == Store::Document ? documentRoot_ : resourceRoot_) / relative;
 }
 
-std::optional<nlohmann::json> FileManager::LoadFileDirectory(std::string_view name, Store store, bool asJson) const {
+std::optional<nlohmann::json> FileManager::LoadFileDirectory(std::string_view name, Store store,
+                                                             bool asJson) const {
     if (asJson) return LoadJson(name, store);
     auto text = LoadText(name, store);
     if (!text) return std::nullopt;

@@ -16,7 +16,7 @@ namespace spectra {
 enum class Store { Document, Resource };
 
 class FileManager {
-public:
+  public:
     FileManager(std::filesystem::path documentRoot, std::filesystem::path resourceRoot, DebugLog& log);
 
     // Absent, the decoded value (asJson) or the whole text as a JSON string.
@@ -37,7 +37,7 @@ public:
     const std::filesystem::path& documentRoot() const { return documentRoot_; }
     const std::filesystem::path& resourceRoot() const { return resourceRoot_; }
 
-private:
+  private:
     std::filesystem::path documentRoot_;
     std::filesystem::path resourceRoot_;
     DebugLog& log_;

@@ -8,7 +8,9 @@ namespace spectra {
 GameData::GameData(FileManager& files, const Clock& clock, RandomSource& random)
     : files_(files), clock_(clock), random_(random) {}
 
-void GameData::seedFromClock() { random_.seed(static_cast<std::uint32_t>(clock_.unixSeconds())); }
+void GameData::seedFromClock() {
+    random_.seed(static_cast<std::uint32_t>(clock_.unixSeconds()));
+}
 
 void GameData::NewGame() {
     std::vector<char> pool = Constants::Distribution();
@@ -52,7 +54,9 @@ void GameData::RandomizeDropSiteTypes() {
     SiteString = std::move(digits);
 }
 
-bool GameData::Save() const { return files_.SaveFile(SaveFileName, toJson(Data)); }
+bool GameData::Save() const {
+    return files_.SaveFile(SaveFileName, toJson(Data));
+}
 
 bool GameData::Load() {
     const auto document = files_.LoadFile(SaveFileName, true);
@@ -66,6 +70,8 @@ bool GameData::Load() {
     return true;
 }
 
-void GameData::RemoveSave() const { files_.DeleteFile(SaveFileName); }
+void GameData::RemoveSave() const {
+    files_.DeleteFile(SaveFileName);
+}
 
 }  // namespace spectra

@@ -17,9 +17,9 @@ namespace spectra {
 struct WordTile {
     std::string color;
     char character = 'A';
-    int value = 0;       // the letter's value
-    int boardIndex = 0;  // stack 1..25 it came from
-    char siteType = '0'; // digit of the site under it, set when the word is scored
+    int value = 0;        // the letter's value
+    int boardIndex = 0;   // stack 1..25 it came from
+    char siteType = '0';  // digit of the site under it, set when the word is scored
     bool operator==(const WordTile&) const = default;
 };
 
@@ -35,7 +35,7 @@ struct DisplayEntry {
 };
 
 class GameData {
-public:
+  public:
     static constexpr std::string_view SaveFileName = "gameData.json";
 
     GameData(FileManager& files, const Clock& clock, RandomSource& random);
@@ -55,7 +55,7 @@ public:
     bool Load();
     void RemoveSave() const;
 
-private:
+  private:
     void seedFromClock();
 
     FileManager& files_;

@@ -30,9 +30,13 @@ constexpr std::array<CounterField, 11> kCounters{{
     {"TotalPurple", &GameStatistics::TotalPurple},
 }};
 
-std::string lengthKey(int length) { return "Total" + std::to_string(length) + "LetterWords"; }
+std::string lengthKey(int length) {
+    return "Total" + std::to_string(length) + "LetterWords";
+}
 
-bool isUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
+bool isUpperLetter(char c) {
+    return c >= 'A' && c <= 'Z';
+}
 
 std::optional<double> readTime(const json& object, const char* key) {
     const auto t = readNumber(object, key);
@@ -42,7 +46,9 @@ std::optional<double> readTime(const json& object, const char* key) {
 
 }  // namespace
 
-json toJson(const BoardTile& tile) { return {{"color", tile.color}, {"character", std::string(1, tile.character)}}; }
+json toJson(const BoardTile& tile) {
+    return {{"color", tile.color}, {"character", std::string(1, tile.character)}};
+}
 
 json toJson(const WordRecord& r) {
     return {{"Word", r.Word},
@@ -56,7 +62,8 @@ json toJson(const GameStatistics& s) {
     json out = json::object();
     if (s.BestWord) out["BestWord"] = toJson(*s.BestWord);
     for (const auto& c : kCounters) out[c.key] = s.*c.member;
-    for (int n = 2; n <= MAX_WORD_LENGTH; ++n) out[lengthKey(n)] = s.TotalLetterWords[static_cast<std::size_t>(n)];
+    for (int n = 2; n <= MAX_WORD_LENGTH; ++n)
+        out[lengthKey(n)] = s.TotalLetterWords[static_cast<std::size_t>(n)];
     return out;
 }
 
@@ -78,7 +85,8 @@ json toJson(const GameRecord& r) {
         for (const auto& tile : stack) tiles.push_back(toJson(tile));
         stacks.push_back(std::move(tiles));
     }
-    return {{"TileStacks", std::move(stacks)}, {"DropSiteTypes", r.DropSiteTypes}, {"Public", toJson(r.Public)}};
+    return {
+        {"TileStacks", std::move(stacks)}, {"DropSiteTypes", r.DropSiteTypes}, {"Public", toJson(r.Public)}};
 }
 
 std::optional<BoardTile> parseBoardTile(const json& value) {
@@ -100,7 +108,8 @@ std::optional<WordRecord> parseWordRecord(const json& value) {
     const std::size_t n = word->size();
     if (n == 0 || n > MAX_WORD_LENGTH || pattern->size() != n || modifiers->size() != n) return std::nullopt;
     for (std::size_t i = 0; i < n; ++i) {
-        if (!isUpperLetter((*word)[i]) || Constants::TileColorFromChar((*pattern)[i]).empty()) return std::nullopt;
+        if (!isUpperLetter((*word)[i]) || Constants::TileColorFromChar((*pattern)[i]).empty())
+            return std::nullopt;
         if ((*modifiers)[i] < '0' || (*modifiers)[i] > '4') return std::nullopt;
     }
     return WordRecord{*word, *pattern, *score, *modifiers, *time};
@@ -132,7 +141,8 @@ std::optional<PublicRecord> parsePublicRecord(const json& value) {
     const auto score = readInteger(value, "TotalScore", 0);
     const auto* words = findField(value, "Words");
     const auto* statistics = findField(value, "Statistics");
-    if (!time || !score || words == nullptr || !words->is_array() || statistics == nullptr) return std::nullopt;
+    if (!time || !score || words == nullptr || !words->is_array() || statistics == nullptr)
+        return std::nullopt;
     r.TotalGameTime = *time;
     r.TotalScore = *score;
     for (const auto& w : *words) {

@@ -28,7 +28,7 @@ using TileStack = std::vector<BoardTile>;
 
 struct WordRecord {
     std::string Word;
-    std::string Pattern;        // colour initials, one per letter
+    std::string Pattern;  // colour initials, one per letter
     std::int64_t Value = 0;
     std::string TileModifiers;  // site digits under the letters
     double GameTimeWhenCreated = 0;

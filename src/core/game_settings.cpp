@@ -10,7 +10,9 @@ namespace {
 
 using nlohmann::json;
 
-bool isCount(const json& v) { return asInteger(v, 0, INT_MAX).has_value(); }
+bool isCount(const json& v) {
+    return asInteger(v, 0, INT_MAX).has_value();
+}
 
 // A value of the wrong type counts as absent and takes the default, like a missing one.
 template <class Valid>
@@ -25,11 +27,21 @@ void dropUnless(json& object, const char* key, bool (*valid)(const json&)) {
     if (it != object.end() && !valid(*it)) object.erase(it);
 }
 
-bool isBool(const json& v) { return v.is_boolean(); }
-bool isString(const json& v) { return v.is_string(); }
-bool isHand(const json& v) { return v.is_string() && (v == "left" || v == "right"); }
-bool isTabIndex(const json& v) { return asInteger(v, 1, 4).has_value(); }
-bool isExpiration(const json& v) { return (v.is_boolean() && !v.get<bool>()) || asNumber(v).has_value(); }
+bool isBool(const json& v) {
+    return v.is_boolean();
+}
+bool isString(const json& v) {
+    return v.is_string();
+}
+bool isHand(const json& v) {
+    return v.is_string() && (v == "left" || v == "right");
+}
+bool isTabIndex(const json& v) {
+    return asInteger(v, 1, 4).has_value();
+}
+bool isExpiration(const json& v) {
+    return (v.is_boolean() && !v.get<bool>()) || asNumber(v).has_value();
+}
 
 int countOf(const json& object, const char* key, int fallback) {
     const auto n = readInteger(object, key, 0, INT_MAX);
@@ -59,7 +71,8 @@ void GameSettings::load(const std::string& deviceIdentifier) {
     applyDefault(record_, "blink", isBool, true);
     applyDefault(record_, "rated", isBool, false);
     applyDefault(record_, "theme", isString, "blue");
-    applyDefault(record_, "social", [](const json& v) { return v.is_object(); }, json::object());
+    applyDefault(
+        record_, "social", [](const json& v) { return v.is_object(); }, json::object());
 
     json& s = record_["social"];
     // A token left in the file by an earlier version moves to the credential store.
@@ -85,9 +98,13 @@ void GameSettings::load(const std::string& deviceIdentifier) {
     if (tokenMoved) Save();
 }
 
-bool GameSettings::Save() { return files_.SaveFile(FileName, record_); }
+bool GameSettings::Save() {
+    return files_.SaveFile(FileName, record_);
+}
 
-json& GameSettings::social() { return record_["social"]; }
+json& GameSettings::social() {
+    return record_["social"];
+}
 const json& GameSettings::social() const {
     static const json none = json::object();
     const auto it = record_.find("social");
@@ -115,52 +132,93 @@ void GameSettings::setSocial(const char* key, json value) {
 void GameSettings::storeToken(const std::optional<std::string>& token) {
     accessToken_ = token;
     if (token && !token->empty()) {
-        if (!credentials_.set(AccessTokenCredential, *token)) log_.write("Access token kept for this run only");
+        if (!credentials_.set(AccessTokenCredential, *token))
+            log_.write("Access token kept for this run only");
     } else {
         credentials_.erase(AccessTokenCredential);
     }
 }
 
-void GameSettings::ToggleSound(bool value) { setTop("soundOn", value); }
-bool GameSettings::getIsSoundOn() const { return readBool(record_, "soundOn").value_or(false); }
-void GameSettings::ToggleShareBox(bool value) { setTop("shareBox", value); }
-bool GameSettings::getShareBox() const { return readBool(record_, "shareBox").value_or(true); }
+void GameSettings::ToggleSound(bool value) {
+    setTop("soundOn", value);
+}
+bool GameSettings::getIsSoundOn() const {
+    return readBool(record_, "soundOn").value_or(false);
+}
+void GameSettings::ToggleShareBox(bool value) {
+    setTop("shareBox", value);
+}
+bool GameSettings::getShareBox() const {
+    return readBool(record_, "shareBox").value_or(true);
+}
 
 void GameSettings::ToggleHandPosition(std::string_view value) {
     if (value == "left" || value == "right") setTop("handPosition", std::string(value));
 }
-std::string GameSettings::getHandPosition() const { return readString(record_, "handPosition").value_or("left"); }
+std::string GameSettings::getHandPosition() const {
+    return readString(record_, "handPosition").value_or("left");
+}
 
-void GameSettings::setFirstLaunch(bool value) { setTop("firstLaunch", value); }
-bool GameSettings::getFirstLaunch() const { return readBool(record_, "firstLaunch").value_or(true); }
-void GameSettings::SetPlayerName(std::string_view value) { setTop("playerName", std::string(value)); }
-std::string GameSettings::getPlayerName() const { return readString(record_, "playerName").value_or(""); }
+void GameSettings::setFirstLaunch(bool value) {
+    setTop("firstLaunch", value);
+}
+bool GameSettings::getFirstLaunch() const {
+    return readBool(record_, "firstLaunch").value_or(true);
+}
+void GameSettings::SetPlayerName(std::string_view value) {
+    setTop("playerName", std::string(value));
+}
+std::string GameSettings::getPlayerName() const {
+    return readString(record_, "playerName").value_or("");
+}
 
 void GameSettings::SetHighScoreTabIndex(int value) {
     if (value >= 1 && value <= 4) setTop("highScoreTabIndex", value);
 }
-int GameSettings::getHighscoreTabIndex() const { return countOf(record_, "highScoreTabIndex", 1); }
+int GameSettings::getHighscoreTabIndex() const {
+    return countOf(record_, "highScoreTabIndex", 1);
+}
 
-void GameSettings::SetAnimateMenu(bool value) { setTop("animateMenu", value); }
-bool GameSettings::getAnimateMenu() const { return readBool(record_, "animateMenu").value_or(true); }
-void GameSettings::SetBlinkAnimation(bool value) { setTop("blink", value); }
-bool GameSettings::getBlinkAnimation() const { return readBool(record_, "blink").value_or(true); }
-void GameSettings::SetRateClicked() { setTop("rated", true); }
-bool GameSettings::getRateClicked() const { return readBool(record_, "rated").value_or(false); }
+void GameSettings::SetAnimateMenu(bool value) {
+    setTop("animateMenu", value);
+}
+bool GameSettings::getAnimateMenu() const {
+    return readBool(record_, "animateMenu").value_or(true);
+}
+void GameSettings::SetBlinkAnimation(bool value) {
+    setTop("blink", value);
+}
+bool GameSettings::getBlinkAnimation() const {
+    return readBool(record_, "blink").value_or(true);
+}
+void GameSettings::SetRateClicked() {
+    setTop("rated", true);
+}
+bool GameSettings::getRateClicked() const {
+    return readBool(record_, "rated").value_or(false);
+}
 
 void GameSettings::setDeviceId(std::optional<std::string> value) {
     setTop("deviceId", value ? json(*value) : json());
 }
-std::optional<std::string> GameSettings::getDeviceId() const { return readString(record_, "deviceId"); }
+std::optional<std::string> GameSettings::getDeviceId() const {
+    return readString(record_, "deviceId");
+}
 
-void GameSettings::SetTheme(std::string_view value) { setTop("theme", std::string(value)); }
-std::string GameSettings::getTheme() const { return readString(record_, "theme").value_or("blue"); }
+void GameSettings::SetTheme(std::string_view value) {
+    setTop("theme", std::string(value));
+}
+std::string GameSettings::getTheme() const {
+    return readString(record_, "theme").value_or("blue");
+}
 
 void GameSettings::setAccessToken(std::optional<std::string> value) {
     storeToken(value);
     Save();
 }
-std::optional<std::string> GameSettings::getAccessToken() const { return accessToken_; }
+std::optional<std::string> GameSettings::getAccessToken() const {
+    return accessToken_;
+}
 
 void GameSettings::setAccessTokenExpiration(std::optional<double> value) {
     setSocial("accessTokenExpiration", value ? json(*value) : json());
@@ -169,19 +227,43 @@ std::optional<double> GameSettings::getAccessTokenExpiration() const {
     return readNumber(social(), "accessTokenExpiration");
 }
 
-void GameSettings::setFacebookID(std::optional<std::string> value) { setSocial("id", value ? json(*value) : json()); }
-std::optional<std::string> GameSettings::getFacebookID() const { return readString(social(), "id"); }
-void GameSettings::setPictureUrl(std::optional<std::string> value) { setSocial("url", value ? json(*value) : json()); }
-std::optional<std::string> GameSettings::getPictureUrl() const { return readString(social(), "url"); }
+void GameSettings::setFacebookID(std::optional<std::string> value) {
+    setSocial("id", value ? json(*value) : json());
+}
+std::optional<std::string> GameSettings::getFacebookID() const {
+    return readString(social(), "id");
+}
+void GameSettings::setPictureUrl(std::optional<std::string> value) {
+    setSocial("url", value ? json(*value) : json());
+}
+std::optional<std::string> GameSettings::getPictureUrl() const {
+    return readString(social(), "url");
+}
 
-void GameSettings::setFBGames(int value) { setSocial("fbGames", value); }
-int GameSettings::getFBGames() const { return countOf(social(), "fbGames", 0); }
-void GameSettings::setGuestLogin(bool value) { setSocial("guestLogin", value); }
-bool GameSettings::getGuestLogin() const { return readBool(social(), "guestLogin").value_or(true); }
-void GameSettings::setGuestGames(int value) { setSocial("guestGames", value); }
-int GameSettings::getGuestGames() const { return countOf(social(), "guestGames", 0); }
-void GameSettings::setLoginPrompt(int value) { setSocial("loginPrompt", value); }
-int GameSettings::getLoginPrompt() const { return countOf(social(), "loginPrompt", 10); }
+void GameSettings::setFBGames(int value) {
+    setSocial("fbGames", value);
+}
+int GameSettings::getFBGames() const {
+    return countOf(social(), "fbGames", 0);
+}
+void GameSettings::setGuestLogin(bool value) {
+    setSocial("guestLogin", value);
+}
+bool GameSettings::getGuestLogin() const {
+    return readBool(social(), "guestLogin").value_or(true);
+}
+void GameSettings::setGuestGames(int value) {
+    setSocial("guestGames", value);
+}
+int GameSettings::getGuestGames() const {
+    return countOf(social(), "guestGames", 0);
+}
+void GameSettings::setLoginPrompt(int value) {
+    setSocial("loginPrompt", value);
+}
+int GameSettings::getLoginPrompt() const {
+    return countOf(social(), "loginPrompt", 10);
+}
 
 void GameSettings::incrementFBGames() {
     const int old = getFBGames();

@@ -15,12 +15,13 @@
 namespace spectra {
 
 class GameSettings {
-public:
+  public:
     static constexpr std::string_view FileName = "settings.json";
     static constexpr std::string_view AccessTokenCredential = "social.accessToken";
 
     // Loads the file at once; deviceIdentifier is the platform's, empty when it has none.
-    GameSettings(FileManager& files, CredentialStore& credentials, DebugLog& log, std::string deviceIdentifier = {});
+    GameSettings(FileManager& files, CredentialStore& credentials, DebugLog& log,
+                 std::string deviceIdentifier = {});
 
     // Writes the whole record; false when the store could not write it.
     bool Save();
@@ -73,7 +74,7 @@ public:
     // The record as it is written to the file.
     const nlohmann::json& record() const { return record_; }
 
-private:
+  private:
     void load(const std::string& deviceIdentifier);
     nlohmann::json& social();
     const nlohmann::json& social() const;

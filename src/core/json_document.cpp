@@ -21,14 +21,19 @@ bool nestingWithin(std::string_view text, int maxDepth) {
             continue;
         }
         switch (c) {
-            case '"': inString = true; break;
+            case '"':
+                inString = true;
+                break;
             case '[':
             case '{':
                 if (++depth > maxDepth) return false;
                 break;
             case ']':
-            case '}': --depth; break;
-            default: break;
+            case '}':
+                --depth;
+                break;
+            default:
+                break;
         }
     }
     return true;
@@ -87,7 +92,8 @@ std::optional<std::int64_t> asInteger(const nlohmann::json& value, std::int64_t 
     } else if (value.is_number_float()) {
         const double d = value.get<double>();
         // 2^63 bounds the conversion; beyond it (or with a fraction) the number is no whole count.
-        if (!std::isfinite(d) || d != std::floor(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0) {
+        if (!std::isfinite(d) || d != std::floor(d) || d >= 9223372036854775808.0 ||
+            d < -9223372036854775808.0) {
             return std::nullopt;
         }
         n = static_cast<std::int64_t>(d);

@@ -7,7 +7,7 @@
 namespace spectra {
 
 class RandomSource {
-public:
+  public:
     virtual ~RandomSource() = default;
     virtual void seed(std::uint32_t value) = 0;
     // Uniform in [0, 1).
@@ -19,13 +19,13 @@ public:
 // Mersenne twister with our own mapping to reals and ranges, so that one seed gives the same game
 // on every standard library (the std distributions are free to differ between them).
 class MersenneRandom final : public RandomSource {
-public:
+  public:
     explicit MersenneRandom(std::uint32_t initialSeed = 5489u) : engine_(initialSeed) {}
     void seed(std::uint32_t value) override { engine_.seed(value); }
     double real() override;
     int whole(int n) override;
 
-private:
+  private:
     std::mt19937 engine_;
 };
 

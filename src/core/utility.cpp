@@ -7,10 +7,14 @@
 namespace spectra::utility {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Durations outside what a clock can show are treated as none.
-double finiteOrZero(double ms) { return std::isfinite(ms) && std::fabs(ms) < 9.0e15 ? ms : 0.0; }
+double finiteOrZero(double ms) {
+    return std::isfinite(ms) && std::fabs(ms) < 9.0e15 ? ms : 0.0;
+}
 
 void appendUnit(std::string& text, std::int64_t count, const char* unit) {
     if (count <= 0) return;
@@ -38,7 +42,9 @@ std::string CommaValue(std::string_view text) {
     return out;
 }
 
-std::string CommaValue(std::int64_t number) { return CommaValue(std::to_string(number)); }
+std::string CommaValue(std::int64_t number) {
+    return CommaValue(std::to_string(number));
+}
 
 std::string numberText(double number) {
     char buffer[64];
@@ -46,12 +52,16 @@ std::string numberText(double number) {
     return buffer;
 }
 
-std::string CommaValue(double number) { return CommaValue(numberText(number)); }
+std::string CommaValue(double number) {
+    return CommaValue(numberText(number));
+}
 
 std::string FormatTime(double milliseconds) {
     std::int64_t seconds = static_cast<std::int64_t>(std::floor(finiteOrZero(milliseconds) * 0.001));
     // Floored division, so that a negative time still shows digits in range.
-    auto floorDiv = [](std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
+    auto floorDiv = [](std::int64_t a, std::int64_t b) {
+        return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+    };
     std::int64_t minutes = floorDiv(seconds, 60);
     seconds -= minutes * 60;
     const std::int64_t hours = floorDiv(minutes, 60);

@@ -17,7 +17,8 @@ TEST(Constants, DistributionIsTheSortedLetterSetOf125) {
     EXPECT_EQ(d[10], 'B');
     EXPECT_EQ(d[123], 'Z');
     EXPECT_EQ(d[122], 'Y');
-    const std::vector<int> expected{10, 3, 3, 5, 12, 3, 4, 3, 10, 3, 2, 4, 3, 8, 10, 3, 2, 7, 5, 7, 5, 3, 3, 3, 2, 2};
+    const std::vector<int> expected{10, 3,  3, 5, 12, 3, 4, 3, 10, 3, 2, 4, 3,
+                                    8,  10, 3, 2, 7,  5, 7, 5, 3,  3, 3, 2, 2};
     for (char c = 'A'; c <= 'Z'; ++c) {
         EXPECT_EQ(std::count(d.begin(), d.end(), c), expected[static_cast<std::size_t>(c - 'A')]) << c;
         EXPECT_EQ(Constants::DistributionCount(c), expected[static_cast<std::size_t>(c - 'A')]) << c;
@@ -26,7 +27,8 @@ TEST(Constants, DistributionIsTheSortedLetterSetOf125) {
 
 TEST(Constants, LetterValuesAsNumbersAndText) {
     const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    const std::vector<int> values{1, 3, 3, 2, 1, 4, 2, 4, 1, 8, 5, 1, 3, 1, 1, 3, 10, 1, 1, 1, 1, 4, 4, 8, 4, 10};
+    const std::vector<int> values{1, 3, 3, 2,  1, 4, 2, 4, 1, 8, 5, 1, 3,
+                                  1, 1, 3, 10, 1, 1, 1, 1, 4, 4, 8, 4, 10};
     for (std::size_t i = 0; i < letters.size(); ++i) {
         EXPECT_EQ(Constants::CharacterValue(letters[i]), values[i]) << letters[i];
         EXPECT_EQ(Constants::CharacterValues().at(letters[i]), values[i]);
@@ -44,7 +46,8 @@ TEST(Constants, LetterValuesAsNumbersAndText) {
 }
 
 TEST(Constants, ColoursByNumberAndInitial) {
-    const std::vector<std::string_view> names{"none", "red", "blue", "green", "yellow", "purple", "transparent"};
+    const std::vector<std::string_view> names{"none",   "red",    "blue",       "green",
+                                              "yellow", "purple", "transparent"};
     for (int k = 0; k < 7; ++k) EXPECT_EQ(Constants::TileColor(k), names[static_cast<std::size_t>(k)]);
     EXPECT_EQ(Constants::TileColor(-1), "");
     EXPECT_EQ(Constants::TileColor(7), "");
@@ -68,7 +71,8 @@ TEST(Constants, ColoursByNumberAndInitial) {
 }
 
 TEST(Constants, SiteTypesAreInverseMaps) {
-    const std::vector<std::string_view> names{"normal", "doubleLetter", "tripleLetter", "doubleWord", "tripleWord"};
+    const std::vector<std::string_view> names{"normal", "doubleLetter", "tripleLetter", "doubleWord",
+                                              "tripleWord"};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(Constants::DropSiteType(i), names[static_cast<std::size_t>(i)]);
         EXPECT_EQ(Constants::DropSiteTypeIndex(names[static_cast<std::size_t>(i)]), i);
@@ -113,8 +117,10 @@ TEST(Constants, FontsFollowThePlatformAndBaseUrlTheSite) {
         EXPECT_EQ(k.Fonts().BonusText, c.font);
         EXPECT_EQ(k.Fonts().StandardFont, c.font);
     }
-    EXPECT_EQ(Constants(Platform::Android, false, "https://example.net").BaseUrl(), "https://example.net/services/");
-    EXPECT_EQ(Constants(Platform::Android, false, "https://example.net/").BaseUrl(), "https://example.net/services/");
+    EXPECT_EQ(Constants(Platform::Android, false, "https://example.net").BaseUrl(),
+              "https://example.net/services/");
+    EXPECT_EQ(Constants(Platform::Android, false, "https://example.net/").BaseUrl(),
+              "https://example.net/services/");
     EXPECT_EQ(Constants().BaseUrl(), "");
     EXPECT_EQ(Constants::StrokeWidth, 1);
 }

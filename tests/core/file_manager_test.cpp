@@ -28,8 +28,12 @@ TEST_F(FileManagerTest, MissingFileIsAbsentAndLogged) {
 }
 
 TEST_F(FileManagerTest, SaveThenLoadKeepsValuesExactly) {
-    const json doc = {{"TotalGameTime", 185162.43}, {"text", "Grüße \"quoted\" \\ / \n"}, {"n", -7},
-                      {"big", 9007199254740993LL}, {"list", {1, 2.5, false, nullptr}}, {"nested", {{"a", {{"b", "c"}}}}}};
+    const json doc = {{"TotalGameTime", 185162.43},
+                      {"text", "Grüße \"quoted\" \\ / \n"},
+                      {"n", -7},
+                      {"big", 9007199254740993LL},
+                      {"list", {1, 2.5, false, nullptr}},
+                      {"nested", {{"a", {{"b", "c"}}}}}};
     EXPECT_TRUE(files.SaveFile("doc.json", doc));
     EXPECT_TRUE(log.contains("doc.json"));
     const auto loaded = files.LoadFile("doc.json", true);
@@ -50,7 +54,8 @@ TEST_F(FileManagerTest, SaveLeavesNoTemporaryFilesAndCreatesTheRoot) {
     FileManager fresh(base / "not/yet/there", resources.path(), log);
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(fresh.SaveFile("settings.json", json{{"i", i}}));
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(base / "not/yet/there")) names.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(base / "not/yet/there"))
+        names.push_back(e.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"settings.json"});
     EXPECT_EQ(*fresh.LoadFile("settings.json", true), (json{{"i", 4}}));
 }
@@ -101,7 +106,8 @@ TEST_F(FileManagerTest, NamesThatLeaveTheStoreAreRefused) {
         EXPECT_FALSE(files.FileExists(bad)) << bad;
         EXPECT_FALSE(files.SaveFile(bad, json::object())) << bad;
     }
-    EXPECT_EQ(files.LoadFileDirectory("graphics/theme/../../secret.txt", Store::Resource, false), std::nullopt);
+    EXPECT_EQ(files.LoadFileDirectory("graphics/theme/../../secret.txt", Store::Resource, false),
+              std::nullopt);
     EXPECT_TRUE(files.FileExists("inner/ok.json"));
 }
 

@@ -19,7 +19,7 @@ using nlohmann::json;
 
 // Plays back the reals it is given, so that each threshold of the drawing can be hit exactly.
 class ScriptedRandom final : public RandomSource {
-public:
+  public:
     explicit ScriptedRandom(std::deque<double> reals) : reals_(std::move(reals)) {}
     void seed(std::uint32_t) override { ++seeds; }
     double real() override {
@@ -30,7 +30,7 @@ public:
     int whole(int) override { return 1; }
     int seeds = 0;
 
-private:
+  private:
     std::deque<double> reals_;
 };
 
@@ -132,10 +132,10 @@ TEST_F(GameDataTest, SiteDrawingThresholds) {
         std::string digits;
     };
     const std::vector<Case> cases{
-        {{0.8, 0.80001, 0.9, 0.9001}, "01100000000"},       // 0.8 is normal, 0.9 double, third bonus refused
-        {{0.95, 0.95001}, "23000000000"},                   // 0.95 triple letter, above it a word bonus
-        {{0.99, 0.995, 0.92}, "30200000000"},               // one word bonus only; then a letter bonus
-        {{0.995, 0.96, 0.0, 0.85}, "40010000000"},          // a refused word bonus costs no bonus count
+        {{0.8, 0.80001, 0.9, 0.9001}, "01100000000"},  // 0.8 is normal, 0.9 double, third bonus refused
+        {{0.95, 0.95001}, "23000000000"},              // 0.95 triple letter, above it a word bonus
+        {{0.99, 0.995, 0.92}, "30200000000"},          // one word bonus only; then a letter bonus
+        {{0.995, 0.96, 0.0, 0.85}, "40010000000"},     // a refused word bonus costs no bonus count
         {{0.85, 0.85, 0.999, 0.85}, "11000000000"},
         {{}, "00000000000"},
     };
@@ -176,7 +176,8 @@ TEST_F(GameDataTest, SaveLoadDeleteRoundTrip) {
     EXPECT_EQ((*doc)["Public"]["Statistics"]["BestWord"]["Word"], "GAZE");
     EXPECT_EQ((*doc)["Public"]["Statistics"]["Total4LetterWords"], 1);
     EXPECT_EQ((*doc)["Public"]["TotalGameTime"].get<double>(), 185162.43);
-    for (const char* unsaved : {"Word", "WordLength", "Display", "SiteString"}) EXPECT_FALSE(doc->contains(unsaved));
+    for (const char* unsaved : {"Word", "WordLength", "Display", "SiteString"})
+        EXPECT_FALSE(doc->contains(unsaved));
 
     GameData loaded(files, clock, random);
     loaded.Word.push_back(WordTile{"red", 'A', 1, 1, '0'});
@@ -204,14 +205,17 @@ json handWrittenSave() {
         for (int k = 0; k < (i == 24 ? 0 : 5); ++k) stack.push_back({{"color", "blue"}, {"character", "E"}});
         stacks.push_back(stack);
     }
-    json stats = {{"TotalWords", 0}, {"TotalCharacters", 0}, {"TotalMatching", 0}, {"TotalAlternating", 0},
-                  {"TotalTwoPlusTwo", 0}, {"TotalUnique", 0}, {"TotalRed", 0}, {"TotalBlue", 0},
-                  {"TotalGreen", 0}, {"TotalYellow", 0}, {"TotalPurple", 0}};
+    json stats = {{"TotalWords", 0},       {"TotalCharacters", 0}, {"TotalMatching", 0},
+                  {"TotalAlternating", 0}, {"TotalTwoPlusTwo", 0}, {"TotalUnique", 0},
+                  {"TotalRed", 0},         {"TotalBlue", 0},       {"TotalGreen", 0},
+                  {"TotalYellow", 0},      {"TotalPurple", 0}};
     for (int n = 2; n <= 11; ++n) stats["Total" + std::to_string(n) + "LetterWords"] = 0;
     return {{"TileStacks", stacks},
-            {"DropSiteTypes", {"normal", "doubleLetter", "normal", "normal", "tripleWord", "normal", "normal",
-                               "normal", "normal", "normal", "normal"}},
-            {"Public", {{"TotalGameTime", 0}, {"TotalScore", 0}, {"Words", json::array()}, {"Statistics", stats}}}};
+            {"DropSiteTypes",
+             {"normal", "doubleLetter", "normal", "normal", "tripleWord", "normal", "normal", "normal",
+              "normal", "normal", "normal"}},
+            {"Public",
+             {{"TotalGameTime", 0}, {"TotalScore", 0}, {"Words", json::array()}, {"Statistics", stats}}}};
 }
 
 TEST_F(GameDataTest, LoadRebuildsSiteString) {
@@ -226,7 +230,10 @@ TEST_F(GameDataTest, LoadRebuildsSiteString) {
 // Each of these decodes, but no game could have saved it: Load must change nothing.
 TEST_F(GameDataTest, DocumentsNoGameCouldHaveSavedChangeNothing) {
     const json good = handWrittenSave();
-    const json word = {{"Word", "GAZE"}, {"Pattern", "RRPR"}, {"Value", 242}, {"TileModifiers", "0000"},
+    const json word = {{"Word", "GAZE"},
+                       {"Pattern", "RRPR"},
+                       {"Value", 242},
+                       {"TileModifiers", "0000"},
                        {"GameTimeWhenCreated", 1.5}};
     auto with = [&](auto change) {
         json d = good;
@@ -236,7 +243,9 @@ TEST_F(GameDataTest, DocumentsNoGameCouldHaveSavedChangeNothing) {
     const std::vector<std::pair<std::string, json>> cases{
         {"24 stacks", with([](json& d) { d["TileStacks"].erase(0); })},
         {"26 stacks", with([](json& d) { d["TileStacks"].push_back(json::array()); })},
-        {"six tiles", with([](json& d) { d["TileStacks"][0].push_back({{"color", "red"}, {"character", "A"}}); })},
+        {"six tiles", with([](json& d) {
+             d["TileStacks"][0].push_back({{"color", "red"}, {"character", "A"}});
+         })},
         {"orange", with([](json& d) { d["TileStacks"][2][1]["color"] = "orange"; })},
         {"none colour", with([](json& d) { d["TileStacks"][2][1]["color"] = "none"; })},
         {"lower-case letter", with([](json& d) { d["TileStacks"][2][1]["character"] = "e"; })},
@@ -256,7 +265,8 @@ TEST_F(GameDataTest, DocumentsNoGameCouldHaveSavedChangeNothing) {
         {"time as text", with([](json& d) { d["Public"]["TotalGameTime"] = "0"; })},
         {"Words not a list", with([](json& d) { d["Public"]["Words"] = json::object(); })},
         {"missing counter", with([](json& d) { d["Public"]["Statistics"].erase("TotalRed"); })},
-        {"missing length counter", with([](json& d) { d["Public"]["Statistics"].erase("Total11LetterWords"); })},
+        {"missing length counter",
+         with([](json& d) { d["Public"]["Statistics"].erase("Total11LetterWords"); })},
         {"counter too big", with([](json& d) { d["Public"]["Statistics"]["TotalRed"] = 4294967296LL; })},
         {"word without Pattern", with([&](json& d) {
              json w = word;
@@ -327,7 +337,10 @@ json withoutNulls(const json& v) {
 // document or reads back exactly what it holds, never a silently patched record.
 TEST(GameRecord, EveryFieldOfTheWrongTypeIsRefusedNotPatched) {
     json full = handWrittenSave();
-    const json word = {{"Word", "AB"}, {"Pattern", "RG"}, {"Value", 7}, {"TileModifiers", "01"},
+    const json word = {{"Word", "AB"},
+                       {"Pattern", "RG"},
+                       {"Value", 7},
+                       {"TileModifiers", "01"},
                        {"GameTimeWhenCreated", 2.25}};
     full["Public"]["Words"].push_back(word);
     full["Public"]["Statistics"]["BestWord"] = word;

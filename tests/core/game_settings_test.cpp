@@ -21,18 +21,32 @@ struct SettingsTest : ::testing::Test {
     MemoryCredentialStore credentials;
 
     void SetUp() override { log.startCapture(); }
-    GameSettings open(std::string deviceId = "device-1") { return GameSettings(files, credentials, log, deviceId); }
+    GameSettings open(std::string deviceId = "device-1") {
+        return GameSettings(files, credentials, log, deviceId);
+    }
     json file() const { return json::parse(docs.read("settings.json")); }
     bool hasFile() const { return std::filesystem::exists(docs / "settings.json"); }
     long saves() const { return std::count(log.lines().begin(), log.lines().end(), "settings.json"); }
 };
 
-const json kDefaults = {
-    {"soundOn", false}, {"shareBox", true}, {"deviceId", "device-1"}, {"playerName", ""},
-    {"handPosition", "left"}, {"highScoreTabIndex", 1}, {"animateMenu", true}, {"blink", true},
-    {"rated", false}, {"theme", "blue"}, {"firstLaunch", true},
-    {"social", {{"accessTokenExpiration", false}, {"url", ""}, {"fbGames", 0}, {"guestLogin", true},
-                {"guestGames", 0}, {"loginPrompt", 10}}}};
+const json kDefaults = {{"soundOn", false},
+                        {"shareBox", true},
+                        {"deviceId", "device-1"},
+                        {"playerName", ""},
+                        {"handPosition", "left"},
+                        {"highScoreTabIndex", 1},
+                        {"animateMenu", true},
+                        {"blink", true},
+                        {"rated", false},
+                        {"theme", "blue"},
+                        {"firstLaunch", true},
+                        {"social",
+                         {{"accessTokenExpiration", false},
+                          {"url", ""},
+                          {"fbGames", 0},
+                          {"guestLogin", true},
+                          {"guestGames", 0},
+                          {"loginPrompt", 10}}}};
 
 TEST_F(SettingsTest, FreshInstallWritesNothingUntilTheFirstSetterThenEverything) {
     auto s = open();
@@ -109,16 +123,34 @@ TEST_F(SettingsTest, WrongTypesCountAsAbsent) {
         bool social;
     };
     const std::vector<Case> cases{
-        {"soundOn", "true", false},       {"soundOn", 1, false},           {"shareBox", nullptr, false},
-        {"deviceId", 12345, false},       {"playerName", json::array(), false}, {"handPosition", "up", false},
-        {"handPosition", true, false},    {"highScoreTabIndex", 0, false}, {"highScoreTabIndex", 5, false},
-        {"highScoreTabIndex", 2.5, false}, {"highScoreTabIndex", "2", false}, {"animateMenu", "no", false},
-        {"blink", 0, false},              {"rated", json::object(), false}, {"theme", 3, false},
-        {"firstLaunch", "false", false},  {"social", "none", false},       {"social", json::array(), false},
-        {"accessTokenExpiration", true, true}, {"accessTokenExpiration", "123", true},
-        {"id", 42, true},                 {"url", false, true},            {"fbGames", "3", true},
-        {"fbGames", -1, true},            {"fbGames", 1e300, true},        {"guestLogin", "yes", true},
-        {"guestGames", 4294967296.0, true}, {"loginPrompt", json::array(), true},
+        {"soundOn", "true", false},
+        {"soundOn", 1, false},
+        {"shareBox", nullptr, false},
+        {"deviceId", 12345, false},
+        {"playerName", json::array(), false},
+        {"handPosition", "up", false},
+        {"handPosition", true, false},
+        {"highScoreTabIndex", 0, false},
+        {"highScoreTabIndex", 5, false},
+        {"highScoreTabIndex", 2.5, false},
+        {"highScoreTabIndex", "2", false},
+        {"animateMenu", "no", false},
+        {"blink", 0, false},
+        {"rated", json::object(), false},
+        {"theme", 3, false},
+        {"firstLaunch", "false", false},
+        {"social", "none", false},
+        {"social", json::array(), false},
+        {"accessTokenExpiration", true, true},
+        {"accessTokenExpiration", "123", true},
+        {"id", 42, true},
+        {"url", false, true},
+        {"fbGames", "3", true},
+        {"fbGames", -1, true},
+        {"fbGames", 1e300, true},
+        {"guestLogin", "yes", true},
+        {"guestGames", 4294967296.0, true},
+        {"loginPrompt", json::array(), true},
     };
     for (const auto& c : cases) {
         json stored = json::object();
@@ -228,7 +260,8 @@ TEST_F(SettingsTest, ExpiryCheckClearsAndTheNextStartRestoresDefaults) {
     EXPECT_EQ(s.getAccessToken(), std::nullopt);
     EXPECT_EQ(s.getPictureUrl(), std::nullopt);
     const json f = file();
-    for (const char* k : {"accessToken", "id", "accessTokenExpiration", "url"}) EXPECT_FALSE(f["social"].contains(k)) << k;
+    for (const char* k : {"accessToken", "id", "accessTokenExpiration", "url"})
+        EXPECT_FALSE(f["social"].contains(k)) << k;
     auto next = open();
     EXPECT_EQ(next.getAccessToken(), "");
     EXPECT_EQ(next.getFacebookID(), std::nullopt);
@@ -254,7 +287,8 @@ TEST_F(SettingsTest, AccessTokenLivesInTheCredentialStoreOnly) {
 }
 
 TEST_F(SettingsTest, TokenLeftInTheFileMovesToTheCredentialStoreAtOnce) {
-    docs.write("settings.json", R"({"soundOn": true, "social": {"accessToken": "old-token-99", "fbGames": 2}})");
+    docs.write("settings.json",
+               R"({"soundOn": true, "social": {"accessToken": "old-token-99", "fbGames": 2}})");
     auto s = open();
     EXPECT_EQ(s.getAccessToken(), "old-token-99");
     EXPECT_EQ(credentials.get(GameSettings::AccessTokenCredential), "old-token-99");
@@ -267,7 +301,7 @@ TEST_F(SettingsTest, TokenLeftInTheFileMovesToTheCredentialStoreAtOnce) {
 
 // A credential store that refuses: the token still serves this run and still stays out of the file.
 class RefusingStore final : public CredentialStore {
-public:
+  public:
     std::optional<std::string> get(std::string_view) const override { return std::nullopt; }
     bool set(std::string_view, std::string_view) override { return false; }
     bool erase(std::string_view) override { return true; }

@@ -21,7 +21,8 @@ inline std::vector<std::pair<std::string, std::string>> malformedDocuments() {
         {"bad utf8", "{\"playerName\": \"\xff\xfe\"}"},
         {"lone surrogate", "{\"playerName\": \"\\ud800\"}"},
         {"deep arrays", std::string(100000, '[') + std::string(100000, ']')},
-        {"deep objects", [] {
+        {"deep objects",
+         [] {
              std::string s;
              for (int i = 0; i < 5000; ++i) s += "{\"a\":";
              s += "1";
@@ -36,9 +37,24 @@ inline std::vector<std::pair<std::string, std::string>> malformedDocuments() {
 
 // Values that decode but have the wrong type or an absurd size for every field a loader reads.
 inline std::vector<std::string> oddValues() {
-    return {"null", "true", "false", "0", "-1", "1.5", "1e400", "-1e400", "18446744073709551616",
-            "-9223372036854775809", "99999999999999999999999999", "\"\"", "\"x\"", "[]", "{}", "[[]]",
-            "[null]", "{\"a\":{}}"};
+    return {"null",
+            "true",
+            "false",
+            "0",
+            "-1",
+            "1.5",
+            "1e400",
+            "-1e400",
+            "18446744073709551616",
+            "-9223372036854775809",
+            "99999999999999999999999999",
+            "\"\"",
+            "\"x\"",
+            "[]",
+            "{}",
+            "[[]]",
+            "[null]",
+            "{\"a\":{}}"};
 }
 
 }  // namespace spectra::testing

@@ -73,7 +73,9 @@ TEST(DebugLog, SilentUnlessEnabledAndCapturable) {
 }
 
 #ifndef SPECTRA_DEBUG_LOG
-TEST(DebugLog, ReleaseBuildStartsSilent) { EXPECT_FALSE(DebugLog().enabled()); }
+TEST(DebugLog, ReleaseBuildStartsSilent) {
+    EXPECT_FALSE(DebugLog().enabled());
+}
 #endif
 
 TEST(CredentialStore, MemoryStoreKeepsSecretsByName) {

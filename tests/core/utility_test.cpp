@@ -12,12 +12,23 @@ using namespace utility;
 
 TEST(Utility, CommaValue) {
     const std::vector<std::pair<std::int64_t, const char*>> whole{
-        {0, "0"}, {7, "7"}, {999, "999"}, {1000, "1,000"}, {86400, "86,400"}, {100000, "100,000"},
-        {3600000, "3,600,000"}, {-20000, "-20,000"}, {-999, "-999"}, {-1000, "-1,000"},
+        {0, "0"},
+        {7, "7"},
+        {999, "999"},
+        {1000, "1,000"},
+        {86400, "86,400"},
+        {100000, "100,000"},
+        {3600000, "3,600,000"},
+        {-20000, "-20,000"},
+        {-999, "-999"},
+        {-1000, "-1,000"},
         {9223372036854775807LL, "9,223,372,036,854,775,807"}};
     for (const auto& [n, text] : whole) EXPECT_EQ(CommaValue(n), text) << n;
-    const std::vector<std::pair<double, const char*>> reals{
-        {185162.43, "185,162.43"}, {1000.0, "1,000"}, {0.5, "0.5"}, {-1234.5, "-1,234.5"}, {123.456, "123.456"}};
+    const std::vector<std::pair<double, const char*>> reals{{185162.43, "185,162.43"},
+                                                            {1000.0, "1,000"},
+                                                            {0.5, "0.5"},
+                                                            {-1234.5, "-1,234.5"},
+                                                            {123.456, "123.456"}};
     for (const auto& [n, text] : reals) EXPECT_EQ(CommaValue(n), text) << n;
     // The fraction is never grouped, whatever its length.
     EXPECT_EQ(CommaValue(std::string_view("1234.56789")), "1,234.56789");
@@ -27,18 +38,25 @@ TEST(Utility, CommaValue) {
 
 TEST(Utility, FormatTime) {
     const std::vector<std::pair<double, const char*>> cases{
-        {0, "00:00:00"}, {999, "00:00:00"}, {1000, "00:00:01"}, {59999.9, "00:00:59"}, {60000, "00:01:00"},
-        {185162.43, "00:03:05"}, {3600000, "01:00:00"}, {3723000, "01:02:03"}, {360000000, "100:00:00"},
-        {std::nan(""), "00:00:00"}};
+        {0, "00:00:00"},          {999, "00:00:00"},         {1000, "00:00:01"},    {59999.9, "00:00:59"},
+        {60000, "00:01:00"},      {185162.43, "00:03:05"},   {3600000, "01:00:00"}, {3723000, "01:02:03"},
+        {360000000, "100:00:00"}, {std::nan(""), "00:00:00"}};
     for (const auto& [ms, text] : cases) EXPECT_EQ(FormatTime(ms), text) << ms;
 }
 
 TEST(Utility, TimeString) {
-    const std::vector<std::pair<double, const char*>> cases{
-        {0, ""}, {999, ""}, {1000, "1 second"}, {2000, "2 seconds"}, {60000, "1 minute"},
-        {185162.43, "3 minutes 5 seconds"}, {3600000, "1 hour"}, {7200000, "2 hours"},
-        {3723000, "1 hour 2 minutes 3 seconds"}, {3601000, "1 hour 1 second"}, {7320000, "2 hours 2 minutes"},
-        {std::nan(""), ""}};
+    const std::vector<std::pair<double, const char*>> cases{{0, ""},
+                                                            {999, ""},
+                                                            {1000, "1 second"},
+                                                            {2000, "2 seconds"},
+                                                            {60000, "1 minute"},
+                                                            {185162.43, "3 minutes 5 seconds"},
+                                                            {3600000, "1 hour"},
+                                                            {7200000, "2 hours"},
+                                                            {3723000, "1 hour 2 minutes 3 seconds"},
+                                                            {3601000, "1 hour 1 second"},
+                                                            {7320000, "2 hours 2 minutes"},
+                                                            {std::nan(""), ""}};
     for (const auto& [ms, text] : cases) EXPECT_EQ(TimeString(ms), text) << ms;
 }
 
