@@ -49,8 +49,10 @@ void writeSquareWav(const fs::path& path, double seconds, std::int16_t amplitude
 
 // The loudest sample the device was handed since the last reset, seen from the mixer's output.
 std::atomic<int> peak{0};
+std::atomic<int> mixes{0};
 
 void measurePeak(void*, Uint8* stream, int length) {
+    ++mixes;
     const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
     int loudest = 0;
     for (int i = 0; i < length / 2; ++i) loudest = std::max(loudest, std::abs(static_cast<int>(samples[i])));
@@ -63,8 +65,11 @@ int peakWhilePlaying(SoundMixer& mixer, SoundId sound) {
     Mix_HaltChannel(-1);
     std::this_thread::sleep_for(60ms);
     peak = 0;
+    mixes = 0;
     if (!mixer.play(sound)) return -1;
-    std::this_thread::sleep_for(150ms);
+    // Several buffers of the one-second sound, however slowly a busy machine runs the audio thread.
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (mixes < 4 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
     return peak.load();
 }
 
