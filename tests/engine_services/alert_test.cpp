@@ -56,6 +56,11 @@ TEST_F(AlertTest, TappedButtonIsAnsweredOnALaterFrameWithItsIndex) {
 }
 
 TEST_F(AlertTest, KeysAnswerOnTheDesktop) {
+    int screenKeys = 0;
+    harness_->app().addKeyListener([&](const KeyEvent&) {
+        ++screenKeys;
+        return false;
+    });
     struct Case {
         const char* key;
         int expected;
@@ -70,6 +75,10 @@ TEST_F(AlertTest, KeysAnswerOnTheDesktop) {
         harness_->frame();
         EXPECT_EQ(results_, std::vector<int>{c.expected}) << c.key;
     }
+    // Neither the presses nor their releases reached the screen; once the alerts are gone, keys do.
+    EXPECT_EQ(screenKeys, 0);
+    harness_->key("back");
+    EXPECT_EQ(screenKeys, 2);
 }
 
 TEST_F(AlertTest, TapOutsideThePanelDismissesAndReachesNothingBeneath) {

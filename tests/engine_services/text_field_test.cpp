@@ -182,8 +182,8 @@ TEST_F(TextFieldTest, ReturnSubmitsAndBackPutsTheKeyboardAway) {
     field.setOnSubmit([&] { ++submitted; });
     field.setOnChange([&](const std::string& text) { changes += text + ";"; });
     int sceneKeys = 0;
-    harness_->app().addKeyListener([&](const KeyEvent& event) {
-        sceneKeys += event.phase == KeyPhase::Down;
+    harness_->app().addKeyListener([&](const KeyEvent&) {
+        ++sceneKeys;
         return false;
     });
     field.setFocus(true);  // the focused field hears keys before the screen does
@@ -198,9 +198,11 @@ TEST_F(TextFieldTest, ReturnSubmitsAndBackPutsTheKeyboardAway) {
     field.setFocus(true);
     harness_->key("back");
     EXPECT_FALSE(field.hasFocus());
-    harness_->key("backspace");  // unfocused: the screen hears it
+    // Not even the releases of the keys that ended the typing reached the screen.
+    EXPECT_EQ(sceneKeys, 0);
+    harness_->key("backspace");  // unfocused: the screen hears it, press and release
     EXPECT_EQ(field.text(), "A");
-    EXPECT_EQ(sceneKeys, 1);
+    EXPECT_EQ(sceneKeys, 2);
 }
 
 TEST_F(TextFieldTest, RemovingAFocusedFieldClosesTheKeyboard) {

@@ -43,8 +43,8 @@ Alerts::Alerts(App& app, WidgetFonts fonts) : app_(app), fonts_(std::move(fonts)
 Alerts::~Alerts() {
     life_.reset();
     app_.removeListener(frameListener_);
+    if (keyListener_ != 0) app_.removeListener(keyListener_);
     if (open_) {
-        app_.removeListener(open_->keyListener);
         if (DisplayObject* root = open_->root.get()) root->removeSelf();
     }
 }
@@ -197,10 +197,8 @@ void Alerts::build(Request request) {
     app_.tweens().to(panel, settle, popIn);
 
     app_.overlay().insert(std::move(root));
-    open.keyListener = app_.addKeyListener([this, alive = std::weak_ptr<int>(life_)](const KeyEvent& event) {
-        return !alive.expired() && onKey(event);
-    });
     open_ = std::move(open);
+    listenToKeys();
 }
 
 int Alerts::buttonAt(float x, float y) const {
@@ -258,23 +256,43 @@ bool Alerts::onTouch(const TouchEvent& event) {
     return true;
 }
 
+void Alerts::listenToKeys() {
+    // Listening anew from each alert on puts it ahead of every screen's key listener.
+    if (keyListener_ != 0) app_.removeListener(keyListener_);
+    keyListener_ = app_.addKeyListener([this, alive = std::weak_ptr<int>(life_)](const KeyEvent& event) {
+        return !alive.expired() && onKey(event);
+    });
+}
+
 bool Alerts::onKey(const KeyEvent& event) {
-    if (!open_ || open_->closing) return true;
-    if (event.phase != KeyPhase::Down || event.isRepeat) return true;
-    if (event.keyName == "return" || event.keyName == "keypad enter") {
-        close(1);
-    } else if (event.keyName == "back") {
-        close(0);
+    if (!swallowRelease_.empty() && event.phase == KeyPhase::Up && event.keyName == swallowRelease_) {
+        swallowRelease_.clear();
+        if (!isShowing()) {
+            app_.removeListener(keyListener_);
+            keyListener_ = 0;
+        }
+        return true;
+    }
+    if (!isShowing()) return false;
+    if (event.phase == KeyPhase::Down && !event.isRepeat) {
+        if (event.keyName == "return" || event.keyName == "keypad enter") {
+            close(1, event.keyName);
+        } else if (event.keyName == "back") {
+            close(0, event.keyName);
+        }
     }
     return true;  // the screen beneath hears no keys while an alert is up
 }
 
-void Alerts::close(int index) {
+void Alerts::close(int index, const std::string& byKey) {
     Open& open = *open_;
     answers_.emplace_back(std::move(open.request.onResult), AlertResult{index});
     open.closing = true;
-    app_.removeListener(open.keyListener);
-    open.keyListener = 0;
+    swallowRelease_ = byKey;
+    if (byKey.empty() && keyListener_ != 0) {
+        app_.removeListener(keyListener_);
+        keyListener_ = 0;
+    }
     // The panel goes at once, but a clear shield stays for this frame so that the tap of the same
     // release cannot reach the screen beneath.
     if (DisplayObject* root = open.root.get()) {

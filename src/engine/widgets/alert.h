@@ -57,7 +57,6 @@ class Alerts {
         ObjectRef root;
         Bounds panel;  // content units
         std::vector<ButtonBox> buttons;
-        ListenerId keyListener = 0;
         TouchId touch = 0;
         bool tracking = false;
         bool beganOutside = false;
@@ -71,7 +70,8 @@ class Alerts {
     bool onKey(const KeyEvent& event);
     void setPressed(int index);
     int buttonAt(float x, float y) const;
-    void close(int index);
+    void close(int index, const std::string& byKey = {});
+    void listenToKeys();
     void deliver();
 
     App& app_;
@@ -80,6 +80,9 @@ class Alerts {
     std::optional<Open> open_;
     std::vector<std::pair<Callback, AlertResult>> answers_;
     ListenerId frameListener_ = 0;
+    ListenerId keyListener_ = 0;
+    // The key whose press answered an alert: its release is the alert's too, not the screen's.
+    std::string swallowRelease_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);  // guards the listeners
 };
 

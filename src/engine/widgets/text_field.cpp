@@ -92,6 +92,8 @@ void TextField::setFocus(bool focus) {
         focusedField = this;
         focused_ = true;
         // Listening from the moment of focus puts the field ahead of every screen's key listener.
+        if (keyListener_ != 0) app_.removeListener(keyListener_);
+        swallowRelease_.clear();
         keyListener_ = app_.addKeyListener([this, alive = std::weak_ptr<int>(life_)](const KeyEvent& event) {
             return !alive.expired() && onKey(event);
         });
@@ -100,8 +102,10 @@ void TextField::setFocus(bool focus) {
     } else {
         focused_ = false;
         if (focusedField == this) focusedField = nullptr;
-        app_.removeListener(keyListener_);
-        keyListener_ = 0;
+        if (swallowRelease_.empty()) {
+            app_.removeListener(keyListener_);
+            keyListener_ = 0;
+        }
         composition_.clear();
         app_.stopTextInput();
     }
@@ -137,7 +141,13 @@ void TextField::changed() {
 }
 
 bool TextField::onKey(const KeyEvent& event) {
-    if (!focused_) return false;
+    if (!focused_) {
+        if (event.phase != KeyPhase::Up || event.keyName != swallowRelease_) return false;
+        swallowRelease_.clear();
+        app_.removeListener(keyListener_);
+        keyListener_ = 0;
+        return true;
+    }
     if (event.phase != KeyPhase::Down) return true;
     lastActivity_ = app_.now();
     const std::string& key = event.keyName;
@@ -162,10 +172,12 @@ bool TextField::onKey(const KeyEvent& event) {
             SDL_free(pasted);
         }
     } else if (key == "return" || key == "keypad enter") {
+        swallowRelease_ = key;
         setFocus(false);
         if (onSubmit_) onSubmit_();
         return true;
     } else if (key == "back") {
+        swallowRelease_ = key;
         setFocus(false);  // as a phone's back key first puts the keyboard away
         return true;
     }

@@ -80,6 +80,8 @@ class TextField : public Group {
     Rectangle* caretBar_ = nullptr;
     Rectangle* underline_ = nullptr;
     ListenerId keyListener_ = 0;
+    // The key whose press ended the typing: its release belongs to the field too, not the screen.
+    std::string swallowRelease_;
     ListenerId textListener_ = 0;
     ListenerId frameListener_ = 0;
     std::function<void(const std::string&)> onChange_;
