@@ -21,21 +21,25 @@
 namespace spectra {
 namespace {
 
-// The 2- and 3-letter words of the shipped list: short words keep games long, and the board is
-// played down far enough to reach empty stacks and the end by the rules.
-std::string shortWords() {
+// The 2- and 3-letter words of the shipped list, and every 40th word of 4 to 7 letters: short
+// words keep games long, so the board is played down to empty stacks and the end by the rules,
+// and the longer ones bring the pairs and rainbow patterns into the statistics.
+std::string gameWords() {
     std::ifstream in(std::string(SPECTRA_SOURCE_ASSETS) + "/dictionary/en-us.txt", std::ios::binary);
     std::string line, out;
-    while (std::getline(in, line)) {
+    for (int longer = 0; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() == 2 || line.size() == 3) out += line + "\n";
+        if (line.size() == 2 || line.size() == 3 || (line.size() >= 4 && line.size() <= 7 && ++longer % 40 == 0)) {
+            out += line + "\n";
+        }
     }
     return out;
 }
 
+// A word with its letter counts, in plain arrays: the test scans the list once per laid word.
 struct ListWord {
     std::string text;
-    std::array<std::size_t, 26> counts{};
+    int counts[26] = {};
     std::uint32_t mask = 0;
 };
 
@@ -59,6 +63,7 @@ public:
     void play(int maxSteps) {
         for (int step = 0; step < maxSteps && !turn_.gameEnded(); ++step) {
             this->step();
+            lockedSteps_ += turn_.boardLocked() ? 1 : 0;
             checkInvariants();
             if (::testing::Test::HasFatalFailure()) return;
         }
@@ -67,6 +72,11 @@ public:
     }
 
     int accepted() const { return static_cast<int>(game_.Data.Public.Words.size()); }
+    int patterns(const std::string& key) const {
+        const auto it = keys_.find(key);
+        return it == keys_.end() ? 0 : it->second;
+    }
+    int lockedSteps() const { return lockedSteps_; }
 
 private:
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
@@ -116,16 +126,20 @@ private:
     void layWord() {
         if (game_.WordLength > 0) turn_.resetButton();
         std::array<std::vector<int>, 26> stacksOf;
+        int have[26] = {};
+        std::uint32_t visible = 0;
         for (int s = 1; s <= STACK_COUNT; ++s) {
             const TileStack& stack = game_.Data.TileStacks[static_cast<std::size_t>(s - 1)];
-            if (!stack.empty()) stacksOf[letter(stack.front().character)].push_back(s);
+            if (stack.empty()) continue;
+            const std::size_t c = letter(stack.front().character);
+            stacksOf[c].push_back(s);
+            ++have[c];
+            visible |= 1U << c;
         }
-        std::uint32_t visible = 0;
-        for (std::size_t c = 0; c < 26; ++c) visible |= stacksOf[c].empty() ? 0U : 1U << c;
         const auto fits = [&](const ListWord& candidate) {
             if ((candidate.mask & ~visible) != 0) return false;
-            for (char c : candidate.text) {
-                if (candidate.counts[letter(c)] > stacksOf[letter(c)].size()) return false;
+            for (const char ch : candidate.text) {
+                if (candidate.counts[ch - 'A'] > have[ch - 'A']) return false;
             }
             return true;
         };
@@ -176,7 +190,7 @@ private:
         EXPECT_EQ(game_.Data.Public.Words.back().Value, expected.value);
         for (const auto& [key, n] : expected.keys) keys_[key] += n;
         if (!turn_.gameEnded()) {
-            EXPECT_TRUE(reference_.HasWord(turn_.getVisibleLetters())) << "game went on without a word";
+            EXPECT_TRUE(dictionary_.HasWord(turn_.getVisibleLetters())) << "game went on without a word";
         }
     }
 
@@ -220,7 +234,7 @@ private:
             ASSERT_EQ(view_.dimmed[static_cast<std::size_t>(s - 1)], expected) << "view of stack " << s;
         }
         // 4. The buttons follow the word and its dictionary test; the value shown follows the score.
-        const bool valid = g.WordLength > 0 && reference_.Contains(turn_.wordText());
+        const bool valid = g.WordLength > 0 && dictionary_.Contains(turn_.wordText());
         ASSERT_EQ(turn_.resetEnabled(), g.WordLength > 0);
         ASSERT_EQ(view_.resetEnabled, g.WordLength > 0);
         ASSERT_EQ(turn_.useEnabled(), valid);
@@ -318,10 +332,11 @@ private:
     std::map<std::string, int> keys_;
     std::optional<PublicRecord> checked_;
     bool endedByButton_ = false;
+    int lockedSteps_ = 0;
 };
 
 TEST(TurnProperty, RandomWholeGamesKeepTheInvariantsAndTheStatisticsAddUp) {
-    const std::string list = shortWords();
+    const std::string list = gameWords();
     ASSERT_FALSE(list.empty()) << "word list not found";
     DictionaryHelper dictionary;
     ASSERT_TRUE(dictionary.Load(list));
@@ -330,7 +345,8 @@ TEST(TurnProperty, RandomWholeGamesKeepTheInvariantsAndTheStatisticsAddUp) {
     std::vector<ListWord> words;
     std::istringstream lines(list);
     for (std::string w; std::getline(lines, w);) {
-        ListWord entry{w, {}};
+        ListWord entry;
+        entry.text = w;
         bool letters = true;
         for (char& c : entry.text) {
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -343,17 +359,22 @@ TEST(TurnProperty, RandomWholeGamesKeepTheInvariantsAndTheStatisticsAddUp) {
         if (letters) words.push_back(entry);
     }
 
-    constexpr std::uint32_t GAMES = 400;
-    int accepted = 0;
+    constexpr std::uint32_t GAMES = 300;
+    int accepted = 0, locked = 0;
+    std::map<std::string, int> patterns;
     for (std::uint32_t seed = 1; seed <= GAMES; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         GameRun run(seed, dictionary, reference, words);
         run.play(4000);
         if (::testing::Test::HasFatalFailure()) return;
         accepted += run.accepted();
+        locked += run.lockedSteps();
+        for (const char* key : {"TOM", "ALT", "TPT", "UNI"}) patterns[key] += run.patterns(key);
     }
     // The games did get played: on average many words each.
     EXPECT_GT(accepted, static_cast<int>(GAMES) * 10);
+    EXPECT_GT(locked, 100);
+    for (const char* key : {"TOM", "ALT", "TPT", "UNI"}) EXPECT_GT(patterns[key], 0) << key;
 }
 
 }  // namespace

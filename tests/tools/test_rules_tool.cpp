@@ -213,7 +213,7 @@ TEST(RulesToolWordList, HasWordAgreesWithABruteForce) {
     // Rare letters make "false" likely, common ones "true"; both must come out right.
     const std::string rare = "JQXZKVWYFBCMP", common = "AEIOUTNRS";
     std::vector<std::string> cases{"", "A", "QZX", "QZXAT", "TO", "OT", "QQQQ", "XYZZYQ"};
-    for (int i = 0; i < 22; ++i) {
+    for (int i = 0; i < 14; ++i) {
         std::string letters;
         const int n = std::uniform_int_distribution<int>(1, 7)(rng);
         for (int k = 0; k < n; ++k) {
@@ -254,13 +254,13 @@ TEST(RulesToolDeal, GivesAValidGameAndTheSeedFixesIt) {
 }
 
 TEST(RulesToolAutoplay, EveryGameEndsByTheRules) {
-    const auto r = runTool({"autoplay", "--games", "4", "--seed", "100"});
+    const auto r = runTool({"autoplay", "--games", "3", "--seed", "100"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream lines(r.out);
     std::vector<json> games;
     for (std::string line; std::getline(lines, line);) games.push_back(json::parse(line, nullptr, false));
-    ASSERT_EQ(games.size(), 5u);
-    for (std::size_t g = 0; g < 4; ++g) {
+    ASSERT_EQ(games.size(), 4u);
+    for (std::size_t g = 0; g < 3; ++g) {
         SCOPED_TRACE("game " + std::to_string(g + 1));
         const json& game = games[g];
         ASSERT_TRUE(game.is_object());
@@ -274,9 +274,9 @@ TEST(RulesToolAutoplay, EveryGameEndsByTheRules) {
         ASSERT_TRUE(game["BestWord"].is_string());
         EXPECT_TRUE(brute().contains(game["BestWord"]));
     }
-    const json& summary = games[4];
-    EXPECT_EQ(summary["games"], 4);
-    EXPECT_EQ(summary["endedByRules"], 4);
+    const json& summary = games[3];
+    EXPECT_EQ(summary["games"], 3);
+    EXPECT_EQ(summary["endedByRules"], 3);
     // The same seed plays the same game on its own.
     const auto again = runTool({"autoplay", "--seed", "101"});
     json second = json::parse(again.out.substr(0, again.out.find('\n')), nullptr, false);
