@@ -3,13 +3,35 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/render.h"
 
 namespace spectra::engine {
 
 CachedPicture::CachedPicture(float w, float h) : SizedObject(w, h) {}
+
+// Blending onto a transparent target leaves colours multiplied by their alpha, and blending the picture
+// onto the screen multiplies them again, which darkens every translucent pixel. The software renderer
+// has no premultiplied blend mode, so the colours are divided back once per rendering (which is rare).
+void CachedPicture::unpremultiply(RenderContext& context, int tw, int th) {
+    std::vector<Uint32> pixels(static_cast<std::size_t>(tw) * static_cast<std::size_t>(th));
+    if (SDL_RenderReadPixels(context.renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), tw * 4) !=
+        0)
+        return;
+    bool changed = false;
+    for (Uint32& p : pixels) {
+        const Uint32 a = p >> 24;
+        if (a == 0 || a == 255) continue;
+        auto channel = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
+        p = (a << 24) | (channel((p >> 16) & 0xFF) << 16) | (channel((p >> 8) & 0xFF) << 8) |
+            channel(p & 0xFF);
+        changed = true;
+    }
+    if (changed) SDL_UpdateTexture(target_.get(), nullptr, pixels.data(), tw * 4);
+}
 
 void CachedPicture::draw(RenderContext& context, const Affine& toPixels, float opacity) {
     const float ps = context.pixelScale();
@@ -36,6 +58,7 @@ void CachedPicture::draw(RenderContext& context, const Affine& toPixels, float o
         const Affine toTarget = Affine::translate(static_cast<float>(tw) / 2, static_cast<float>(th) / 2) *
                                 Affine::scale(ps, ps) * content_.localTransform();
         if (content_.isVisible && content_.alpha > 0) content_.draw(context, toTarget, content_.alpha);
+        unpremultiply(context, tw, th);
         context.endTarget();
         dirty_ = false;
         renderedScale_ = ps;

@@ -23,6 +23,8 @@ class CachedPicture : public SizedObject {
     DisplayObject* findByName(std::string_view wanted) override;
 
   private:
+    void unpremultiply(RenderContext& context, int tw, int th);
+
     Group content_;
     OwnedTexture target_;
     bool dirty_ = true;

@@ -147,6 +147,13 @@ float Text::measure(std::string_view text, std::string_view font, float fontSize
     return static_cast<float>(w) / ps;
 }
 
+float Text::lineHeight(std::string_view font, float fontSize) {
+    Resources* r = Resources::active();
+    if (r == nullptr) return 0;
+    TTF_Font* f = r->font(font, fontSize * r->pixelScale());
+    return f ? static_cast<float>(TTF_FontLineSkip(f)) / r->pixelScale() : 0;
+}
+
 std::uint64_t Text::renderCount() {
     return rasterisations;
 }

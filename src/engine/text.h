@@ -41,7 +41,7 @@ class Text : public DisplayObject {
     // The box: the wrap width when wrapping, else the text's own width; the height of its lines.
     float width() const;
     float height() const;
-    // The widest line's width in content units (what the text really covers).
+    // The width of the rendered lines in content units: the text's own width, at most the wrap width.
     float textWidth() const;
     Bounds localBounds() const override;
 
@@ -49,6 +49,8 @@ class Text : public DisplayObject {
 
     // Width of one line of text in content units, for layout before anything is drawn; 0 without an app.
     static float measure(std::string_view text, std::string_view font, float fontSize);
+    // The distance from one line to the next of a font in content units; 0 without an app.
+    static float lineHeight(std::string_view font, float fontSize);
     // How many times any text has been rasterised (a frame where nothing changed adds none).
     static std::uint64_t renderCount();
 

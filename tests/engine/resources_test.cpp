@@ -10,6 +10,7 @@
 #include "engine/mask.h"
 #include "engine/picture.h"
 #include "engine/resources.h"
+#include "engine/shapes.h"
 #include "engine_fixture.h"
 
 namespace spectra::engine {
@@ -180,6 +181,22 @@ TEST(Resources, CachedPictureShowsChangesOnlyWhenRenderedAgain) {
         EXPECT_EQ(pile.renderCount(), 2u);
         EXPECT_TRUE(near(h->pixelAt(100, 100), 0, 0, 128, 3));
     }
+}
+
+TEST(Resources, CachedPictureKeepsTranslucentColours) {
+    // Drawn into the picture and then onto the screen, a half-transparent white must look as it does
+    // drawn directly: not darkened by being blended twice.
+    auto h = test::makeHarness({320, 480}, 320, 480);
+    auto& direct = h->app().overlay().add<Rectangle>(20, 20);
+    direct.setPosition(50, 50);
+    direct.fillColor = {1, 1, 1, 0.5f};
+    auto& pic = h->app().overlay().add<CachedPicture>(20, 20);
+    pic.setPosition(100, 50);
+    pic.content().add<Rectangle>(20, 20).fillColor = {1, 1, 1, 0.5f};
+    h->render();
+    const auto a = h->pixelAt(50, 50), b = h->pixelAt(100, 50);
+    EXPECT_TRUE(near(a, 128, 128, 128, 2)) << test::describe(a);
+    EXPECT_TRUE(near(b, a.r, a.g, a.b, 3)) << test::describe(b);
 }
 
 }  // namespace

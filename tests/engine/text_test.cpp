@@ -67,6 +67,9 @@ TEST(Text, WrappingBreaksLinesInsideTheWidthAndAlignsThem) {
     EXPECT_FLOAT_EQ(left.width(), 100);
     EXPECT_LE(left.textWidth(), 100);
     EXPECT_GT(left.height(), 2.5f * oneLine.height());
+    EXPECT_NEAR(left.height() / Text::lineHeight(FONT, 12),
+                std::round(left.height() / Text::lineHeight(FONT, 12)),
+                0.1f);  // whole lines
     EXPECT_NEAR(right.height(), left.height(), 0.01f);
 
     for (Text* t : {&left, &right}) {
