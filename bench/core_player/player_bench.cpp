@@ -50,7 +50,7 @@ GameRecord deal(std::int64_t seed, std::string& sites) {
 void BM_FreshBoardMove(benchmark::State& state) {
     const AutoPlayer& p = player();
     std::vector<std::pair<GameRecord, std::string>> boards;
-    for (std::int64_t seed = 1; seed <= 16; ++seed) {
+    for (std::int64_t seed = 1; seed <= 64; ++seed) {
         std::string sites;
         GameRecord record = deal(seed, sites);
         boards.emplace_back(std::move(record), sites);

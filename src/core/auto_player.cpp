@@ -1,6 +1,7 @@
 // Move search: every word the visible letters can spell gets an upper bound from its letter values,
 // the site bonuses under it and the largest pattern multiplier its length allows; words are tried
-// best bound first, and the search stops once no bound can beat the best score found.
+// best bound first, and the search stops once no bound can beat the best score found. A closer
+// bound from the colours on offer skips most words before any colouring of them is scored.
 #include "core/auto_player.h"
 
 #include <algorithm>
@@ -34,6 +35,63 @@ int maxMultiplier(int n) {
 }
 
 int letterBonus(char site) { return site == '1' ? 2 : site == '2' ? 3 : 1; }
+
+// The largest multiplier a pattern over positions first..last could carry, given the colours each
+// letter's visible tiles offer (tile counts ignored, so this can only overestimate); 1 when no
+// pattern fits, as for a pattern-free stretch.
+int segmentMultiplier(const std::vector<unsigned>& offered, int first, int last) {
+    const int length = last - first + 1;
+    int best = 1;
+    const auto at = [&](int i) { return offered[static_cast<std::size_t>(i)]; };
+    for (int a = 0; a < COLOURS; ++a) {
+        const unsigned bitA = 1U << a;
+        bool run = length >= 2;
+        for (int i = first; i <= last && run; ++i) run = (at(i) & bitA) != 0;
+        if (run) best = std::max(best, 5 * length);
+        for (int b = 0; b < COLOURS; ++b) {
+            if (a == b) continue;
+            const unsigned bitB = 1U << b;
+            bool alternating = length >= 3;
+            bool pairs = length >= 4 && length % 2 == 0;
+            for (int i = first; i <= last; ++i) {
+                const int k = i - first;
+                alternating = alternating && (at(i) & (k % 2 == 0 ? bitA : bitB)) != 0;
+                pairs = pairs && (at(i) & ((k / 2) % 2 == 0 ? bitA : bitB)) != 0;
+            }
+            if (alternating) best = std::max(best, 5 * length + 5);
+            if (pairs) best = std::max(best, 5 * length);
+        }
+    }
+    if (length == 5) {
+        unsigned all = 0;
+        bool each = true;
+        for (int i = first; i <= last; ++i) {
+            all |= at(i);
+            each = each && at(i) != 0;
+        }
+        if (each && all == 0x1FU) best = std::max(best, 50);
+    }
+    return best;
+}
+
+// An upper bound of a word's score: the best split of the word into stretches, each worth its
+// letters times the largest multiplier its colours allow. The scorer's own split is one of them.
+std::int64_t tightBound(const std::vector<unsigned>& offered, const std::vector<int>& letterValues, int wordFactor) {
+    const int n = static_cast<int>(letterValues.size());
+    std::vector<std::int64_t> best(static_cast<std::size_t>(n) + 1, 0);
+    for (int end = 1; end <= n; ++end) {
+        std::int64_t base = 0;
+        std::int64_t top = 0;
+        for (int start = end; start >= 1; --start) {
+            base += letterValues[static_cast<std::size_t>(start - 1)];
+            const std::int64_t value = best[static_cast<std::size_t>(start - 1)] +
+                                       base * segmentMultiplier(offered, start - 1, end - 1);
+            top = std::max(top, value);
+        }
+        best[static_cast<std::size_t>(end)] = top;
+    }
+    return best[static_cast<std::size_t>(n)] * wordFactor;
+}
 
 // The visible tiles, grouped by letter and colour, each group's stacks in board order.
 struct VisibleTiles {
@@ -283,9 +341,30 @@ std::optional<PlayerMove> AutoPlayer::FindBestMove(const std::vector<TileStack>&
 
     std::optional<PlayerMove> best;
     std::vector<int> bestColours;
+    std::vector<unsigned> offered;
+    std::vector<int> letterValues;
     for (const Candidate& candidate : candidates) {
         if (best && candidate.bound <= best->score) break;
         const Entry& entry = words_[candidate.entry];
+        if (best) {
+            // The colours on offer often rule a word out before any of its colourings is scored.
+            offered.clear();
+            letterValues.clear();
+            bool doubled = false, tripled = false;
+            for (std::size_t i = 0; i < entry.word.size(); ++i) {
+                const std::size_t letter = letterIndex(entry.word[i]);
+                unsigned mask = 0;
+                for (int c = 0; c < COLOURS; ++c) {
+                    if (!tiles.stacks[letter][static_cast<std::size_t>(c)].empty()) mask |= 1U << c;
+                }
+                offered.push_back(mask);
+                const char site = i < siteString.size() ? siteString[i] : '0';
+                letterValues.push_back(Constants::CharacterValue(entry.word[i]) * letterBonus(site));
+                doubled = doubled || site == '3';
+                tripled = tripled || site == '4';
+            }
+            if (tightBound(offered, letterValues, (doubled ? 2 : 1) * (tripled ? 3 : 1)) <= best->score) continue;
+        }
         auto [value, colours] = ColourSearch(entry.word, siteString, tiles).run();
         if (!best || value > best->score) {
             best = PlayerMove{entry.word, {}, value};
