@@ -385,7 +385,8 @@ void App::injectTouch(TouchPhase phase, TouchId id, float x, float y) {
         const bool isTap = phase == TouchPhase::Ended && it != m.touches.end() &&
                            it->second.farthest <= TAP_SLOP && now - it->second.began <= TAP_MAX_MS;
         if (it != m.touches.end()) m.touches.erase(it);
-        if (isTap) {
+        // A release that started a screen change (a button) must not also tap what lies beneath.
+        if (isTap && !m.scenes->isTransitioning()) {
             const bool follows = now - m.lastTapTime <= MULTI_TAP_MS &&
                                  std::hypot(x - m.lastTap.x, y - m.lastTap.y) <= MULTI_TAP_SLOP;
             m.tapCount = follows ? m.tapCount + 1 : 1;

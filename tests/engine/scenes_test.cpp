@@ -87,6 +87,21 @@ TEST_F(ScenesFixture, TouchesAreIgnoredWhileAFadeRuns) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "help touched"), 1);
 }
 
+TEST_F(ScenesFixture, AReleaseThatStartsAFadeIsNoTap) {
+    scenes().goTo("menu");
+    auto& button = scenes().find("menu")->view().add<Rectangle>(40, 40);
+    button.setPosition(100, 100);
+    button.setOnTouch([this](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Ended) scenes().goTo("help", 400);
+        return true;
+    });
+    int taps = 0;
+    button.setOnTap([&taps](const TapEvent&) { return ++taps > 0; });
+    h->tap(100, 100);
+    EXPECT_EQ(taps, 0);
+    EXPECT_TRUE(scenes().isTransitioning());
+}
+
 TEST_F(ScenesFixture, HiddenScenesAreKeptUntilRemoved) {
     scenes().goTo("menu");
     scenes().goTo("help");
