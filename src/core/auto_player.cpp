@@ -24,7 +24,9 @@ int colourIndex(std::string_view name) {
     return -1;
 }
 
-std::size_t letterIndex(char letter) { return static_cast<std::size_t>(letter - 'A'); }
+std::size_t letterIndex(char letter) {
+    return static_cast<std::size_t>(letter - 'A');
+}
 
 // The largest multiplier any record of a word of n letters can carry: a run is 5n, alternation
 // 5n + 5, pairs 5n, a rainbow 50. Records never overlap, so the total is at most base times this.
@@ -34,7 +36,9 @@ int maxMultiplier(int n) {
     return std::max(5 * n + 5, n >= 5 ? 50 : 0);
 }
 
-int letterBonus(char site) { return site == '1' ? 2 : site == '2' ? 3 : 1; }
+int letterBonus(char site) {
+    return site == '1' ? 2 : site == '2' ? 3 : 1;
+}
 
 // The largest multiplier a pattern over positions first..last could carry, given the colours each
 // letter's visible tiles offer (tile counts ignored, so this can only overestimate); 1 when no
@@ -76,7 +80,8 @@ int segmentMultiplier(const std::vector<unsigned>& offered, int first, int last)
 
 // An upper bound of a word's score: the best split of the word into stretches, each worth its
 // letters times the largest multiplier its colours allow. The scorer's own split is one of them.
-std::int64_t tightBound(const std::vector<unsigned>& offered, const std::vector<int>& letterValues, int wordFactor) {
+std::int64_t tightBound(const std::vector<unsigned>& offered, const std::vector<int>& letterValues,
+                        int wordFactor) {
     const int n = static_cast<int>(letterValues.size());
     std::vector<std::int64_t> best(static_cast<std::size_t>(n) + 1, 0);
     for (int end = 1; end <= n; ++end) {
@@ -117,10 +122,9 @@ VisibleTiles visibleTiles(const std::vector<TileStack>& stacks) {
 
 // Chooses the colour of each letter of one word; the scorer decides.
 class ColourSearch {
-public:
+  public:
     ColourSearch(std::string_view word, std::string_view sites, const VisibleTiles& tiles)
-        : word_(word), n_(static_cast<int>(word.size())), colours_(word.size(), 0),
-          tiles_(word.size()) {
+        : word_(word), n_(static_cast<int>(word.size())), colours_(word.size(), 0), tiles_(word.size()) {
         for (std::size_t i = 0; i < word.size(); ++i) {
             const std::size_t letter = letterIndex(word[i]);
             tiles_[i].value = Constants::CharacterValue(word[i]);
@@ -142,7 +146,7 @@ public:
         return {best_, bestColours_};
     }
 
-private:
+  private:
     // How many colour sequences the word has, capped just above the limit.
     long sequenceCount() const {
         std::array<int, 26> needed{};
@@ -171,7 +175,8 @@ private:
 
     std::int64_t score() {
         for (int i = 0; i < n_; ++i) {
-            tiles_[static_cast<std::size_t>(i)].color = COLOUR_NAMES[static_cast<std::size_t>(colours_[static_cast<std::size_t>(i)])];
+            tiles_[static_cast<std::size_t>(i)].color =
+                COLOUR_NAMES[static_cast<std::size_t>(colours_[static_cast<std::size_t>(i)])];
         }
         scorer_.GetPattern(tiles_);
         return scorer_.CurrentPatternValue();
@@ -186,7 +191,8 @@ private:
     }
 
     int& left(int position, int colour) {
-        return remaining_[letterIndex(word_[static_cast<std::size_t>(position)])][static_cast<std::size_t>(colour)];
+        return remaining_[letterIndex(word_[static_cast<std::size_t>(position)])]
+                         [static_cast<std::size_t>(colour)];
     }
 
     void enumerate(int position) {
@@ -321,7 +327,8 @@ std::optional<PlayerMove> AutoPlayer::FindBestMove(const std::vector<TileStack>&
         const Entry& entry = words_[e];
         if ((entry.mask & ~tiles.mask) != 0) continue;
         bool fits = true;
-        for (std::size_t letter = 0; letter < 26 && fits; ++letter) fits = entry.counts[letter] <= tiles.count[letter];
+        for (std::size_t letter = 0; letter < 26 && fits; ++letter)
+            fits = entry.counts[letter] <= tiles.count[letter];
         if (!fits) continue;
         std::int64_t base = 0;
         int wordFactor = 1;
@@ -363,7 +370,8 @@ std::optional<PlayerMove> AutoPlayer::FindBestMove(const std::vector<TileStack>&
                 doubled = doubled || site == '3';
                 tripled = tripled || site == '4';
             }
-            if (tightBound(offered, letterValues, (doubled ? 2 : 1) * (tripled ? 3 : 1)) <= best->score) continue;
+            if (tightBound(offered, letterValues, (doubled ? 2 : 1) * (tripled ? 3 : 1)) <= best->score)
+                continue;
         }
         auto [value, colours] = ColourSearch(entry.word, siteString, tiles).run();
         if (!best || value > best->score) {

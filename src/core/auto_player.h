@@ -23,7 +23,7 @@ struct PlayerMove {
 };
 
 class AutoPlayer {
-public:
+  public:
     // Reads a word list as the dictionary does (one word a line, CR dropped, upper-cased); only
     // words of 2 to 11 letters A..Z can ever be laid, so only those are kept.
     explicit AutoPlayer(std::string_view wordListText);
@@ -33,7 +33,8 @@ public:
     // The best move on this board and these site types (SiteString digits), or absent when the
     // visible tiles spell no word of the list. Of moves of equal score the first word of the list
     // wins. Exhaustive over colour choices up to a limit per word, then a local search.
-    std::optional<PlayerMove> FindBestMove(const std::vector<TileStack>& stacks, std::string_view siteString) const;
+    std::optional<PlayerMove> FindBestMove(const std::vector<TileStack>& stacks,
+                                           std::string_view siteString) const;
 
     // Lays the move by taps (TakeTile in word order) and presses use. False when the turn logic
     // refused a step, which leaves the partial word for the caller to inspect.
@@ -42,11 +43,11 @@ public:
     // Colour sequences tried exhaustively for one word before the local search takes over.
     static constexpr long EXHAUSTIVE_LIMIT = 4096;
 
-private:
+  private:
     struct Entry {
         std::string word;
-        std::uint32_t mask = 0;                  // letters used
-        std::array<std::uint8_t, 26> counts{};   // of each letter
+        std::uint32_t mask = 0;                 // letters used
+        std::array<std::uint8_t, 26> counts{};  // of each letter
     };
     std::vector<Entry> words_;
 };

@@ -9,7 +9,9 @@ namespace spectra {
 
 namespace {
 
-std::size_t at(int oneBased) { return static_cast<std::size_t>(oneBased - 1); }
+std::size_t at(int oneBased) {
+    return static_cast<std::size_t>(oneBased - 1);
+}
 
 }  // namespace
 
@@ -40,7 +42,9 @@ bool TurnLogic::stackInWord(int stack) const {
     return false;
 }
 
-bool TurnLogic::isDimmed(int stack) const { return stack >= 1 && stack <= STACK_COUNT && dimmed_[at(stack)]; }
+bool TurnLogic::isDimmed(int stack) const {
+    return stack >= 1 && stack <= STACK_COUNT && dimmed_[at(stack)];
+}
 
 void TurnLogic::setStackDimmed(int stack, bool dimmed) {
     if (stack < 1 || stack > STACK_COUNT || dimmed_[at(stack)] == dimmed) return;
@@ -83,9 +87,13 @@ std::string TurnLogic::wordText() const {
     return text;
 }
 
-std::string TurnLogic::wordValueText() const { return utility::CommaValue(std::int64_t{patterns_.CurrentPatternValue()}); }
+std::string TurnLogic::wordValueText() const {
+    return utility::CommaValue(std::int64_t{patterns_.CurrentPatternValue()});
+}
 
-void TurnLogic::showWordValue() { view_.showWordValue(wordValueText()); }
+void TurnLogic::showWordValue() {
+    view_.showWordValue(wordValueText());
+}
 
 bool TurnLogic::TakeTile(int stack) {
     if (!canPick(stack)) return false;
@@ -251,7 +259,8 @@ void TurnLogic::UpdateStatistics(const WordRecord& record) {
             ++stats.TotalPurple;
         }
     }
-    if (letters >= 2 && letters <= MAX_WORD_LENGTH) ++stats.TotalLetterWords[static_cast<std::size_t>(letters)];
+    if (letters >= 2 && letters <= MAX_WORD_LENGTH)
+        ++stats.TotalLetterWords[static_cast<std::size_t>(letters)];
     if (const auto& pattern = patterns_.CurrentPattern()) {
         for (const MatchRecord& match : *pattern) {
             if (match.key == "TOM") {
@@ -309,7 +318,9 @@ void TurnLogic::EndGame() {
     }
 }
 
-bool TurnLogic::useButton() { return AcceptWord(); }
+bool TurnLogic::useButton() {
+    return AcceptWord();
+}
 
 bool TurnLogic::resetButton() {
     if (gameEnded_ || !resetEnabled_) return false;

@@ -15,7 +15,7 @@
 namespace spectra {
 
 class TurnLogic {
-public:
+  public:
     // The blink setting is read at every accept, so a change in the settings shows at once.
     TurnLogic(GameData& game, const DictionaryHelper& dictionary, PatternEngine& patterns,
               const GameSettings& settings, TurnView& view);
@@ -75,7 +75,7 @@ public:
     static constexpr const char* QUIT_MESSAGE = "Are you sure you wish to end the current game?";
     static constexpr int SCENE_FADE_MS = 400;
 
-private:
+  private:
     bool stackHasTile(int stack) const;
     bool stackInWord(int stack) const;
     WordTile wordTileFrom(int stack) const;

@@ -21,7 +21,7 @@ struct SceneChange {
 };
 
 class TurnView {
-public:
+  public:
     virtual ~TurnView() = default;
 
     // Redraw the 11 drop sites from GameData.Display (letters, placeholder, current site).
@@ -59,7 +59,7 @@ public:
 
 // For games played without a screen: the rules tool, the automatic player, tests.
 class SilentTurnView final : public TurnView {
-public:
+  public:
     void RefreshColumn() override {}
     void resetDropSites() override {}
     void RefreshMarkers() override {}

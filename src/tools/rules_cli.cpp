@@ -70,12 +70,15 @@ struct Options {
 // A failed check: the one-line message for the user.
 using Problem = std::optional<std::string>;
 
-std::string inQuotes(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string inQuotes(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
 
 std::optional<std::int64_t> parseWhole(std::string_view text, std::int64_t min, std::int64_t max) {
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || value < min || value > max) return std::nullopt;
+    if (ec != std::errc{} || end != text.data() + text.size() || value < min || value > max)
+        return std::nullopt;
     return value;
 }
 
@@ -165,11 +168,12 @@ std::string spaced(const Json& value) {
 // The modules one command needs, with a private document folder that is removed afterwards, so
 // that nothing the tool does can touch a player's saved game.
 class Workspace {
-public:
+  public:
     explicit Workspace(fs::path resources) : resources_(std::move(resources)) {
         std::string pattern = (fs::temp_directory_path() / "spectra-rules-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) documents_ = pattern;
-        files_ = std::make_unique<FileManager>(documents_.empty() ? resources_ : documents_, resources_, log_);
+        files_ =
+            std::make_unique<FileManager>(documents_.empty() ? resources_ : documents_, resources_, log_);
     }
     ~Workspace() {
         std::error_code ec;
@@ -193,14 +197,15 @@ public:
         return text;
     }
 
-private:
+  private:
     fs::path resources_;
     fs::path documents_;
     DebugLog log_;
     std::unique_ptr<FileManager> files_;
 };
 
-std::optional<DictionaryHelper> loadDictionary(Workspace& workspace, std::ostream& err, std::string* text = nullptr) {
+std::optional<DictionaryHelper> loadDictionary(Workspace& workspace, std::ostream& err,
+                                               std::string* text = nullptr) {
     auto list = workspace.readWordList(err);
     if (!list) return std::nullopt;
     DictionaryHelper dictionary;
@@ -230,11 +235,13 @@ Problem checkScoreArguments(const Options& o) {
         return "bad COLOURS " + inQuotes(colours) + ": one colour per letter of " + inQuotes(word);
     }
     for (char c : upper(colours)) {
-        if (Constants::TileColorFromChar(c).empty()) return "bad COLOURS " + inQuotes(colours) + ": each one of R B G Y P";
+        if (Constants::TileColorFromChar(c).empty())
+            return "bad COLOURS " + inQuotes(colours) + ": each one of R B G Y P";
     }
     if (o.positional.size() == 3) {
         const std::string& sites = o.positional[2];
-        if (sites.size() != word.size()) return "bad SITES " + inQuotes(sites) + ": one digit per letter of " + inQuotes(word);
+        if (sites.size() != word.size())
+            return "bad SITES " + inQuotes(sites) + ": one digit per letter of " + inQuotes(word);
         for (char c : sites) {
             if (c < '0' || c > '4') return "bad SITES " + inQuotes(sites) + ": each a digit 0..4";
         }
@@ -248,7 +255,8 @@ int scoreCommand(const Options& o, std::ostream& out) {
     const std::string sites = o.positional.size() == 3 ? o.positional[2] : std::string(word.size(), '0');
     std::vector<PatternTile> tiles;
     for (std::size_t i = 0; i < word.size(); ++i) {
-        tiles.push_back({Constants::TileColorFromChar(colours[i]), Constants::CharacterValue(word[i]), sites[i]});
+        tiles.push_back(
+            {Constants::TileColorFromChar(colours[i]), Constants::CharacterValue(word[i]), sites[i]});
     }
     PatternEngine engine;
     engine.GetPattern(tiles);
@@ -340,8 +348,8 @@ int autoplayCommand(const Options& o, Workspace& workspace, std::ostream& out, s
             clock.advance(SECONDS_PER_WORD);
         }
         const PublicRecord& pub = game.Data.Public;
-        GameSummary s{pub.TotalScore, pub.Statistics.TotalWords, Constants::TileCount - pub.Statistics.TotalCharacters,
-                      !quit};
+        GameSummary s{pub.TotalScore, pub.Statistics.TotalWords,
+                      Constants::TileCount - pub.Statistics.TotalCharacters, !quit};
         summaries.push_back(s);
         Json line{{"game", g + 1},
                   {"seed", seed},
@@ -392,7 +400,8 @@ Problem checkCommand(const Options& o) {
     }
     if (o.command == "has-word") {
         if (auto p = checkPositional(o, 1, 1, "LETTERS")) return p;
-        if (!allLetters(o.positional[0])) return "bad LETTERS " + inQuotes(o.positional[0]) + ": letters A..Z";
+        if (!allLetters(o.positional[0]))
+            return "bad LETTERS " + inQuotes(o.positional[0]) + ": letters A..Z";
         return std::nullopt;
     }
     if (o.command == "deal" || o.command == "autoplay") return checkPositional(o, 0, 0, "");

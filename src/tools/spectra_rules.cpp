@@ -7,6 +7,6 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return spectra::tools::runRulesTool(args, spectra::tools::findDefaultResources(argc > 0 ? argv[0] : ""), std::cout,
-                                        std::cerr);
+    return spectra::tools::runRulesTool(args, spectra::tools::findDefaultResources(argc > 0 ? argv[0] : ""),
+                                        std::cout, std::cerr);
 }

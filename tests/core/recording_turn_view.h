@@ -12,8 +12,9 @@
 namespace spectra::testing {
 
 class RecordingTurnView final : public TurnView {
-public:
-    explicit RecordingTurnView(const GameData* game = nullptr, bool keepLog = true) : game_(game), keepLog_(keepLog) {}
+  public:
+    explicit RecordingTurnView(const GameData* game = nullptr, bool keepLog = true)
+        : game_(game), keepLog_(keepLog) {}
 
     void RefreshColumn() override {
         ++columnRefreshes;
@@ -107,7 +108,7 @@ public:
     std::string siteStringAtSceneChange;
     int columnRefreshes = 0;
 
-private:
+  private:
     void note(std::string line) {
         if (keepLog_) log.push_back(std::move(line));
     }

@@ -15,8 +15,7 @@
 namespace spectra {
 namespace {
 
-constexpr std::string_view WORDS =
-    "A\nAT\nTEA\nEAT\nQA\nAQ\nGAZE\nBOAT\nTO\nINFORMATION\n";
+constexpr std::string_view WORDS = "A\nAT\nTEA\nEAT\nQA\nAQ\nGAZE\nBOAT\nTO\nINFORMATION\n";
 
 struct TurnTest : ::testing::Test {
     testing::TempDir dir;
@@ -68,7 +67,8 @@ struct TurnTest : ::testing::Test {
     void expectDisplayFollowsWord() const {
         ASSERT_EQ(game.WordLength, static_cast<int>(game.Word.size()));
         ASSERT_EQ(game.Display.size(), game.Word.size());
-        for (std::size_t i = 0; i < game.Word.size(); ++i) EXPECT_EQ(game.Display[i], DisplayEntry::of(game.Word[i]));
+        for (std::size_t i = 0; i < game.Word.size(); ++i)
+            EXPECT_EQ(game.Display[i], DisplayEntry::of(game.Word[i]));
         EXPECT_EQ(view.column, game.Display);
     }
 };
@@ -139,8 +139,9 @@ TEST_F(TurnTest, RemovingTheLastLetterDisablesBothButtonsAndShowsZero) {
     EXPECT_TRUE(turn.resetEnabled());
     const std::size_t mark = view.log.size();
     ASSERT_TRUE(turn.RemoveLetter(1));
-    EXPECT_EQ(view.logFrom(mark), (std::vector<std::string>{"sound click", "undim 1", "RefreshColumn", "use off",
-                                                            "reset off", "RefreshMarkers", "wordValue 0"}));
+    EXPECT_EQ(view.logFrom(mark),
+              (std::vector<std::string>{"sound click", "undim 1", "RefreshColumn", "use off", "reset off",
+                                        "RefreshMarkers", "wordValue 0"}));
     EXPECT_FALSE(view.useEnabled);
     EXPECT_FALSE(view.resetEnabled);
     EXPECT_TRUE(dimmedStacks().empty());
@@ -220,8 +221,8 @@ TEST_F(TurnTest, AcceptRunsItsStepsInOrder) {
     EXPECT_EQ(view.logFrom(mark),
               (std::vector<std::string>{"sound add", "totalScore 2", "wordCount 1", "pop 1 left 1", "blink 1",
                                         "pop 2 left 1", "blink 2", "undim 1", "undim 2", "resetDropSites",
-                                        "RefreshColumn", "wordValue 0", "use off", "reset off", "RefreshMarkers",
-                                        "wordValue 0"}));
+                                        "RefreshColumn", "wordValue 0", "use off", "reset off",
+                                        "RefreshMarkers", "wordValue 0"}));
     EXPECT_FALSE(turn.gameEnded());
     EXPECT_TRUE(game.Word.empty());
     EXPECT_EQ(game.Data.TileStacks[0].size(), 1u);
@@ -340,8 +341,8 @@ TEST_F(TurnTest, ClearingKeepsTheSiteTypesAndAcceptingDrawsNewOnesBeforeTheEndTe
 }
 
 TEST_F(TurnTest, GameEndsRightAfterAnAcceptThatLeavesNoWord) {
-    setBoard({"AR", "TB", "QG", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-",
-              "-", "-", "-", "-", "-", "-"});
+    setBoard({"AR", "TB", "QG", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-",
+              "-",  "-",  "-",  "-", "-", "-", "-", "-", "-", "-", "-", "-"});
     ASSERT_TRUE(game.Save());
     take({1, 2});
     ASSERT_TRUE(turn.useButton());

@@ -36,7 +36,9 @@ std::int64_t bruteBest(const std::vector<std::string>& words, const std::vector<
     for (const std::string& word : words) {
         std::array<int, 26> need{};
         bool fits = true;
-        for (char c : word) fits = fits && ++need[static_cast<std::size_t>(c - 'A')] <= count[static_cast<std::size_t>(c - 'A')];
+        for (char c : word)
+            fits =
+                fits && ++need[static_cast<std::size_t>(c - 'A')] <= count[static_cast<std::size_t>(c - 'A')];
         if (!fits) continue;
         std::vector<PatternTile> tiles(word.size());
         std::array<bool, STACK_COUNT> used{};
@@ -92,9 +94,12 @@ TEST(AutoPlayer, FindsTheBestScoreABruteForceFinds) {
         const int visible = std::uniform_int_distribution<int>(6, 25)(rng);
         const int palette = std::uniform_int_distribution<int>(2, 5)(rng);
         for (int s = 0; s < visible; ++s) {
-            const char letter = Constants::Distribution()[std::uniform_int_distribution<std::size_t>(0, 124)(rng)];
-            const char initial = colours[std::uniform_int_distribution<std::size_t>(0, static_cast<std::size_t>(palette - 1))(rng)];
-            stacks[static_cast<std::size_t>(s)].push_back({std::string(Constants::TileColorFromChar(initial)), letter});
+            const char letter =
+                Constants::Distribution()[std::uniform_int_distribution<std::size_t>(0, 124)(rng)];
+            const char initial = colours[std::uniform_int_distribution<std::size_t>(
+                0, static_cast<std::size_t>(palette - 1))(rng)];
+            stacks[static_cast<std::size_t>(s)].push_back(
+                {std::string(Constants::TileColorFromChar(initial)), letter});
         }
         std::shuffle(stacks.begin(), stacks.end(), rng);
         std::string sites(11, '0');

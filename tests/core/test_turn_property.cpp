@@ -29,7 +29,8 @@ std::string gameWords() {
     std::string line, out;
     for (int longer = 0; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() == 2 || line.size() == 3 || (line.size() >= 4 && line.size() <= 7 && ++longer % 40 == 0)) {
+        if (line.size() == 2 || line.size() == 3 ||
+            (line.size() >= 4 && line.size() <= 7 && ++longer % 40 == 0)) {
             out += line + "\n";
         }
     }
@@ -43,7 +44,9 @@ struct ListWord {
     std::uint32_t mask = 0;
 };
 
-std::size_t letter(char c) { return static_cast<std::size_t>(c - 'A'); }
+std::size_t letter(char c) {
+    return static_cast<std::size_t>(c - 'A');
+}
 
 struct Expected {
     std::int64_t value = 0;
@@ -51,10 +54,14 @@ struct Expected {
 };
 
 class GameRun {
-public:
+  public:
     GameRun(std::uint32_t seed, const DictionaryHelper& dictionary, const DictionaryReference& reference,
             const std::vector<ListWord>& words)
-        : rng_(seed), dictionary_(dictionary), reference_(reference), words_(words), clock_(1600000000 + seed) {
+        : rng_(seed),
+          dictionary_(dictionary),
+          reference_(reference),
+          words_(words),
+          clock_(1600000000 + seed) {
         settings_.SetBlinkAnimation(seed % 2 == 0);
         game_.NewGame();
         turn_.startTurn();
@@ -78,7 +85,7 @@ public:
     }
     int lockedSteps() const { return lockedSteps_; }
 
-private:
+  private:
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
 
     void step() {
@@ -98,7 +105,8 @@ private:
             use();
         } else if (op < 72) {
             // Up to the full column, which locks the board.
-            for (int tries = 0; tries < 200 && game_.WordLength < MAX_WORD_LENGTH; ++tries) turn_.TakeTile(pick(1, 25));
+            for (int tries = 0; tries < 200 && game_.WordLength < MAX_WORD_LENGTH; ++tries)
+                turn_.TakeTile(pick(1, 25));
         } else if (op < 99) {
             layWord();
         } else if (pick(0, 9) == 0) {
@@ -146,7 +154,8 @@ private:
         // A few random draws find a word while the board is full; the whole list is scanned later.
         const ListWord* chosen = nullptr;
         for (int tries = 0; tries < 64 && !chosen; ++tries) {
-            const ListWord& candidate = words_[static_cast<std::size_t>(pick(0, static_cast<int>(words_.size()) - 1))];
+            const ListWord& candidate =
+                words_[static_cast<std::size_t>(pick(0, static_cast<int>(words_.size()) - 1))];
             if (fits(candidate)) chosen = &candidate;
         }
         if (!chosen) {
@@ -288,7 +297,8 @@ private:
         ASSERT_EQ(st.TotalPurple, colours['P']);
         ASSERT_EQ(st.TotalRed + st.TotalBlue + st.TotalGreen + st.TotalYellow + st.TotalPurple, characters);
         for (int n = 0; n <= MAX_WORD_LENGTH; ++n) {
-            ASSERT_EQ(st.TotalLetterWords[static_cast<std::size_t>(n)], lengths[static_cast<std::size_t>(n)]) << n;
+            ASSERT_EQ(st.TotalLetterWords[static_cast<std::size_t>(n)], lengths[static_cast<std::size_t>(n)])
+                << n;
         }
         ASSERT_EQ(st.TotalMatching, keys_["TOM"]);
         ASSERT_EQ(st.TotalAlternating, keys_["ALT"]);

@@ -49,7 +49,8 @@ struct BruteList {
             if (w.size() > letters.size()) continue;
             std::array<int, 256> need{};
             bool fits = true;
-            for (char c : w) fits = fits && ++need[static_cast<unsigned char>(c)] <= have[static_cast<unsigned char>(c)];
+            for (char c : w)
+                fits = fits && ++need[static_cast<unsigned char>(c)] <= have[static_cast<unsigned char>(c)];
             if (fits) return true;
         }
         return false;
@@ -131,8 +132,9 @@ TEST(RulesToolScore, AgreesWithTheScoringTable) {
 TEST(RulesToolScore, PrintsTheDocumentedLineAndTakesEitherCase) {
     const auto r = runTool({"score", "gaze", "rrpr"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "{\"score\": 242, \"records\": [{\"key\": \"ALT\", \"actualIndex\": 2, \"length\": 3, "
-                     "\"multiplier\": 20, \"base\": 12}]}\n");
+    EXPECT_EQ(r.out,
+              "{\"score\": 242, \"records\": [{\"key\": \"ALT\", \"actualIndex\": 2, \"length\": 3, "
+              "\"multiplier\": 20, \"base\": 12}]}\n");
     EXPECT_EQ(runTool({"score", "CAT", "RBG"}).out, "{\"score\": 5, \"records\": []}\n");
 }
 
@@ -155,7 +157,8 @@ TEST(RulesToolScore, AgreesWithTheScorerOnRandomWords) {
         std::vector<PatternTile> tiles;
         for (int i = 0; i < length; ++i) {
             const auto at = static_cast<std::size_t>(i);
-            tiles.push_back({Constants::TileColorFromChar(cs[at]), Constants::CharacterValue(word[at]), sites[at]});
+            tiles.push_back(
+                {Constants::TileColorFromChar(cs[at]), Constants::CharacterValue(word[at]), sites[at]});
         }
         PatternEngine engine;
         engine.GetPattern(tiles);
@@ -246,7 +249,8 @@ TEST(RulesToolDeal, GivesAValidGameAndTheSeedFixesIt) {
         ASSERT_EQ(stack.size(), 5u);
         for (const BoardTile& t : stack) ++counts[static_cast<std::size_t>(t.character - 'A')];
     }
-    for (char c = 'A'; c <= 'Z'; ++c) EXPECT_EQ(counts[static_cast<std::size_t>(c - 'A')], Constants::DistributionCount(c));
+    for (char c = 'A'; c <= 'Z'; ++c)
+        EXPECT_EQ(counts[static_cast<std::size_t>(c - 'A')], Constants::DistributionCount(c));
     EXPECT_TRUE(siteStringOf(record->DropSiteTypes).has_value());
     EXPECT_EQ(record->Public, PublicRecord{});
     EXPECT_EQ(runTool({"deal", "--seed=42"}).out, a.out);
