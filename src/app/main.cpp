@@ -1,0 +1,147 @@
+// spectra-tiles: the game. Reads the command line, finds the two stores and runs the game in a
+// window, or headless on a virtual clock (with a script of moves and shots).
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/startup.h"
+#include "engine/gallery/gallery.h"
+#include "engine/harness.h"
+#include "engine/platform/keyring_credential_store.h"
+#include "engine/script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using spectra::app::CommandLine;
+
+constexpr const char* PROGRAM = "spectra-tiles";
+// Long enough for the whole intro and its fade to the next screen.
+constexpr double HEADLESS_LAUNCH_MS = 8100;
+
+int fail(int code, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", PROGRAM, message.c_str());
+    return code;
+}
+
+std::optional<fs::path> platformDataDir() {
+    char* path = SDL_GetPrefPath("Spectra", "SpectraTiles");
+    if (!path) return std::nullopt;
+    fs::path dir(path);
+    SDL_free(path);
+    return dir;
+}
+
+std::vector<fs::path> resourceCandidates() {
+    std::vector<fs::path> candidates;
+    if (char* base = SDL_GetBasePath()) {
+        const fs::path dir(base);
+        SDL_free(base);
+        candidates.push_back(dir / "assets");
+        candidates.push_back(dir / ".." / "share" / "spectra-tiles" / "assets");
+    }
+    candidates.emplace_back(SPECTRA_SOURCE_ASSETS);
+    return candidates;
+}
+
+// SDL falls back to a window-less driver when no display answers; that counts as none unless the
+// player asked for that driver by name.
+bool hasDisplay() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(wanted && driver == wanted)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
+spectra::scenes::GameOptions gameOptions(const CommandLine& line, const fs::path& dataDir,
+                                         const fs::path& resourceDir) {
+    spectra::scenes::GameOptions options;
+    options.documentRoot = dataDir;
+    options.resourceRoot = resourceDir;
+    options.serviceSite = line.serviceUrl;
+    auto log = std::make_unique<spectra::DebugLog>();
+    options.core.credentials = spectra::engine::openCredentialStore(*log);
+    options.core.log = std::move(log);
+    return options;
+}
+
+int runHeadless(const CommandLine& line, spectra::engine::AppConfig config,
+                spectra::scenes::GameOptions options) {
+    std::string error;
+    auto harness = spectra::engine::Harness::create(std::move(config), &error);
+    if (!harness) return fail(1, "cannot start headless: " + error);
+    spectra::app::Game game(harness->app(), std::move(options));
+    if (line.script) {
+        if (const auto problem = spectra::engine::runScriptFile(*harness, *line.script)) {
+            return fail(1, *line.script + ": " + problem->describe());
+        }
+        return 0;
+    }
+    harness->advance(HEADLESS_LAUNCH_MS);
+    std::printf("%s: headless launch reached the screen \"%s\"\n", PROGRAM,
+                harness->app().scenes().current().c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const auto parsed = spectra::app::parseCommandLine(arguments);
+    if (const auto* error = std::get_if<spectra::app::CommandLineError>(&parsed))
+        return fail(2, error->message);
+    const auto& line = std::get<CommandLine>(parsed);
+    if (line.help) {
+        std::fputs(spectra::app::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::printf("%s %s\n", PROGRAM, SPECTRA_VERSION);
+        return 0;
+    }
+
+    const auto platformDir = platformDataDir();
+    if (!line.dataDir && !std::getenv(spectra::app::DATA_DIR_ENVIRONMENT) && !platformDir) {
+        return fail(1, std::string("no folder for the game's data (") + SDL_GetError() +
+                           "); give one with --data-dir");
+    }
+    const fs::path dataDir = spectra::app::chooseDataDir(
+        line.dataDir, std::getenv(spectra::app::DATA_DIR_ENVIRONMENT), platformDir.value_or(fs::path()));
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (!fs::is_directory(dataDir, ec)) return fail(1, "cannot make the data folder " + dataDir.string());
+
+    const auto resourceDir = spectra::app::chooseResourceDir(
+        line.resources, std::getenv(spectra::app::RESOURCE_DIR_ENVIRONMENT), resourceCandidates());
+    if (!resourceDir) return fail(1, "cannot find the game's assets; give their folder with --resources");
+    if (!spectra::app::isResourceDir(*resourceDir)) {
+        return fail(line.resources ? 2 : 1,
+                    resourceDir->string() + " holds no game assets (no graphics/theme/themeList.json)");
+    }
+
+    spectra::engine::AppConfig config;
+    config.profile = line.device;
+    config.headless = line.headless;
+    config.resourceRoot = resourceDir->string();
+
+    if (!line.headless && !hasDisplay()) {
+        return fail(1, "no display to open a window on; run with --headless to play without one");
+    }
+    if (line.headless) return runHeadless(line, std::move(config), gameOptions(line, dataDir, *resourceDir));
+
+    std::string error;
+    auto app = spectra::engine::App::create(config, &error);
+    if (!app) return fail(1, "cannot open the game's window: " + error);
+    if (line.gallery) return spectra::engine::runGallery(*app);
+    spectra::app::Game game(*app, gameOptions(line, dataDir, *resourceDir));
+    return app->run();
+}

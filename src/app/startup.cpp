@@ -1,0 +1,100 @@
+// Start-up in its order, the stored-login check and the back key.
+#include "app/startup.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/platform/links.h"
+#include "scenes/back_control.h"
+#include "scenes/scene_registry.h"
+
+namespace spectra::app {
+namespace {
+
+constexpr double SECONDS_PER_DAY = 86400;
+
+std::string realText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.14g", value);
+    return text;
+}
+
+}  // namespace
+
+void checkStoredLogin(GameSettings& settings, const Clock& clock, DebugLog& log) {
+    const auto expiry = settings.getAccessTokenExpiration();
+    if (!expiry) return;
+    const double daysLeft = (*expiry - static_cast<double>(clock.unixSeconds())) / SECONDS_PER_DAY;
+    if (daysLeft <= 0) {
+        settings.setAccessToken(std::nullopt);
+        settings.setFacebookID(std::nullopt);
+        settings.setAccessTokenExpiration(std::nullopt);
+        settings.setPictureUrl(std::nullopt);
+        log.write("Access Token Expired");
+    } else {
+        log.write("Loaded Token expires in " + realText(daysLeft) + " days");
+    }
+}
+
+Game::Game(engine::App& app, scenes::GameOptions options) : app_(app) {
+    const bool debugFlag = options.debugLog;
+    context_ = std::make_unique<scenes::GameContext>(app_, std::move(options));
+    auto& context = *context_;
+
+    // The modules, in the order the later ones need the earlier: sounds (after the settings), the
+    // theme with the ui module.
+    scenes::registerScenes(context);
+    context.audioManager();
+    context.ui();
+
+    // From here on only a debug build's log says anything.
+    context.log().setEnabled(debugFlag);
+
+    checkStoredLogin(context.settings(), context.core().clock(), context.log());
+
+    // The navigation flag starts set, so the back key waits for the first screen that takes it.
+    engine::Links::hideStatusBar();
+    context.log().write("App version: " + app_.device().appVersion);
+
+    context.scenes().goTo(scenes::Scenes::intro);
+
+    // Escape on the desktop is the back key, so the back rules hold on every platform; a back key
+    // that the game leaves alone (on the menu) does nothing on the desktop.
+    keyListener_ = app_.addKeyListener([this](const engine::KeyEvent& event) { return onKey(event); });
+    app_.setUnhandledBack([] {});
+    systemListener_ = app_.addSystemListener([this](const engine::SystemEvent& event) { onSystem(event); });
+}
+
+Game::~Game() {
+    app_.removeListener(keyListener_);
+    app_.removeListener(systemListener_);
+    context_.reset();
+}
+
+bool Game::onKey(const engine::KeyEvent& event) {
+    if (event.keyName != "back") return false;
+    auto& context = *context_;
+    if (context.isNavigating() || context.scenes().isTransitioning()) {
+        context.log().write("Hardware back button ignored");
+        return true;
+    }
+    if (context.scenes().current() == scenes::Scenes::menu) return false;
+    if (event.phase == engine::KeyPhase::Down) {
+        context.armBackKey();
+        return true;
+    }
+    if (!context.backKeyArmed()) return false;
+    context.playSound("click");
+    if (context.ui().isBusy()) context.ui().busyIcon("Remove");
+    context.SetIsNavigating(true);
+    context.scenes().goTo(scenes::Scenes::menu, scenes::BACK_TO_MENU_FADE_MS);
+    return true;
+}
+
+// Where the banner advert is taken down and brought back when the app goes to the background.
+void Game::onSystem(const engine::SystemEvent& event) {
+    if (event.type == engine::SystemEventType::Suspend) context_->log().write("App suspended");
+    if (event.type == engine::SystemEventType::Resume) context_->log().write("App resumed");
+}
+
+}  // namespace spectra::app
