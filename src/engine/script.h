@@ -1,6 +1,7 @@
 // Scripted runs through the harness: one command per line,
 //   tap X Y | drag X1 Y1 X2 Y2 MS | key NAME | wait MS | shot FILE
-// in content units and milliseconds of the virtual clock; "#" starts a comment.
+// in content units and milliseconds of the virtual clock; "#" starts a comment. A tap lasts two frames
+// (down, a frame, up, a frame) and a key one frame, so what they start has begun when the next line runs.
 #pragma once
 
 #include <optional>
