@@ -27,6 +27,17 @@ std::string benchDir() {
         const auto d =
             std::filesystem::temp_directory_path() / ("spectra-engine-bench-" + std::to_string(::getpid()));
         writeGalleryImages(d.string());
+        // A full-screen background in both sizes, opaque as the theme backgrounds are.
+        for (const int f : {1, 2}) {
+            SDL_Surface* bg = SDL_CreateRGBSurfaceWithFormat(0, 360 * f, 570 * f, 32, SDL_PIXELFORMAT_RGBA32);
+            for (int y = 0; y < bg->h; ++y) {
+                const SDL_Rect row{0, y, bg->w, 1};
+                SDL_FillRect(bg, &row,
+                             SDL_MapRGBA(bg->format, 20, 30, static_cast<Uint8>(60 + y * 100 / bg->h), 255));
+            }
+            IMG_SavePNG(bg, (d / (f == 1 ? "background.png" : "background@2x.png")).string().c_str());
+            SDL_FreeSurface(bg);
+        }
         return d.string();
     }();
     return dir;
@@ -41,14 +52,13 @@ std::unique_ptr<Harness> makeApp() {
     return Harness::create(config);
 }
 
-// What the play screen shows at most: a background, 25 piles of five tiles drawn one by one (the worst
+// What the play screen shows at most: a background image, 25 piles of five tiles drawn one by one (the worst
 // case, without cached pictures), a column of 11 sites with letters, and their texts.
 void buildBusyScreen(App& app) {
     const std::string dir = benchDir() + "/";
     Group& screen = app.overlay().add<Group>();
-    auto& bg = screen.add<Rectangle>(360, 570);
+    auto& bg = screen.add<Image>(dir + "background.png", 360, 570);
     bg.setPosition(160, 285);
-    bg.fillColor = {0.1f, 0.1f, 0.2f, 1};
     auto sheet = std::make_shared<ImageSheet>(dir + "sheet.png", 32, 32);
     int images = 0;
     for (int stack = 0; stack < 25; ++stack)

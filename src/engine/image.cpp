@@ -67,7 +67,9 @@ void Image::draw(RenderContext& context, const Affine& toPixels, float opacity) 
     }
     Color c = tint;
     c.a *= opacity;
-    context.drawTexture(t->texture, source, t->pixelWidth, t->pixelHeight, localBounds(), toPixels, c);
+    const bool untinted = tint.r == 1 && tint.g == 1 && tint.b == 1;
+    context.drawTexture(t->texture, source, t->pixelWidth, t->pixelHeight, localBounds(), toPixels, c,
+                        t->opaque && untinted);
 }
 
 }  // namespace spectra::engine

@@ -37,7 +37,7 @@ RenderContext::RenderContext(SDL_Renderer* renderer, Resources& resources, float
     : renderer_(renderer), resources_(resources), pixelScale_(pixelScale) {}
 
 void RenderContext::drawTexture(SDL_Texture* texture, PixelRect source, int textureWidth, int textureHeight,
-                                const Bounds& dest, const Affine& toPixels, Color tint) {
+                                const Bounds& dest, const Affine& toPixels, Color tint, bool opaque) {
     if (texture == nullptr || textureWidth <= 0 || textureHeight <= 0) return;
     const SDL_Color color = toSdl(tint, 1);
     if (color.a == 0) return;
@@ -46,7 +46,11 @@ void RenderContext::drawTexture(SDL_Texture* texture, PixelRect source, int text
         const SDL_FRect dst = uprightRect(toPixels, dest);
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
+        // A full-screen background blended pixel by pixel costs milliseconds in software.
+        const bool copy = opaque && color.a == 255;
+        if (copy) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
         SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        if (copy) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         ++drawCalls_;
         return;
     }

@@ -32,9 +32,10 @@ class RenderContext {
     // Output pixels per content unit.
     float pixelScale() const { return pixelScale_; }
 
-    // Maps the source rectangle of the texture onto the box dest of the object's own coordinates.
+    // Maps the source rectangle of the texture onto the box dest of the object's own coordinates. An
+    // opaque texture drawn untinted and upright is copied without blending.
     void drawTexture(SDL_Texture* texture, PixelRect source, int textureWidth, int textureHeight,
-                     const Bounds& dest, const Affine& toPixels, Color tint);
+                     const Bounds& dest, const Affine& toPixels, Color tint, bool opaque = false);
     void fillBox(const Bounds& box, const Affine& toPixels, Color color);
     // Triangles given by corner triples in own coordinates.
     void fillTriangles(const std::vector<Vec2>& corners, const Affine& toPixels, Color color);

@@ -13,6 +13,23 @@ namespace spectra::engine {
 namespace {
 Resources* activeResources = nullptr;
 
+bool isOpaque(SDL_Surface* surface) {
+    if (surface->format->Amask == 0 && surface->format->palette == nullptr) return true;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba == nullptr) return false;
+    bool opaque = true;
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+        const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[x * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_FreeSurface(rgba);
+    return opaque;
+}
+
 bool isFile(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
@@ -75,7 +92,7 @@ const Texture* Resources::texture(std::string_view imageName) {
             if (t) {
                 SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
                 SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-                loaded = Texture{t, surface->w, surface->h, file->factor};
+                loaded = Texture{t, surface->w, surface->h, file->factor, isOpaque(surface)};
                 ++textureLoads_;
             } else {
                 warnOnce(key, "cannot make a texture of " + file->path + ": " + SDL_GetError());

@@ -30,6 +30,7 @@ struct Texture {
     int pixelWidth = 0;
     int pixelHeight = 0;
     int factor = 1;
+    bool opaque = false;  // no pixel lets anything show through
     float width() const { return static_cast<float>(pixelWidth) / static_cast<float>(factor); }
     float height() const { return static_cast<float>(pixelHeight) / static_cast<float>(factor); }
 };

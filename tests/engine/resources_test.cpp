@@ -134,6 +134,28 @@ TEST(Resources, MissingImageDrawsNothingAndIsLoadedOnce) {
     EXPECT_EQ(h->app().resources().textureLoads(), 1u);  // shared by every image of that name
 }
 
+TEST(Resources, OpaqueImagesStillFadeAndTint) {
+    TempDir dir;
+    writePng(dir.path() / "white.png", 16, 16, 255, 255, 255);
+    auto h = test::makeHarness({320, 480}, 320, 480, 1, dir.str());
+    auto& under = h->app().overlay().add<Rectangle>(100, 40);
+    under.setPosition(100, 100);
+    under.fillColor = {1, 0, 0, 1};
+    auto& full = h->app().overlay().add<Image>("white.png");
+    full.setPosition(70, 100);
+    auto& faded = h->app().overlay().add<Image>("white.png");
+    faded.setPosition(100, 100);
+    faded.alpha = 0.5f;
+    auto& tinted = h->app().overlay().add<Image>("white.png");
+    tinted.setPosition(130, 100);
+    tinted.tint = {0, 0, 1, 1};
+    ASSERT_TRUE(h->app().resources().texture("white.png")->opaque);
+    h->render();
+    EXPECT_TRUE(near(h->pixelAt(70, 100), 255, 255, 255));
+    EXPECT_TRUE(near(h->pixelAt(100, 100), 255, 128, 128, 3)) << test::describe(h->pixelAt(100, 100));
+    EXPECT_TRUE(near(h->pixelAt(130, 100), 0, 0, 255));
+}
+
 TEST(Resources, MaskBecomesTheBoxOfItsLightPixels) {
     TempDir dir;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGBA32);
