@@ -1,11 +1,96 @@
-// The loading screen (being built).
-#include "scenes/placeholder_scene.h"
+// The loading screen's two roads.
+#include "scenes/loading.h"
+
+#include "engine/image.h"
 #include "scenes/scene_registry.h"
+#include "scenes/title_tiles.h"
 
 namespace spectra::scenes {
 
+void LoadingScene::create(const engine::SceneParams& /*params*/) {
+    auto& group = view();
+    const float cx = context_.centerX();
+    const float cy = context_.centerY();
+    if (const auto background = context_.theme().GetThemeImage("background.default")) {
+        group.add<engine::Image>(*background, 360.0f, 570.0f).setPosition(cx, cy);
+    }
+    auto& title = group.insert(makeScreenTitle(context_.ui(), "LOADING", {"purple", "yellow"}, cx, cy));
+    title.name = "title";
+
+    const auto text = context_.theme().color("text");
+    const std::string font = context_.standardFont();
+    loading_ = &group.insert(
+        context_.ui().newText(LOADING_TEXT, cx, cy, font, MESSAGE_SIZE, text.r, text.g, text.b, true));
+    theme_ = &group.insert(
+        context_.ui().newText(THEME_TEXT, cx, cy, font, MESSAGE_SIZE, text.r, text.g, text.b, true));
+}
+
+bool LoadingScene::isThemeChange(const engine::SceneParams& params) {
+    const bool* value = params.get<bool>("isThemeChange");
+    return value && *value;
+}
+
+void LoadingScene::show(engine::ScenePhase phase, const engine::SceneParams& params) {
+    const bool themeChange = isThemeChange(params);
+    // The message of this visit shows from the start of the fade-in.
+    loading_->isVisible = !themeChange;
+    theme_->isVisible = themeChange;
+    if (phase != engine::ScenePhase::Did) return;
+
+    if (themeChange) {
+        timer_ = context_.timers().start(THEME_DELAY_MS, [this](const engine::TimerEvent&) {
+            timer_.reset();
+            afterThemeChange();
+        });
+        return;
+    }
+    std::optional<bool> isNewGame;
+    if (const bool* value = params.get<bool>("isNewGame")) isNewGame = *value;
+    timer_ = context_.timers().start(GAME_DELAY_MS, [this, isNewGame](const engine::TimerEvent&) {
+        timer_.reset();
+        toGame(isNewGame);
+    });
+}
+
+void LoadingScene::afterThemeChange() {
+    // Built again, in the new theme; this screen too, once it is off the screen.
+    context_.scenes().remove(Scenes::settings);
+    discardWhenHidden_ = true;
+    context_.scenes().goTo(Scenes::settings, FADE_MS, engine::SceneParams().set("isThemeChange", true));
+}
+
+void LoadingScene::toGame(const std::optional<bool>& isNewGame) {
+    // Read once per run; the screen stands still while it is read.
+    if (!context_.hasDictionary()) context_.dictionary();
+    if (!context_.dictionaryLoaded()) {
+        context_.log().write("Word list missing or empty: no game");
+        context_.alerts().show(WORD_LIST_TITLE, WORD_LIST_TEXT, {"OK"}, [this](const engine::AlertResult&) {
+            context_.SetIsNavigating(true);
+            context_.scenes().goTo(Scenes::menu, FADE_MS);
+        });
+        return;
+    }
+    engine::SceneParams params;
+    if (isNewGame) params.set("isNewGame", *isNewGame);
+    context_.scenes().goTo(Scenes::gameplay, FADE_MS, std::move(params));
+}
+
+void LoadingScene::hide(engine::ScenePhase phase) {
+    if (phase != engine::ScenePhase::Did || !discardWhenHidden_) return;
+    // Not from inside the screen manager's own change: on the next frame.
+    auto& context = context_;
+    context.timers().start(0, [&context](const engine::TimerEvent&) {
+        if (context.scenes().current() != Scenes::loading) context.scenes().remove(Scenes::loading);
+    });
+}
+
+void LoadingScene::destroy() {
+    if (timer_) context_.timers().cancel(*timer_);
+    timer_.reset();
+}
+
 std::unique_ptr<engine::Scene> makeLoadingScene(GameContext& context) {
-    return std::make_unique<PlaceholderScene>(context, "Loading", false);
+    return std::make_unique<LoadingScene>(context);
 }
 
 }  // namespace spectra::scenes

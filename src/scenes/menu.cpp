@@ -1,11 +1,179 @@
-// The main menu (being built).
-#include "scenes/placeholder_scene.h"
+// The main menu's contents, its roads to the other screens and its visit life cycle.
+#include "scenes/menu.h"
+
+#include "engine/mask.h"
 #include "scenes/scene_registry.h"
+#include "scenes/title_tiles.h"
 
 namespace spectra::scenes {
+namespace {
+
+constexpr const char* TITLE_WORDS[] = {"SPECTRA", "TILES"};
+// From each word's first letter, again from red after blue.
+const std::vector<std::string_view> TITLE_COLOURS = {"red", "yellow", "green", "purple", "blue"};
+
+}  // namespace
+
+void MenuScene::create(const engine::SceneParams& /*params*/) {
+    auto& group = view();
+    const float cx = context_.centerX();
+    const float cy = context_.centerY();
+
+    if (const auto background = context_.theme().GetThemeImage("background.default")) {
+        group.add<engine::Image>(*background, 360.0f, 570.0f).setPosition(cx, cy);
+    }
+
+    rainLayer_ = &group.add<engine::Group>();
+    rainLayer_->name = "rain";
+    rainLayer_->setPosition(cx, cy);
+    if (const auto mask = context_.theme().GetThemeImage("mask.rain")) {
+        rainLayer_->clip = engine::maskClip(context_.app().resources(), *mask);
+    }
+    rain_ = std::make_unique<TileRain>(context_, *rainLayer_,
+                                       static_cast<std::uint32_t>(context_.core().clock().unixSeconds()));
+
+    buildTitle();
+    buildButtons();
+
+    context_.showAd(cy - TITLE_LINE_ABOVE_CENTER - AD_ABOVE_TITLE);
+
+    if (const auto rate = context_.theme().GetThemeImage("button.rate")) {
+        rate_ = &group.add<engine::Image>(*rate, RATE_SIZE, RATE_SIZE);
+    } else {
+        rate_ = &group.add<engine::Image>("", RATE_SIZE, RATE_SIZE);
+    }
+    rate_->name = "rateButton";
+    rate_->setPosition(cx - RATE_LEFT_OF_CENTER, cy + RATE_BELOW_CENTER);
+    rate_->setOnTap([this](const engine::TapEvent& event) {
+        if (event.numTaps != 1) return false;
+        openRatePage();
+        return true;
+    });
+
+    // From the next launch on the intro leads here.
+    context_.settings().setFirstLaunch(false);
+}
+
+void MenuScene::buildTitle() {
+    title_ = &view().add<engine::Group>();
+    title_->name = "title";
+    const float lineY = context_.centerY() - TITLE_LINE_ABOVE_CENTER;
+    // Centres run from the first word's first letter to the last word's last; the row is centred.
+    float span = 0;
+    for (std::size_t w = 0; w < std::size(TITLE_WORDS); ++w) {
+        span += static_cast<float>(std::string_view(TITLE_WORDS[w]).size() - 1) * TITLE_TILE_SPACING;
+        if (w > 0) span += TITLE_WORD_GAP;
+    }
+    float x = context_.centerX() - span / 2;
+    std::size_t letter = 0;  // the tilt runs on across both words
+    for (const std::string_view word : TITLE_WORDS) {
+        for (std::size_t i = 0; i < word.size(); ++i, ++letter) {
+            auto& tile = title_->insert(context_.ui().newTile(TITLE_COLOURS[i % TITLE_COLOURS.size()],
+                                                              std::string(1, word[i]), true));
+            tile.setPosition(x, lineY);
+            tile.rotation = letter % 2 == 0 ? -TITLE_TILT : TITLE_TILT;
+            tile.name = std::string("title.") + word[i];
+            x += i + 1 < word.size() ? TITLE_TILE_SPACING : TITLE_WORD_GAP;
+        }
+    }
+}
+
+void MenuScene::buildButtons() {
+    MenuButtonLook look;
+    look.text = context_.theme().color("text");
+    look.fill = context_.theme().color("option.fill");
+    look.touch = context_.theme().color("option.touch");
+    look.font = context_.standardFont();
+
+    std::vector<std::pair<std::string, std::function<void()>>> table = {
+        {"New Game", [this] { newGameRoad(); }},
+        {"Continue", [this] { go(Scenes::loading, engine::SceneParams().set("isNewGame", false)); }},
+        {"High Score", [this] { go(Scenes::highscores); }},
+        {"Instructions", [this] { go(Scenes::help); }},
+        {"Settings", [this] { go(Scenes::settings); }},
+        {"Feedback",
+         [this] { context_.links().openEmail(context_.feedbackAddress(), FEEDBACK_SUBJECT, ""); }},
+        {"About", [this] { go(Scenes::about); }},
+    };
+    if (context_.device().isAndroidFamily()) table.emplace_back("Exit", [] { engine::Links::closeApp(); });
+
+    float y = context_.centerY() - FIRST_BUTTON_ABOVE_CENTER;
+    for (auto& [label, action] : table) {
+        auto& button = view().add<MenuButton>(context_, label, look, std::move(action));
+        button.setPosition(context_.centerX(), y);
+        buttons_.push_back(&button);
+        y += BUTTON_SPACING;
+    }
+}
+
+MenuButton* MenuScene::button(const std::string& label) const {
+    for (auto* button : buttons_) {
+        if (button->name == label) return button;
+    }
+    return nullptr;
+}
+
+void MenuScene::go(const char* scene, engine::SceneParams params) {
+    context_.SetIsNavigating(true);
+    context_.scenes().goTo(scene, FADE_MS, std::move(params));
+}
+
+void MenuScene::newGameRoad() {
+    if (button("Continue")->alpha != 1) {
+        startNewGame();
+        return;
+    }
+    context_.alerts().show("Continue", "A previous game was found.  Do you want to load it?", {"Yes", "No"},
+                           [this](const engine::AlertResult& result) {
+                               if (result.index == 1) {
+                                   go(Scenes::loading, engine::SceneParams().set("isNewGame", false));
+                               } else if (result.index == 2) {
+                                   startNewGame();
+                               }
+                           });
+}
+
+void MenuScene::startNewGame() {
+    // A new game starts from nothing: no kept play screen, no game in memory.
+    context_.scenes().remove(Scenes::gameplay);
+    context_.discardGameData();
+    go(Scenes::loading, engine::SceneParams().set("isNewGame", true));
+}
+
+void MenuScene::openRatePage() {
+    context_.links().openRatePage();
+    context_.settings().SetRateClicked();
+}
+
+void MenuScene::ratePrompt() {
+    context_.alerts().show(
+        "Rate", "You have been playing the game for awhile now, please take the time to rate the app.",
+        {"Rate", "Not now"}, [this](const engine::AlertResult& result) {
+            if (result.index == 1) context_.links().openRatePage();
+            context_.settings().SetRateClicked();
+        });
+}
+
+void MenuScene::show(engine::ScenePhase phase, const engine::SceneParams& /*params*/) {
+    if (phase != engine::ScenePhase::Did) return;
+    button("Continue")->alpha = context_.files().FileExists(SAVED_GAME) ? 1.0f : CONTINUE_DISABLED_ALPHA;
+    if (!rain_->isRunning() && context_.settings().getAnimateMenu()) rain_->start();
+    context_.SetIsNavigating(false);
+    if (context_.scoreManager().Count() >= RATE_PROMPT_SCORES && !context_.settings().getRateClicked()) {
+        ratePrompt();
+    }
+}
+
+void MenuScene::hide(engine::ScenePhase phase) {
+    if (phase == engine::ScenePhase::Did) rain_->stop();
+}
+
+void MenuScene::destroy() {
+    rain_->stop();
+}
 
 std::unique_ptr<engine::Scene> makeMenuScene(GameContext& context) {
-    return std::make_unique<PlaceholderScene>(context, "Menu", true);
+    return std::make_unique<MenuScene>(context);
 }
 
 }  // namespace spectra::scenes

@@ -1,0 +1,48 @@
+// The loading screen: between the menu and the play screen (where the word list is read on the
+// first game of a run), and between the settings screen and itself after a theme change.
+#pragma once
+
+#include <optional>
+
+#include "engine/scenes.h"
+#include "engine/timers.h"
+#include "kit/text_group.h"
+#include "scenes/game_context.h"
+
+namespace spectra::scenes {
+
+class LoadingScene : public engine::Scene {
+  public:
+    static constexpr double GAME_DELAY_MS = 100;
+    static constexpr double THEME_DELAY_MS = 1000;
+    static constexpr double FADE_MS = 400;
+    static constexpr float MESSAGE_SIZE = 19;
+    static constexpr const char* LOADING_TEXT = "Please wait while loading...";
+    static constexpr const char* THEME_TEXT = "Updating theme...";
+    static constexpr const char* WORD_LIST_TITLE = "Word List";
+    static constexpr const char* WORD_LIST_TEXT =
+        "The word list could not be loaded, so no game can be played. Please reinstall the game.";
+
+    explicit LoadingScene(GameContext& context) : context_(context) {}
+
+    void create(const engine::SceneParams& params) override;
+    void show(engine::ScenePhase phase, const engine::SceneParams& params) override;
+    void hide(engine::ScenePhase phase) override;
+    void destroy() override;
+
+    kit::TextGroup& loadingMessage() { return *loading_; }
+    kit::TextGroup& themeMessage() { return *theme_; }
+
+  private:
+    static bool isThemeChange(const engine::SceneParams& params);
+    void afterThemeChange();
+    void toGame(const std::optional<bool>& isNewGame);
+
+    GameContext& context_;
+    kit::TextGroup* loading_ = nullptr;
+    kit::TextGroup* theme_ = nullptr;
+    std::optional<engine::TimerId> timer_;
+    bool discardWhenHidden_ = false;
+};
+
+}  // namespace spectra::scenes

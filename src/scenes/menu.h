@@ -1,0 +1,63 @@
+// The main menu: the title, the buttons to every other screen, feedback and rating, and the rain
+// of letter tiles behind them.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/image.h"
+#include "engine/scenes.h"
+#include "scenes/game_context.h"
+#include "scenes/menu_button.h"
+#include "scenes/tile_rain.h"
+
+namespace spectra::scenes {
+
+class MenuScene : public engine::Scene {
+  public:
+    static constexpr float FIRST_BUTTON_ABOVE_CENTER = 116;
+    static constexpr float BUTTON_SPACING = 44;
+    static constexpr float TITLE_TILE_SPACING = 32 - 5;
+    static constexpr float TITLE_WORD_GAP = 50;
+    static constexpr float AD_ABOVE_TITLE = 7;
+    static constexpr float RATE_LEFT_OF_CENTER = 120;
+    static constexpr float RATE_BELOW_CENTER = 205;
+    static constexpr float RATE_SIZE = 32;
+    static constexpr float CONTINUE_DISABLED_ALPHA = 0.3f;
+    static constexpr double FADE_MS = 400;
+    static constexpr std::size_t RATE_PROMPT_SCORES = 5;
+    static constexpr const char* FEEDBACK_SUBJECT = "Spectra Tiles Feedback";
+    static constexpr const char* SAVED_GAME = "gameData.json";
+
+    explicit MenuScene(GameContext& context) : context_(context) {}
+
+    void create(const engine::SceneParams& params) override;
+    void show(engine::ScenePhase phase, const engine::SceneParams& params) override;
+    void hide(engine::ScenePhase phase) override;
+    void destroy() override;
+
+    MenuButton* button(const std::string& label) const;
+    const std::vector<MenuButton*>& buttons() const { return buttons_; }
+    TileRain& rain() { return *rain_; }
+    engine::Group& title() { return *title_; }
+    engine::Image& rateButton() { return *rate_; }
+
+  private:
+    void buildTitle();
+    void buildButtons();
+    void newGameRoad();
+    void startNewGame();
+    void go(const char* scene, engine::SceneParams params = {});
+    void openRatePage();
+    void ratePrompt();
+
+    GameContext& context_;
+    engine::Group* rainLayer_ = nullptr;
+    std::unique_ptr<TileRain> rain_;
+    engine::Group* title_ = nullptr;
+    std::vector<MenuButton*> buttons_;
+    engine::Image* rate_ = nullptr;
+};
+
+}  // namespace spectra::scenes

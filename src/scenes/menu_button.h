@@ -1,0 +1,52 @@
+// A menu button: a rounded box with its label that lights up while pressed and acts when the
+// touch that pressed it ends on it. It acts only at full opacity.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/color.h"
+#include "engine/display.h"
+#include "engine/shapes.h"
+#include "kit/text_group.h"
+#include "scenes/game_context.h"
+
+namespace spectra::scenes {
+
+struct MenuButtonLook {
+    engine::Color text;   // outline and label
+    engine::Color fill;   // the box
+    engine::Color touch;  // outline and label while pressed
+    std::string font;
+};
+
+class MenuButton : public engine::Group {
+  public:
+    static constexpr float WIDTH = 120;
+    static constexpr float HEIGHT = 30;
+    static constexpr float CORNER_RADIUS = 8;
+    static constexpr float OUTLINE_WIDTH = 2;
+    static constexpr float BOX_ALPHA = 0.75f;
+    static constexpr float LABEL_SIZE = 19;
+
+    MenuButton(GameContext& context, const std::string& label, const MenuButtonLook& look,
+               std::function<void()> action);
+
+    engine::Rectangle& box() { return *box_; }
+    kit::TextGroup& label() { return *label_; }
+    bool isPressed() const { return pressed_; }
+
+  private:
+    bool onTouch(const engine::TouchEvent& event);
+    bool isInside(const engine::TouchEvent& event) const;
+    void setLit(bool lit);
+
+    GameContext& context_;
+    MenuButtonLook look_;
+    std::function<void()> action_;
+    engine::Rectangle* box_ = nullptr;
+    kit::TextGroup* label_ = nullptr;
+    bool pressed_ = false;
+};
+
+}  // namespace spectra::scenes
