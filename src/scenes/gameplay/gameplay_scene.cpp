@@ -1,0 +1,369 @@
+// The play screen's life: building it for a new or a saved game, the clock and the autosave,
+// showing, hiding, suspend and resume; and the drawing the turn logic asks for.
+#include "scenes/gameplay/gameplay_scene.h"
+
+#include "core/utility.h"
+#include "engine/image.h"
+#include "scenes/scene_registry.h"
+
+namespace spectra::scenes::gameplay {
+
+namespace {
+
+constexpr std::string_view AUTOSAVE_LOG = "20 seconds elapsed from last save.  Forcing a save game state.";
+
+bool isWholeGame(const GameData& game) {
+    return game.Data.TileStacks.size() == static_cast<std::size_t>(STACK_COUNT) &&
+           game.Data.DropSiteTypes.size() == static_cast<std::size_t>(SITE_COUNT) &&
+           game.SiteString.size() == static_cast<std::size_t>(SITE_COUNT);
+}
+
+}  // namespace
+
+GameplayScene::GameplayScene(GameContext& context) : context_(context) {}
+
+GameplayScene::~GameplayScene() {
+    life_.reset();
+}
+
+void GameplayScene::create(const engine::SceneParams& params) {
+    const bool* isNewGame = params.get<bool>("isNewGame");
+    layout_ =
+        PlayLayout{context_.centerX(), context_.centerY(), handFrom(context_.settings().getHandPosition())};
+
+    auto& background =
+        view().add<engine::Image>(context_.theme().GetThemeImage("background.default").value_or(""),
+                                  BACKGROUND_WIDTH, BACKGROUND_HEIGHT);
+    background.setPosition(layout_.cx, layout_.cy);
+    background.name = "background";
+
+    startGame(isNewGame != nullptr && *isNewGame);
+    buildParts();
+}
+
+void GameplayScene::startGame(bool isNewGame) {
+    if (isNewGame) {
+        // A new game always starts from a fresh record; the menu normally has dropped the old one.
+        if (!context_.gameData().Data.TileStacks.empty()) context_.discardGameData();
+        context_.gameData().NewGame();
+    } else {
+        context_.gameData().Load();
+    }
+    if (!isWholeGame(context_.gameData())) {
+        // Nothing to continue (no save file, or one that could not be read): a fresh deal instead
+        // of a board with nothing on it.
+        context_.log().write("No game to continue: dealing a new one");
+        context_.discardGameData();
+        context_.gameData().NewGame();
+    }
+    game_ = &context_.gameData();
+    turn_ = std::make_unique<TurnLogic>(*game_, context_.dictionary(), context_.core().patternEngine(),
+                                        context_.settings(), static_cast<TurnView&>(*this));
+    turn_->startTurn();
+}
+
+void GameplayScene::buildParts() {
+    engine::Group& screen = view();
+    kit::ThemeManager& theme = context_.theme();
+    auto layer = [&screen](const char* name) {
+        auto& group = screen.add<engine::Group>();
+        group.name = name;
+        return &group;
+    };
+    boardGroup_ = layer("board");
+    wordPanelGroup_ = layer("wordPanel");
+    gamePanelGroup_ = layer("gamePanel");
+    markerGroup_ = layer("markers");
+    columnGroup_ = layer("column");
+    dragLayer_ = layer("dragLayer");
+
+    board_ = std::make_unique<BoardView>(*boardGroup_, context_.tile());
+    BuildBoard();
+
+    const PublicRecord& pub = game_->Data.Public;
+    const PanelTexts texts{"0", std::to_string(pub.Words.size()), utility::CommaValue(pub.TotalScore),
+                           utility::FormatTime(pub.TotalGameTime)};
+    PanelActions actions{
+        [this] { turn_->useButton(); },
+        [this] { turn_->resetButton(); },
+        [this] { turn_->pauseButton(); },
+        [this] { turn_->endButton(); },
+    };
+    panels_ = std::make_unique<PlayPanels>(*wordPanelGroup_, *gamePanelGroup_, theme, context_.ui(),
+                                           context_.constants().Fonts().StandardFont, theme.color("text"),
+                                           texts, std::move(actions));
+
+    MarkerStyle markerStyle{theme.color("border"), theme.color("fill"),
+                            context_.constants().Fonts().BonusText,
+                            static_cast<float>(Constants::StrokeWidth)};
+    markers_ = std::make_unique<BonusMarkers>(*markerGroup_, context_.ui(), std::move(markerStyle));
+    blinkColor_ = theme.color("blink");
+
+    column_ = std::make_unique<WordColumn>(*columnGroup_, context_.tile(), game_->Data.DropSiteTypes,
+                                           [this](int site) {
+                                               // A tap on a letter takes it back out; a tap on an empty site
+                                               // does nothing.
+                                               if (column_->showsLetter(site)) turn_->RemoveLetter(site);
+                                           });
+
+    board_->setTopLeft(layout_.board());
+    panels_->setWordPanelTopLeft(layout_.wordPanel());
+    panels_->setGamePanelTopLeft(layout_.gamePanel());
+    markers_->setTopLeft(layout_.markerLayer());
+    column_->setTopLeft(layout_.column());
+
+    touch_ = std::make_unique<TouchHandler>(TouchHandler::Parts{
+        *game_, *turn_, *board_, *column_, *dragLayer_, context_.tweens(), context_.tile(),
+        theme.GetThemeImage("spritesheet.dragbox").value_or(""), [this] { return hand(); }});
+    keys_ = std::make_unique<PlayKeys>(*game_, *turn_, [this] { return takesKeys(); });
+}
+
+void GameplayScene::BuildBoard() {
+    board_->build(game_->Data.TileStacks);
+    for (int stack = 1; stack <= STACK_COUNT; ++stack) {
+        if (turn_->isDimmed(stack)) board_->setDimmed(stack, true);
+    }
+}
+
+void GameplayScene::ApplyHandPosition() {
+    layout_.hand = handFrom(context_.settings().getHandPosition());
+    board_->setTopLeft(layout_.board());
+    panels_->setGamePanelTopLeft(layout_.gamePanel());
+    column_->setTopLeft(layout_.column());
+    markers_->setTopLeft(layout_.markerLayer());
+    panels_->setWordPanelTopLeft({layout_.gamePanel().x, layout_.wordPanel().y});
+    RefreshMarkers();
+}
+
+// ---- life ----
+
+void GameplayScene::show(engine::ScenePhase phase, const engine::SceneParams& /*params*/) {
+    if (phase != engine::ScenePhase::Did) return;
+    engine::App& app = context_.app();
+    app.setIdleTimer(false);
+    turn_->clearGameEnded();
+    lastTick_ = app.now();
+    std::weak_ptr<int> alive = life_;
+    clock_ = context_.timers().start(
+        CLOCK_MS,
+        [this, alive](const engine::TimerEvent&) {
+            if (!alive.expired()) tick();
+        },
+        engine::Timers::FOREVER);
+    if (handFrom(context_.settings().getHandPosition()) != layout_.hand) ApplyHandPosition();
+    if (!board_->isBuilt()) BuildBoard();
+    suspended_ = false;
+    attach();
+    context_.SetIsNavigating(false);
+}
+
+void GameplayScene::hide(engine::ScenePhase phase) {
+    if (phase != engine::ScenePhase::Did) return;
+    stopClock();
+    context_.app().setIdleTimer(true);
+    // A press that the screen change cut short is undone, so the next visit starts idle.
+    touch_->cancel();
+    if (!turn_->gameEnded()) game_->Save();
+    detach();
+}
+
+void GameplayScene::destroy() {
+    stopClock();
+    cancelBlinks();
+    detach();
+    if (board_) board_->discard();
+}
+
+void GameplayScene::attach() {
+    engine::App& app = context_.app();
+    std::weak_ptr<int> alive = life_;
+    if (touchListener_ == 0) {
+        touchListener_ = app.addTouchListener([this, alive](const engine::TouchEvent& event) {
+            return !alive.expired() && !suspended_ && touch_->onTouch(event);
+        });
+    }
+    if (keyListener_ == 0) {
+        keyListener_ = app.addKeyListener(
+            [this, alive](const engine::KeyEvent& event) { return !alive.expired() && keys_->onKey(event); });
+    }
+    if (systemListener_ == 0) {
+        systemListener_ = app.addSystemListener([this, alive](const engine::SystemEvent& event) {
+            if (!alive.expired()) onSystem(event);
+        });
+    }
+}
+
+void GameplayScene::detach() {
+    engine::App& app = context_.app();
+    for (engine::ListenerId* id : {&touchListener_, &keyListener_, &systemListener_}) {
+        if (*id != 0) app.removeListener(*id);
+        *id = 0;
+    }
+}
+
+void GameplayScene::tick() {
+    const double now = context_.app().now();
+    const double sinceSave = now - lastSave_.value_or(0);
+    PublicRecord& pub = game_->Data.Public;
+    pub.TotalGameTime += now - lastTick_;
+    if (sinceSave >= AUTOSAVE_MS) {
+        context_.log().write(AUTOSAVE_LOG);
+        if (!turn_->gameEnded()) game_->Save();
+        lastSave_ = now;
+    }
+    panels_->showPlayTime(utility::FormatTime(pub.TotalGameTime));
+    lastTick_ = now;
+}
+
+void GameplayScene::onSystem(const engine::SystemEvent& event) {
+    switch (event.type) {
+        case engine::SystemEventType::Suspend:
+            suspend();
+            break;
+        case engine::SystemEventType::Resume:
+            resume();
+            break;
+        case engine::SystemEventType::Exit:
+            // Closing the window on the desktop: keep the game, as a suspend would.
+            if (!turn_->gameEnded()) game_->Save();
+            break;
+    }
+}
+
+void GameplayScene::suspend() {
+    if (suspended_) return;
+    suspended_ = true;
+    context_.app().setIdleTimer(true);
+    touch_->cancel();
+    board_->discard();
+    context_.log().write("Application suspended");
+    if (clock_ != 0) context_.timers().pause(clock_);
+    if (!turn_->gameEnded()) game_->Save();
+}
+
+void GameplayScene::resume() {
+    if (!suspended_) return;
+    suspended_ = false;
+    context_.app().setIdleTimer(false);
+    context_.log().write("Application resume");
+    BuildBoard();
+    if (clock_ != 0) context_.timers().resume(clock_);
+}
+
+bool GameplayScene::takesKeys() const {
+    GameContext& context = context_;
+    return !suspended_ && touch_->isIdle() && !turn_->gameEnded() && !context.alerts().isShowing() &&
+           !context.scenes().isTransitioning() && context.scenes().current() == Scenes::gameplay;
+}
+
+void GameplayScene::cancelBlinks() {
+    for (engine::TimerId id : blinks_) context_.timers().cancel(id);
+    blinks_.clear();
+}
+
+// ---- what the turn logic draws ----
+
+void GameplayScene::RefreshColumn() {
+    column_->refresh(game_->Display);
+}
+
+void GameplayScene::resetDropSites() {
+    column_->resetSites(game_->Data.DropSiteTypes);
+}
+
+void GameplayScene::RefreshMarkers() {
+    markers_->refresh(context_.core().patternEngine().CurrentPattern(), hand());
+}
+
+void GameplayScene::showWordValue(const std::string& text) {
+    panels_->showWordValue(text);
+}
+void GameplayScene::showWordCount(const std::string& text) {
+    panels_->showWordCount(text);
+}
+void GameplayScene::showTotalScore(const std::string& text) {
+    panels_->showTotalScore(text);
+}
+void GameplayScene::setUseEnabled(bool enabled) {
+    panels_->setUseEnabled(enabled);
+}
+void GameplayScene::setResetEnabled(bool enabled) {
+    panels_->setResetEnabled(enabled);
+}
+void GameplayScene::setStackDimmed(int stack, bool dimmed) {
+    board_->setDimmed(stack, dimmed);
+}
+void GameplayScene::popStack(int stack, int /*tilesLeft*/) {
+    board_->PopStackPicture(stack);
+}
+
+void GameplayScene::BlinkStack(int stack) {
+    if (board_->picture(stack) == nullptr) return;
+    auto& outline = dragLayer_->add<engine::Rectangle>(BLINK_SIZE, BLINK_SIZE, BLINK_RADIUS);
+    outline.fillColor = engine::CLEAR;
+    outline.strokeColor = blinkColor_;
+    outline.strokeWidth = 1;
+    const engine::Vec2 centre = board_->stackCentre(stack);
+    outline.setPosition(centre.x, centre.y);
+    outline.isVisible = false;
+    outline.name = "blink" + std::to_string(stack);
+    // Hidden, shown, hidden, shown, a quarter second each, then gone.
+    const engine::ObjectRef ref = outline.ref();
+    std::weak_ptr<int> alive = life_;
+    const engine::TimerId id = context_.timers().start(
+        BLINK_STEP_MS,
+        [this, ref, alive](const engine::TimerEvent& event) {
+            engine::DisplayObject* object = ref.get();
+            if (object == nullptr) return;
+            if (event.count < 4) {
+                object->isVisible = event.count % 2 == 1;
+                return;
+            }
+            object->removeSelf();
+            if (!alive.expired()) blinks_.erase(event.id);
+        },
+        4);
+    blinks_.insert(id);
+}
+
+void GameplayScene::playSound(std::string_view name) {
+    context_.playSound(name);
+}
+void GameplayScene::SetIsNavigating(bool navigating) {
+    context_.SetIsNavigating(navigating);
+}
+
+void GameplayScene::stopClock() {
+    if (clock_ != 0) context_.timers().cancel(clock_);
+    clock_ = 0;
+}
+
+void GameplayScene::showQuitAlert(const std::string& title, const std::string& message,
+                                  const std::vector<std::string>& buttons) {
+    std::weak_ptr<int> alive = life_;
+    context_.alerts().show(title, message, buttons, [this, alive](const engine::AlertResult& result) {
+        // An answer that comes after the screen has gone changes nothing.
+        if (alive.expired() || context_.scenes().current() != Scenes::gameplay) return;
+        turn_->quitAlertClosed(result.index);
+    });
+}
+
+void GameplayScene::goToScene(const SceneChange& change) {
+    engine::SceneParams params;
+    if (change.scene == SceneName::GameOver) {
+        params.set("gameData", change.gameData);
+        context_.scenes().goTo(Scenes::gameover, change.fadeMs, std::move(params));
+    } else {
+        context_.scenes().goTo(Scenes::menu, change.fadeMs, std::move(params));
+    }
+}
+
+}  // namespace spectra::scenes::gameplay
+
+namespace spectra::scenes {
+
+std::unique_ptr<engine::Scene> makeGameplayScene(GameContext& context) {
+    return std::make_unique<gameplay::GameplayScene>(context);
+}
+
+}  // namespace spectra::scenes

@@ -1,0 +1,121 @@
+// The play screen: builds the board, panels, markers and column around the turn logic, draws what
+// the turn logic asks for, and runs the screen's life: the game clock, the autosave, suspend and
+// resume, the touch handler and the desktop keys while shown.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "core/turn_logic.h"
+#include "core/turn_view.h"
+#include "engine/scenes.h"
+#include "engine/shapes.h"
+#include "engine/timers.h"
+#include "scenes/game_context.h"
+#include "scenes/gameplay/board_view.h"
+#include "scenes/gameplay/bonus_markers.h"
+#include "scenes/gameplay/play_keys.h"
+#include "scenes/gameplay/play_layout.h"
+#include "scenes/gameplay/play_panels.h"
+#include "scenes/gameplay/touch_handler.h"
+#include "scenes/gameplay/word_column.h"
+
+namespace spectra::scenes::gameplay {
+
+class GameplayScene final : public engine::Scene, private TurnView {
+  public:
+    static constexpr double CLOCK_MS = 1000;
+    static constexpr double AUTOSAVE_MS = 20000;
+    static constexpr double BLINK_STEP_MS = 250;
+    static constexpr float BLINK_SIZE = 34;
+    static constexpr float BLINK_RADIUS = 6;
+
+    explicit GameplayScene(GameContext& context);
+    ~GameplayScene() override;
+
+    void create(const engine::SceneParams& params) override;
+    void show(engine::ScenePhase phase, const engine::SceneParams& params) override;
+    void hide(engine::ScenePhase phase) override;
+    void destroy() override;
+
+    // BuildBoard from the stacks as they are now, dimming the stacks the turn holds dimmed.
+    void BuildBoard();
+    // Moves board, panels, column and markers to the side the settings name now.
+    void ApplyHandPosition();
+
+    // For tests and the benchmark: the parts as the player sees them.
+    TurnLogic& turn() { return *turn_; }
+    TouchHandler& touchHandler() { return *touch_; }
+    BoardView& board() { return *board_; }
+    WordColumn& column() { return *column_; }
+    BonusMarkers& markers() { return *markers_; }
+    PlayPanels& panels() { return *panels_; }
+    PlayLayout layout() const { return layout_; }
+    bool clockRunning() const { return clock_ != 0; }
+
+  private:
+    // TurnView
+    void RefreshColumn() override;
+    void resetDropSites() override;
+    void RefreshMarkers() override;
+    void showWordValue(const std::string& text) override;
+    void showWordCount(const std::string& text) override;
+    void showTotalScore(const std::string& text) override;
+    void setUseEnabled(bool enabled) override;
+    void setResetEnabled(bool enabled) override;
+    void setStackDimmed(int stack, bool dimmed) override;
+    void popStack(int stack, int tilesLeft) override;
+    void BlinkStack(int stack) override;
+    void playSound(std::string_view name) override;
+    void SetIsNavigating(bool navigating) override;
+    void stopClock() override;
+    void showQuitAlert(const std::string& title, const std::string& message,
+                       const std::vector<std::string>& buttons) override;
+    void goToScene(const SceneChange& change) override;
+
+    void startGame(bool isNewGame);
+    void buildParts();
+    void tick();
+    void onSystem(const engine::SystemEvent& event);
+    void suspend();
+    void resume();
+    void attach();
+    void detach();
+    void cancelBlinks();
+    bool takesKeys() const;
+    Hand hand() const { return layout_.hand; }
+
+    GameContext& context_;
+    GameData* game_ = nullptr;
+    std::unique_ptr<TurnLogic> turn_;
+    PlayLayout layout_;
+
+    engine::Group* boardGroup_ = nullptr;
+    engine::Group* columnGroup_ = nullptr;
+    engine::Group* markerGroup_ = nullptr;
+    engine::Group* wordPanelGroup_ = nullptr;
+    engine::Group* gamePanelGroup_ = nullptr;
+    engine::Group* dragLayer_ = nullptr;
+    std::unique_ptr<BoardView> board_;
+    std::unique_ptr<WordColumn> column_;
+    std::unique_ptr<BonusMarkers> markers_;
+    std::unique_ptr<PlayPanels> panels_;
+    std::unique_ptr<TouchHandler> touch_;
+    std::unique_ptr<PlayKeys> keys_;
+    engine::Color blinkColor_;
+
+    engine::TimerId clock_ = 0;
+    double lastTick_ = 0;
+    std::optional<double> lastSave_;
+    std::set<engine::TimerId> blinks_;
+    engine::ListenerId touchListener_ = 0;
+    engine::ListenerId keyListener_ = 0;
+    engine::ListenerId systemListener_ = 0;
+    bool suspended_ = false;
+    // Guards the answer of a quit question that outlives the screen.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+};
+
+}  // namespace spectra::scenes::gameplay

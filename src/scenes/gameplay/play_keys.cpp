@@ -1,0 +1,45 @@
+// The play screen's keyboard.
+#include "scenes/gameplay/play_keys.h"
+
+namespace spectra::scenes::gameplay {
+
+PlayKeys::PlayKeys(GameData& game, TurnLogic& turn, std::function<bool()> ready)
+    : game_(game), turn_(turn), ready_(std::move(ready)) {}
+
+int PlayKeys::stackFor(char letter) const {
+    for (int stack = 1; stack <= STACK_COUNT; ++stack) {
+        const auto k = static_cast<std::size_t>(stack - 1);
+        if (k >= game_.Data.TileStacks.size() || game_.Data.TileStacks[k].empty()) continue;
+        if (game_.Data.TileStacks[k].front().character == letter && turn_.canPick(stack)) return stack;
+    }
+    return 0;
+}
+
+bool PlayKeys::onKey(const engine::KeyEvent& event) {
+    if (event.phase != engine::KeyPhase::Down) return false;
+    const std::string& key = event.keyName;
+    const bool isLetter = key.size() == 1 && key[0] >= 'a' && key[0] <= 'z';
+    if (!isLetter && key != "backspace" && key != "return" && key != "keypad enter" && key != "delete") {
+        return false;
+    }
+    if (event.ctrl || (ready_ && !ready_())) return false;
+    if (isLetter) {
+        if (event.isRepeat) return true;
+        if (const int stack = stackFor(static_cast<char>(key[0] - 'a' + 'A')); stack != 0)
+            turn_.TakeTile(stack);
+        return true;
+    }
+    if (key == "backspace") {
+        if (game_.WordLength > 0) turn_.RemoveLetter(game_.WordLength);
+        return true;
+    }
+    if (event.isRepeat) return true;
+    if (key == "delete") {
+        turn_.resetButton();
+    } else {
+        turn_.useButton();
+    }
+    return true;
+}
+
+}  // namespace spectra::scenes::gameplay

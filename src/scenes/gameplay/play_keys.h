@@ -1,0 +1,30 @@
+// Desktop keys on the play screen: a letter takes a visible tile of that letter, Backspace takes
+// the last letter back, Enter uses the word, Delete resets it.
+#pragma once
+
+#include <functional>
+
+#include "core/game_data.h"
+#include "core/turn_logic.h"
+#include "engine/input.h"
+
+namespace spectra::scenes::gameplay {
+
+class PlayKeys {
+  public:
+    // `ready` says whether the screen takes keys at this moment (no drag, alert or screen change).
+    PlayKeys(GameData& game, TurnLogic& turn, std::function<bool()> ready);
+
+    // True when the key was the screen's.
+    bool onKey(const engine::KeyEvent& event);
+
+    // The first stack in board order that can give a tile of this letter; 0 for none.
+    int stackFor(char letter) const;
+
+  private:
+    GameData& game_;
+    TurnLogic& turn_;
+    std::function<bool()> ready_;
+};
+
+}  // namespace spectra::scenes::gameplay

@@ -1,0 +1,71 @@
+// Building the two panels and wiring their buttons.
+#include "scenes/gameplay/play_panels.h"
+
+#include "scenes/gameplay/play_layout.h"
+
+namespace spectra::scenes::gameplay {
+
+namespace {
+
+engine::Image& addImage(engine::Group& group, const kit::ThemeManager& theme, std::string_view key, float w,
+                        float h, engine::Vec2 topLeft) {
+    auto& image = group.add<engine::Image>(theme.GetThemeImage(key).value_or(""), w, h);
+    image.setAnchor(0, 0);
+    image.setPosition(topLeft.x, topLeft.y);
+    image.name = std::string(key);
+    return image;
+}
+
+// A button acts when a touch ends on it; `consumes` stops that touch there.
+void wire(engine::Image& button, const std::function<void()>& action, bool needsFullOpacity, bool consumes) {
+    button.setOnTouch([&button, action, needsFullOpacity, consumes](const engine::TouchEvent& event) {
+        if (event.phase != engine::TouchPhase::Ended) return false;
+        if (needsFullOpacity && button.alpha < 1) return false;
+        if (action) action();
+        return consumes;
+    });
+}
+
+}  // namespace
+
+PlayPanels::PlayPanels(engine::Group& wordPanel, engine::Group& gamePanel, const kit::ThemeManager& theme,
+                       const kit::Ui& ui, const std::string& textFont, engine::Color textColor,
+                       const PanelTexts& texts, PanelActions actions)
+    : wordPanel_(wordPanel), gamePanel_(gamePanel), actions_(std::move(actions)) {
+    auto text = [&](engine::Group& panel, const std::string& value, engine::Vec2 centre, const char* name) {
+        auto group = ui.newText(value, centre.x, centre.y, textFont, PANEL_TEXT_SIZE, textColor.r,
+                                textColor.g, textColor.b, true, PANEL_TEXT_WIDTH, 0, 1, "left");
+        group->name = name;
+        return &panel.insert(std::move(group));
+    };
+    const engine::Vec2 second{FIRST_BUTTON.x + BUTTON_SPACING, FIRST_BUTTON.y};
+
+    addImage(wordPanel_, theme, "gameplay.section.word", PANEL_WIDTH, PANEL_HEIGHT, {0, 0});
+    wordValue_ = text(wordPanel_, texts.wordValue, UPPER_TEXT, "wordValue");
+    wordCount_ = text(wordPanel_, texts.wordCount, LOWER_TEXT, "wordCount");
+    useButton_ = &addImage(wordPanel_, theme, "button.use", BUTTON_WIDTH, BUTTON_HEIGHT, FIRST_BUTTON);
+    resetButton_ = &addImage(wordPanel_, theme, "button.reset", BUTTON_WIDTH, BUTTON_HEIGHT, second);
+
+    addImage(gamePanel_, theme, "gameplay.section.game", PANEL_WIDTH, PANEL_HEIGHT, {0, 0});
+    totalScore_ = text(gamePanel_, texts.totalScore, UPPER_TEXT, "totalScore");
+    playTime_ = text(gamePanel_, texts.playTime, LOWER_TEXT, "playTime");
+    pauseButton_ = &addImage(gamePanel_, theme, "button.pause", BUTTON_WIDTH, BUTTON_HEIGHT, FIRST_BUTTON);
+    endButton_ = &addImage(gamePanel_, theme, "button.end", BUTTON_WIDTH, BUTTON_HEIGHT, second);
+
+    setUseEnabled(false);
+    setResetEnabled(false);
+    wire(*useButton_, actions_.use, true, false);
+    wire(*resetButton_, actions_.reset, true, false);
+    // Only the pause button keeps its touch from the board's handler: the screen is about to go.
+    wire(*pauseButton_, actions_.pause, false, true);
+    wire(*endButton_, actions_.end, false, false);
+}
+
+void PlayPanels::setWordPanelTopLeft(engine::Vec2 topLeft) {
+    wordPanel_.setPosition(topLeft.x, topLeft.y);
+}
+void PlayPanels::setGamePanelTopLeft(engine::Vec2 topLeft) {
+    gamePanel_.setPosition(topLeft.x, topLeft.y);
+}
+
+}  // namespace spectra::scenes::gameplay

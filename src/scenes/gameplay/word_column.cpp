@@ -1,0 +1,82 @@
+// The drop sites of the word column.
+#include "scenes/gameplay/word_column.h"
+
+#include "scenes/gameplay/play_layout.h"
+
+namespace spectra::scenes::gameplay {
+
+WordColumn::WordColumn(engine::Group& group, const kit::Tile& tile,
+                       const std::vector<std::string>& dropSiteTypes, SiteTap onTap)
+    : group_(group) {
+    for (int i = 1; i <= SITE_COUNT; ++i) {
+        auto options = std::make_shared<kit::TileOptions>();
+        options->type = "site";
+        options->siteState = static_cast<std::size_t>(i) <= dropSiteTypes.size()
+                                 ? dropSiteTypes[static_cast<std::size_t>(i - 1)]
+                                 : std::string("normal");
+        options->tileState = i == 1 ? "state2" : "state1";
+        auto view = tile.New(options);
+        view->index = i;
+        view->tag = i;
+        view->name = "site" + std::to_string(i);
+        view->setPosition(SITE_SIZE / 2, SITE_SIZE / 2 + static_cast<float>(i - 1) * SITE_PITCH);
+        view->setOnTap([onTap, i](const engine::TapEvent&) {
+            if (onTap) onTap(i);
+            return true;
+        });
+        sites_[static_cast<std::size_t>(i - 1)] = &group_.insert(std::move(view));
+    }
+}
+
+void WordColumn::setTopLeft(engine::Vec2 topLeft) {
+    group_.setPosition(topLeft.x, topLeft.y);
+}
+
+void WordColumn::refresh(const std::vector<DisplayEntry>& display) {
+    bool currentGiven = false;
+    for (int i = 1; i <= SITE_COUNT; ++i) {
+        kit::TileView& view = site(i);
+        const auto k = static_cast<std::size_t>(i - 1);
+        if (k < display.size()) {
+            const DisplayEntry& entry = display[k];
+            if (entry.isPlaceholder()) {
+                view.options()->type = "site";
+                view.SetState("state2");
+            } else {
+                view.SetTileData(std::string(1, entry.character), entry.color);
+            }
+        } else {
+            view.options()->type = "site";
+            view.SetState(currentGiven ? "state1" : "state2");
+            currentGiven = true;
+        }
+    }
+}
+
+void WordColumn::resetSites(const std::vector<std::string>& dropSiteTypes) {
+    for (int i = 1; i <= SITE_COUNT; ++i) {
+        kit::TileView& view = site(i);
+        const auto k = static_cast<std::size_t>(i - 1);
+        view.options()->type = "site";
+        view.SetSiteState(k < dropSiteTypes.size() ? dropSiteTypes[k] : std::string("normal"));
+    }
+}
+
+bool WordColumn::showsLetter(int number) const {
+    return number >= 1 && number <= SITE_COUNT && site(number).options()->type != "site";
+}
+
+engine::Bounds WordColumn::extent() const {
+    return group_.contentBounds();
+}
+
+int WordColumn::siteAt(engine::Vec2 point, float margin) const {
+    for (int i = 1; i <= SITE_COUNT; ++i) {
+        engine::Bounds box = site(i).contentBounds();
+        box = {box.xMin - margin, box.yMin - margin, box.xMax + margin, box.yMax + margin};
+        if (box.contains(point)) return i;
+    }
+    return 0;
+}
+
+}  // namespace spectra::scenes::gameplay
