@@ -91,6 +91,7 @@ TEST_P(GalleryGolden, MatchesTheGoldenImage) {
     EXPECT_LE(d.differentShare, SHARE_TOLERANCE)
         << name << ": " << d.differentShare * 100 << "% of pixels differ (worst " << d.worst << "); see "
         << actual;
+    if (d.differentShare <= SHARE_TOLERANCE) std::filesystem::remove(actual);  // kept only to look at a failure
 
     // The content scale picked the image variant: the gallery's tile is red plain, green "@2x".
     h->render();
