@@ -1,6 +1,8 @@
 // The app loop on SDL2: window or off-screen surface, letterbox, input delivery, frames.
 #include "engine/app.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -28,6 +30,25 @@ struct Listener {
     ListenerId id;
     F call;
 };
+
+// Calls the listeners registered when the event began, newest first or oldest first, skipping any that
+// an earlier one removed meanwhile; stops at the first that returns true.
+template <class F, class Call>
+bool dispatchTo(const std::vector<Listener<F>>& live, bool newestFirst, Call&& call) {
+    const auto snapshot = live;
+    auto isLive = [&live](ListenerId id) {
+        return std::any_of(live.begin(), live.end(), [id](const auto& l) { return l.id == id; });
+    };
+    const auto visit = [&](const Listener<F>& l) { return l.call && isLive(l.id) && call(l.call); };
+    if (newestFirst) {
+        for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it)
+            if (visit(*it)) return true;
+    } else {
+        for (const auto& l : snapshot)
+            if (visit(l)) return true;
+    }
+    return false;
+}
 
 struct TouchState {
     float xStart = 0, yStart = 0;
@@ -376,9 +397,7 @@ void App::injectTouch(TouchPhase phase, TouchId id, float x, float y) {
     }
     if (!consumed) {
         event.target = nullptr;
-        const auto listeners = m.touchListeners;
-        for (auto it = listeners.rbegin(); it != listeners.rend(); ++it)
-            if (it->call && it->call(event)) break;
+        dispatchTo(m.touchListeners, true, [&](const auto& f) { return f(event); });
     }
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
         const auto it = m.touches.find(id);
@@ -410,10 +429,7 @@ namespace {
 void dispatchKey(const KeyEvent& event,
                  const std::vector<Listener<std::function<bool(const KeyEvent&)>>>& list,
                  const std::function<void()>& unhandledBack) {
-    const auto listeners = list;
-    bool consumed = false;
-    for (auto it = listeners.rbegin(); it != listeners.rend() && !consumed; ++it)
-        consumed = it->call && it->call(event);
+    const bool consumed = dispatchTo(list, true, [&](const auto& f) { return f(event); });
     if (!consumed && event.keyName == "back" && event.phase == KeyPhase::Up && unhandledBack) unhandledBack();
     DisplayObject::flushRemoved();
 }
@@ -426,9 +442,7 @@ void App::injectKey(const std::string& keyName, KeyPhase phase) {
 
 void App::injectText(const std::string& text) {
     const TextInputEvent event{text, false};
-    const auto listeners = impl_->textListeners;
-    for (const auto& l : listeners)
-        if (l.call) l.call(event);
+    dispatchTo(impl_->textListeners, false, [&](const auto& f) { return f(event), false; });
     DisplayObject::flushRemoved();
 }
 
@@ -442,9 +456,7 @@ void App::injectSystem(SystemEventType type) {
         m.suspended = false;
     }
     const SystemEvent event{type};
-    const auto listeners = m.systemListeners;
-    for (const auto& l : listeners)
-        if (l.call) l.call(event);
+    dispatchTo(m.systemListeners, false, [&](const auto& f) { return f(event), false; });
     DisplayObject::flushRemoved();
 }
 
@@ -528,9 +540,7 @@ void App::handleEvent(const SDL_Event& e) {
             break;
         case SDL_TEXTEDITING: {
             const TextInputEvent event{e.edit.text, true};
-            const auto listeners = m.textListeners;
-            for (const auto& l : listeners)
-                if (l.call) l.call(event);
+            dispatchTo(m.textListeners, false, [&](const auto& f) { return f(event), false; });
             break;
         }
         default:
@@ -544,9 +554,7 @@ void App::update() {
     m.timers.update(now);
     m.tweens.update(now);
     m.scenes->update(now);
-    const auto listeners = m.frameListeners;
-    for (const auto& l : listeners)
-        if (l.call) l.call(now);
+    dispatchTo(m.frameListeners, false, [&](const auto& f) { return f(now), false; });
     DisplayObject::flushRemoved();
 }
 

@@ -152,6 +152,29 @@ TEST_F(InputFixture, KeysGoNewestFirstAndUnhandledBackActs) {
     EXPECT_EQ(unhandled, 1);
 }
 
+TEST_F(InputFixture, AListenerRemovedDuringAnEventIsNotCalledInIt) {
+    // A screen that hides on a key detaches its other listeners; they must not hear that same key.
+    std::vector<std::string> heard;
+    ListenerId older = 0;
+    older = app.addKeyListener([&heard](const KeyEvent&) {
+        heard.push_back("older");
+        return false;
+    });
+    app.addKeyListener([&](const KeyEvent&) {
+        heard.push_back("newer");
+        app.removeListener(older);
+        return false;
+    });
+    int frames = 0;
+    ListenerId second = 0;
+    app.addFrameListener([&](double) { app.removeListener(second); });
+    second = app.addFrameListener([&frames](double) { ++frames; });
+    app.injectKey("a", KeyPhase::Down);
+    app.update();
+    EXPECT_EQ(heard, std::vector<std::string>{"newer"});
+    EXPECT_EQ(frames, 0);
+}
+
 TEST_F(InputFixture, TextInputReachesListeners) {
     std::string typed;
     app.addTextInputListener([&typed](const TextInputEvent& e) {
