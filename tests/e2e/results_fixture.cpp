@@ -116,7 +116,7 @@ PublicRecord finishedGame(std::int64_t score, double time, const std::string& wo
     PublicRecord r;
     r.TotalScore = score;
     r.TotalGameTime = time;
-    r.Words.push_back(WordRecord{word, pattern, score, modifiers, time - 1000.25});
+    r.Words.push_back(WordRecord{word, pattern, score, modifiers, time / 2});
     GameStatistics& s = r.Statistics;
     s.BestWord = r.Words.front();
     s.TotalWords = 7;
@@ -266,6 +266,18 @@ std::vector<std::string> textsUnder(engine::DisplayObject& object) {
         }
     }
     return out;
+}
+
+}  // namespace spectra::e2e::results
+
+namespace spectra::e2e::results {
+
+void saveScreen(ResultsApp& app, const std::string& file) {
+    const char* update = std::getenv("SPECTRA_UPDATE_DOCS");
+    const fs::path dir = update != nullptr && std::string(update) == "1" ? fs::path(SPECTRA_DOCS_DIR) : app.dataDir();
+    std::string error;
+    ASSERT_TRUE(app.harness().screenshot((dir / file).string(), &error)) << error;
+    EXPECT_GT(fs::file_size(dir / file), 10000u);
 }
 
 }  // namespace spectra::e2e::results

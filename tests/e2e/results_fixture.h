@@ -130,3 +130,11 @@ class ResultsApp {
 std::vector<std::string> textsUnder(engine::DisplayObject& object);
 
 }  // namespace spectra::e2e::results
+
+namespace spectra::e2e::results {
+
+// Saves the frame as the documentation's picture when SPECTRA_UPDATE_DOCS is 1, else in the data
+// folder; fails the test when it cannot.
+void saveScreen(ResultsApp& app, const std::string& file);
+
+}  // namespace spectra::e2e::results

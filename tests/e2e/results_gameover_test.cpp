@@ -327,5 +327,19 @@ TEST(GameOverScreen, TheDevelopmentSimulatorSubmitsUnderItsTestName) {
     EXPECT_EQ(app.context().settings().getGuestGames(), 1);
 }
 
+TEST(GameOverScreen, Screenshot) {
+    ResultsApp app({.scale = 2, .site = {}});
+    PublicRecord game = finishedGame(12480, 754321.5, "CRYSTALLIZE", "RRYYBBGGPPR", "00100003000");
+    app.showGameOver(game);
+    app.typeName("Ada");
+    app.run(700);
+    saveScreen(app, "screen-gameover.png");
+    // The eleven tiles fit between the labels' left edge and the right of the content area.
+    const auto first = app.find("gameover.bestTile.1")->contentBounds();
+    const auto last = app.find("gameover.bestTile.11")->contentBounds();
+    EXPECT_GE(first.xMin, 10);
+    EXPECT_LE(last.xMax, 310);
+}
+
 }  // namespace
 }  // namespace spectra::e2e::results
