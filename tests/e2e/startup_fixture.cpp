@@ -1,0 +1,136 @@
+// The launched game.
+#include "startup_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "core/core_modules.h"
+#include "scenes/back_control.h"
+#include "scenes/scene_names.h"
+
+namespace spectra::e2e {
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "spectra-startup-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary folder";
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+}
+
+nlohmann::json returningPlayer() {
+    return {{"firstLaunch", false}, {"soundOn", true}};
+}
+
+Launch::Launch(LaunchOptions options, std::filesystem::path dataDir) {
+    if (dataDir.empty()) {
+        ownDir_ = std::make_unique<TempDir>();
+        dataDir = ownDir_->path();
+    }
+    dataDir_ = dataDir;
+    if (options.settings) std::ofstream(dataDir_ / "settings.json") << options.settings->dump();
+    if (options.savedGame) {
+        CoreConfig config;
+        config.documentRoot = dataDir_;
+        config.resourceRoot = options.resources;
+        CoreModules saver(config);
+        saver.gameData().NewGame();
+        EXPECT_TRUE(saver.gameData().Save());
+    }
+
+    engine::AppConfig config;
+    config.profile = options.device;
+    config.resourceRoot = options.resources.string();
+    std::string error;
+    harness_ = engine::Harness::create(config, &error);
+    if (!harness_) {
+        ADD_FAILURE() << error;
+        std::abort();
+    }
+
+    scenes::GameOptions game;
+    game.documentRoot = dataDir_;
+    game.resourceRoot = options.resources;
+    game.serviceSite = "";
+    game.ratePageUrl = "https://store.example/rate";
+    game.urlOpener = [opened = opened_](const std::string& url) {
+        opened->push_back(url);
+        return true;
+    };
+    auto clock = std::make_unique<ManualClock>(options.now);
+    clock_ = clock.get();
+    game.core.clock = std::move(clock);
+    auto log = std::make_unique<DebugLog>();
+    log->startCapture();
+    game.core.log = std::move(log);
+    game.debugLog = true;
+    game_ = std::make_unique<app::Game>(harness_->app(), std::move(game));
+}
+
+Launch::~Launch() {
+    game_.reset();
+    harness_.reset();
+}
+
+int Launch::logCount(const std::string& line) {
+    return static_cast<int>(std::count(log().begin(), log().end(), line));
+}
+
+bool Launch::waitFor(const std::string& scene, double atMostMs) {
+    for (double waited = 0; waited <= atMostMs; waited += engine::Harness::FRAME_MS) {
+        if (current() == scene && !fading()) return true;
+        harness_->frame();
+    }
+    return false;
+}
+
+void Launch::toMenu() {
+    // The whole intro and its fade.
+    harness_->advance(8100);
+    if (current() == scenes::Scenes::help) backControl();
+    ASSERT_TRUE(waitFor(scenes::Scenes::menu));
+}
+
+scenes::MenuScene& Launch::menu() {
+    auto* scene = dynamic_cast<scenes::MenuScene*>(context().scenes().find(scenes::Scenes::menu));
+    if (!scene) {
+        ADD_FAILURE() << "no menu";
+        std::abort();
+    }
+    return *scene;
+}
+
+void Launch::tapMenu(const std::string& label) {
+    auto* button = menu().button(label);
+    ASSERT_NE(button, nullptr) << label;
+    const auto centre = button->box().contentBounds().center();
+    harness_->tap(centre.x, centre.y);
+}
+
+bool Launch::tapAlertButton(const std::string& label) {
+    engine::Text* lowest = nullptr;
+    for (auto* text : harness_->texts()) {
+        if (text->text() != label) continue;
+        // Only the overlay's texts: an alert's, not a screen's.
+        bool onOverlay = false;
+        for (auto* p = text->parent(); p; p = p->parent()) onOverlay = onOverlay || p == &app().overlay();
+        if (!onOverlay) continue;
+        // The title may carry the same word; buttons sit below it.
+        if (!lowest || text->contentBounds().center().y > lowest->contentBounds().center().y) lowest = text;
+    }
+    if (!lowest) return false;
+    const auto centre = lowest->contentBounds().center();
+    harness_->tap(centre.x, centre.y);
+    harness_->frame();
+    return true;
+}
+
+void Launch::backControl() {
+    harness_->tap(context().centerX() - scenes::BACK_CONTROL_LEFT_OF_CENTER,
+                  context().centerY() + scenes::BACK_CONTROL_BELOW_CENTER);
+}
+
+}  // namespace spectra::e2e

@@ -1,0 +1,91 @@
+// The whole game launched headless as a player starts it: a temporary data folder (with the
+// settings and saved game a test asks for), the real start-up, a pinned wall clock, and the
+// addresses the game tried to open.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/startup.h"
+#include "core/clock.h"
+#include "engine/harness.h"
+#include "scenes/game_context.h"
+#include "scenes/menu.h"
+
+namespace spectra::e2e {
+
+// A folder of its own under the system's temporary folder, removed with the object.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+inline constexpr std::int64_t LAUNCH_TIME = 1'700'000'000;
+
+struct LaunchOptions {
+    std::string device = "iphone";
+    // Written as "settings.json" before start-up; absent leaves a first launch.
+    std::optional<nlohmann::json> settings;
+    // A real saved game in "gameData.json".
+    bool savedGame = false;
+    std::filesystem::path resources = SPECTRA_SOURCE_ASSETS;
+    std::int64_t now = LAUNCH_TIME;
+};
+
+// Settings of a player who has seen the menu before, with sound on so clicks can be heard.
+nlohmann::json returningPlayer();
+
+class Launch {
+  public:
+    // dataDir: a folder to reuse (a second launch); empty makes a fresh one.
+    explicit Launch(LaunchOptions options = {}, std::filesystem::path dataDir = {});
+    ~Launch();
+
+    engine::Harness& harness() { return *harness_; }
+    engine::App& app() { return harness_->app(); }
+    scenes::GameContext& context() { return game_->context(); }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    ManualClock& clock() { return *clock_; }
+    const std::vector<std::string>& log() { return context().log().lines(); }
+    int logCount(const std::string& line);
+    const std::vector<std::string>& opened() const { return *opened_; }
+    const std::string& current() { return context().scenes().current(); }
+    bool fading() { return context().scenes().isTransitioning(); }
+
+    // Frames until the screen is current and fully shown; false when it is not within atMostMs.
+    bool waitFor(const std::string& scene, double atMostMs = 10'000);
+    // From the launch to the menu fully shown (through the instructions on a first launch).
+    void toMenu();
+    scenes::MenuScene& menu();
+    // Taps the centre of a menu button.
+    void tapMenu(const std::string& label);
+    // Taps the button of the alert on screen that carries the label.
+    bool tapAlertButton(const std::string& label);
+    void backControl();
+    // Back key down and up, a frame after each.
+    void back() { harness_->key("back"); }
+
+  private:
+    std::unique_ptr<TempDir> ownDir_;
+    std::filesystem::path dataDir_;
+    ManualClock* clock_ = nullptr;
+    std::shared_ptr<std::vector<std::string>> opened_ = std::make_shared<std::vector<std::string>>();
+    std::unique_ptr<engine::Harness> harness_;
+    std::unique_ptr<app::Game> game_;
+};
+
+}  // namespace spectra::e2e
