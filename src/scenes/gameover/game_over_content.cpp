@@ -1,0 +1,63 @@
+// The statistics rows and the best word's tiles.
+#include "scenes/gameover/game_over_content.h"
+
+#include "core/constants.h"
+#include "core/utility.h"
+
+namespace spectra::scenes::gameover {
+
+std::vector<std::optional<StatisticsRow>> statisticsRows(const PublicRecord& record) {
+    const GameStatistics& s = record.Statistics;
+    std::vector<std::optional<StatisticsRow>> rows;
+    auto count = [&rows](const char* label, int value) {
+        rows.push_back(StatisticsRow{label, std::to_string(value)});
+    };
+    auto gap = [&rows] { rows.push_back(std::nullopt); };
+
+    count("Words Created", s.TotalWords);
+    count("Characters Remaining", Constants::TileCount - s.TotalCharacters);
+    gap();
+    count("Total Matching", s.TotalMatching);
+    count("Total Alternating", s.TotalAlternating);
+    count("Total Two + Two", s.TotalTwoPlusTwo);
+    count("Total Unique", s.TotalUnique);
+    gap();
+    count("Total Blues Used", s.TotalBlue);
+    count("Total Reds Used", s.TotalRed);
+    count("Total Greens Used", s.TotalGreen);
+    count("Total Yellows Used", s.TotalYellow);
+    count("Total Purples Used", s.TotalPurple);
+    gap();
+    for (int length = 2; length <= MAX_WORD_LENGTH; ++length) {
+        count((std::to_string(length) + " Letter Words").c_str(),
+              s.TotalLetterWords[static_cast<std::size_t>(length)]);
+    }
+    // A game that reaches this screen scored, so it has a word; a record that says otherwise shows 0.
+    const double perWord = s.TotalWords > 0 ? record.TotalGameTime / s.TotalWords : 0;
+    rows.push_back(StatisticsRow{"Average Time", utility::FormatTime(perWord)});
+    return rows;
+}
+
+std::vector<kit::TileOptions> bestWordTiles(const PublicRecord& record) {
+    std::vector<kit::TileOptions> tiles;
+    const auto& best = record.Statistics.BestWord;
+    if (!best) return tiles;
+    for (std::size_t i = 0; i < best->Word.size(); ++i) {
+        kit::TileOptions tile;
+        tile.type = "tile";
+        tile.character = std::string(1, best->Word[i]);
+        // A pattern or modifier string shorter than the word draws the rest purple and unmarked.
+        tile.color =
+            std::string(i < best->Pattern.size() ? Constants::TileColorFromChar(best->Pattern[i]) : "");
+        const char digit = i < best->TileModifiers.size() ? best->TileModifiers[i] : '0';
+        const std::string_view site =
+            digit >= '0' && digit <= '4' ? Constants::DropSiteType(digit - '0') : "normal";
+        tile.siteState = std::string(site);
+        tile.showShadow = false;
+        tile.tileState = "state1";
+        tiles.push_back(std::move(tile));
+    }
+    return tiles;
+}
+
+}  // namespace spectra::scenes::gameover

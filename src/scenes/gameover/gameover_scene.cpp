@@ -1,0 +1,324 @@
+// The game-over screen: built once, refreshed for every game it is shown for.
+#include "scenes/gameover/gameover_scene.h"
+
+#include <string>
+#include <string_view>
+
+#include "core/utility.h"
+#include "engine/shapes.h"
+#include "engine/widgets/scroll_view.h"
+#include "scenes/back_control.h"
+#include "scenes/gameover/game_over_content.h"
+#include "scenes/scene_registry.h"
+
+namespace spectra::scenes::gameover {
+
+GameoverScene::GameoverScene(GameContext& context) : context_(context) {}
+
+GameoverScene::~GameoverScene() = default;
+
+const PublicRecord* GameoverScene::receivedRecord(const engine::SceneParams& params) {
+    if (const auto* pointer = params.get<PublicRecord*>("gameData")) return *pointer;
+    return nullptr;
+}
+
+bool GameoverScene::submitEnabled() const {
+    return submit_ != nullptr && submit_->alpha >= 1;
+}
+
+void GameoverScene::create(const engine::SceneParams& params) {
+    if (const PublicRecord* record = receivedRecord(params)) shown_ = *record;
+    auto& group = view();
+    if (const auto background = context_.theme().GetThemeImage("background.backbutton")) {
+        auto& image = group.add<engine::Image>(*background, 360.0f, 570.0f);
+        image.setPosition(context_.centerX(), context_.centerY());
+    }
+    buildTitle();
+    buildSummary();
+    buildPanel();
+    bestWord_ = &group.add<engine::Group>();
+    bestWord_->name = "gameover.bestWord";
+    buildBackControl();
+}
+
+void GameoverScene::buildTitle() {
+    const auto& ui = context_.ui();
+    const float width = 7 * TITLE_SPACING + TITLE_WORD_GAP;  // first to last of eight letters
+    float x = context_.centerX() - width / 2;
+    const float y = context_.centerY() - TITLE_ABOVE_CENTER;
+    auto& title = view().add<engine::Group>();
+    title.name = "gameover.title";
+    const std::string_view letters = "GAMEOVER";
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        auto& tile = title.insert(ui.newTile(i < 4 ? "yellow" : "blue", std::string(1, letters[i]), true));
+        tile.setPosition(x, y);
+        tile.rotation = i % 2 == 0 ? -15.0f : 15.0f;
+        x += TITLE_SPACING + (i == 3 ? TITLE_WORD_GAP : 0);
+    }
+}
+
+void GameoverScene::buildSummary() {
+    auto& group = view();
+    const auto& ui = context_.ui();
+    const std::string font = context_.standardFont();
+    const auto value = context_.theme().color("text");
+    const auto heading3 = context_.theme().color("heading3");
+    const float cx = context_.centerX();
+    const float cy = context_.centerY();
+    auto label = [&](const char* text, float y, engine::Color color) {
+        auto& t = group.insert(
+            ui.newText(text, cx + SUMMARY_LEFT, cy - y, font, LABEL_SIZE, color.r, color.g, color.b, true));
+        t.setAnchor(0, 0.5f);
+        t.name = std::string("gameover.label.") + text;
+    };
+    label("Score", SCORE_ABOVE_CENTER, engine::WHITE);
+    label("Time", TIME_ABOVE_CENTER, engine::WHITE);
+    label("Best Word", BEST_WORD_ABOVE_CENTER, engine::WHITE);
+    label("Player", PLAYER_ABOVE_CENTER, heading3);
+
+    // Plain digits the first time; commas once the screen shows a later game.
+    scoreText_ =
+        &group.insert(ui.newText(std::to_string(shown_.TotalScore), cx + SUMMARY_VALUE_LEFT,
+                                 cy - SCORE_ABOVE_CENTER, font, LABEL_SIZE, value.r, value.g, value.b, true));
+    scoreText_->setAnchor(0, 0.5f);
+    scoreText_->name = "gameover.score";
+    timeText_ =
+        &group.insert(ui.newText(utility::FormatTime(shown_.TotalGameTime), cx + SUMMARY_VALUE_LEFT,
+                                 cy - TIME_ABOVE_CENTER, font, LABEL_SIZE, value.r, value.g, value.b, true));
+    timeText_->setAnchor(0, 0.5f);
+    timeText_->name = "gameover.time";
+
+    auto& frame = group.add<engine::Rectangle>(NAME_FRAME_WIDTH, NAME_FRAME_HEIGHT, 4.0f);
+    frame.name = "gameover.nameFrame";
+    frame.setPosition(cx + NAME_FRAME_CENTER, cy - PLAYER_ABOVE_CENTER);
+    frame.fillColor = {0, 0, 0, 0.25f};
+    frame.strokeColor = value;
+    frame.strokeWidth = 1;
+
+    submit_ = &group.add<engine::Image>(context_.theme().GetThemeImage("button.submit").value_or(""),
+                                        SUBMIT_WIDTH, SUBMIT_HEIGHT);
+    submit_->name = "gameover.submit";
+    submit_->setPosition(cx + SUBMIT_CENTER, cy - PLAYER_ABOVE_CENTER);
+    submit_->setOnTouch([this](const engine::TouchEvent& event) {
+        if (event.phase == engine::TouchPhase::Ended && submitEnabled() && visible_) onSubmit();
+        return true;
+    });
+}
+
+void GameoverScene::buildPanel() {
+    const float cx = context_.centerX();
+    const float top = context_.centerY() + PANEL_TOP_BELOW_CENTER;
+    const float height = PANEL_BOTTOM_BELOW_CENTER - PANEL_TOP_BELOW_CENTER;
+    panel_ = &view().add<engine::Group>();
+    panel_->name = "gameover.statisticsPanel";
+    panel_->setPosition(cx, top);
+    auto& frame = panel_->add<engine::Rectangle>(PANEL_WIDTH, height, 8.0f);
+    frame.setPosition(0, height / 2);
+    frame.fillColor = {0, 0, 0, 0.3f};
+    frame.strokeColor = context_.theme().color("border");
+    frame.strokeWidth = 2;
+    const auto heading1 = context_.theme().color("heading1");
+    auto& heading =
+        panel_->insert(context_.ui().newText("Statistics", 0, HEADING_BELOW_TOP, context_.standardFont(),
+                                             HEADING_SIZE, heading1.r, heading1.g, heading1.b, true));
+    heading.name = "gameover.statisticsHeading";
+}
+
+void GameoverScene::buildBackControl() {
+    // The arrow of the background leads on to the high scores here, not to the menu.
+    auto& area = view().add<engine::Rectangle>(BACK_CONTROL_WIDTH, BACK_CONTROL_HEIGHT);
+    area.name = "backControl";
+    area.setPosition(context_.centerX() - BACK_CONTROL_LEFT_OF_CENTER,
+                     context_.centerY() + BACK_CONTROL_BELOW_CENTER);
+    area.alpha = 0.01f;
+    area.fillColor = engine::BLACK;
+    area.setOnTouch([this](const engine::TouchEvent& event) {
+        if (event.phase != engine::TouchPhase::Ended) return false;
+        if (context_.scenes().isTransitioning() || !visible_) return true;
+        context_.playSound("click");
+        context_.SetIsNavigating(true);
+        context_.scenes().goTo(Scenes::highscores, LEAVE_FADE_MS);
+        return true;
+    });
+}
+
+void GameoverScene::show(engine::ScenePhase phase, const engine::SceneParams& params) {
+    if (phase == engine::ScenePhase::Will) {
+        visible_ = true;
+        submitting_ = false;
+        PublicRecord* received = nullptr;
+        if (const auto* pointer = params.get<PublicRecord*>("gameData")) received = *pointer;
+        source_ = received;
+        if (received != nullptr && *received != shown_) {
+            shown_ = *received;
+            scoreText_->setText(utility::CommaValue(shown_.TotalScore));
+            timeText_->setText(utility::FormatTime(shown_.TotalGameTime));
+        }
+        buildStatistics();
+        buildNameInput();
+        submit_->alpha = 1;
+        return;
+    }
+    startBestWord();
+    context_.SetIsNavigating(false);
+}
+
+void GameoverScene::hide(engine::ScenePhase phase) {
+    if (phase == engine::ScenePhase::Will) {
+        visible_ = false;
+        // Before the next screen can put up a spinner of its own.
+        hideBusy();
+        if (nameInput_) nameInput_->setFocus(false);
+        return;
+    }
+    ++showCount_;
+    source_ = nullptr;
+    removeShowContent();
+}
+
+void GameoverScene::destroy() {
+    ++showCount_;
+    hideBusy();
+    removeShowContent();
+    life_.reset();
+}
+
+void GameoverScene::removeShowContent() {
+    if (bestTimer_) context_.timers().cancel(*bestTimer_);
+    bestTimer_.reset();
+    if (bestWord_) bestWord_->clear();
+    if (nameInput_) {
+        nameInput_->setFocus(false);
+        nameInput_->removeSelf();
+        nameInput_ = nullptr;
+    }
+    if (statistics_) statistics_->removeSelf();
+    statistics_ = nullptr;
+}
+
+void GameoverScene::buildStatistics() {
+    if (statistics_) statistics_->removeSelf();
+    const float panelHeight = PANEL_BOTTOM_BELOW_CENTER - PANEL_TOP_BELOW_CENTER;
+    const float top = HEADING_BELOW_TOP + ROWS_TOP_BELOW_HEADING;
+    const float width = PANEL_WIDTH - 2 * ROWS_INSET;
+    const float height = panelHeight - top - 6;
+    engine::ScrollViewOptions options;
+    options.friction = ROWS_FRICTION;
+    options.bottomPadding = ROWS_BOTTOM_PADDING;
+    options.scrollBar = false;
+    auto& rows = panel_->add<engine::ScrollView>(context_.app(), width, height, options);
+    rows.name = "gameover.statistics";
+    rows.setPosition(0, top + height / 2);
+    const std::string font = context_.standardFont();
+    const auto value = context_.theme().color("text");
+    float y = ROW_SPACING / 2;
+    int index = 0;
+    for (const auto& row : statisticsRows(shown_)) {
+        if (row) {
+            ++index;
+            auto& line = rows.content().add<engine::Group>();
+            line.name = "gameover.statistic." + std::to_string(index);
+            auto& label = line.insert(context_.ui().newText(row->label, 0, y, font, ROW_SIZE, 1, 1, 1, true));
+            label.setAnchor(0, 0.5f);
+            auto& number = line.insert(
+                context_.ui().newText(row->value, width, y, font, ROW_SIZE, value.r, value.g, value.b, true));
+            number.setAnchor(1, 0.5f);
+        }
+        y += ROW_SPACING;
+    }
+    statistics_ = &rows;
+}
+
+void GameoverScene::startBestWord() {
+    if (bestTimer_) context_.timers().cancel(*bestTimer_);
+    bestTimer_.reset();
+    bestWord_->clear();
+    bestTiles_ = bestWordTiles(shown_);
+    if (bestTiles_.empty()) return;
+    bestTimer_ = context_.timers().start(
+        BEST_TILE_MS,
+        [this, alive = std::weak_ptr<int>(life_)](const engine::TimerEvent& event) {
+            if (alive.expired()) return;
+            addBestTile(event.count);
+            if (static_cast<std::size_t>(event.count) >= bestTiles_.size()) bestTimer_.reset();
+        },
+        static_cast<int>(bestTiles_.size()));
+}
+
+void GameoverScene::addBestTile(int letter) {
+    if (letter < 1 || static_cast<std::size_t>(letter) > bestTiles_.size()) return;
+    auto options = std::make_shared<kit::TileOptions>(bestTiles_[static_cast<std::size_t>(letter - 1)]);
+    auto& tile = bestWord_->insert(context_.tile().New(options));
+    tile.name = "gameover.bestTile." + std::to_string(letter);
+    tile.setScale(BEST_TILE_SCALE);
+    tile.setPosition(context_.centerX() + BEST_TILES_FIRST + BEST_TILE_STEP * static_cast<float>(letter - 1),
+                     context_.centerY() - BEST_TILES_ABOVE_CENTER);
+}
+
+void GameoverScene::buildNameInput() {
+    if (nameInput_) nameInput_->removeSelf();
+    engine::TextFieldStyle style;
+    style.font = context_.standardFont();
+    style.fontSize = NAME_TEXT_SIZE;
+    style.textColor = context_.theme().color("text");
+    style.caretColor = style.textColor;
+    style.hasBackground = false;
+    nameInput_ =
+        &view().add<engine::TextField>(context_.app(), NAME_FRAME_WIDTH - 2, NAME_FRAME_HEIGHT - 2, style);
+    nameInput_->name = "gameover.name";
+    nameInput_->setPosition(context_.centerX() + NAME_FRAME_CENTER, context_.centerY() - PLAYER_ABOVE_CENTER);
+    nameInput_->setText(context_.settings().getPlayerName());
+}
+
+void GameoverScene::onSubmit() {
+    nameInput_->setFocus(false);
+    const bool simulator = context_.device().isSimulator;
+    const std::string name = simulator ? std::string(SIMULATOR_PLAYER_NAME) : nameInput_->text();
+    if (!simulator && name.empty()) {
+        context_.alerts().show(MISSING_NAME_TITLE, MISSING_NAME_TEXT, {MISSING_NAME_BUTTON}, nullptr);
+        return;
+    }
+    submit_->alpha = SUBMIT_DISABLED_ALPHA;
+    submitting_ = true;
+    shown_.ApplicationVersion = context_.device().appVersion;
+    if (source_) source_->ApplicationVersion = shown_.ApplicationVersion;
+    if (!simulator) context_.settings().incrementGuestGames();
+    context_.scoreManager().AddScore(name, shown_,
+                                     [this, alive = std::weak_ptr<int>(life_), show = showCount_] {
+                                         if (!alive.expired()) submitted(show);
+                                     });
+    if (simulator) context_.settings().incrementGuestGames();
+    showBusy();
+}
+
+void GameoverScene::submitted(std::uint64_t show) {
+    // The player may have gone on by the back control or the back key meanwhile; the game is stored
+    // either way, and a screen shown since is not pulled away.
+    if (show != showCount_ || !visible_) return;
+    submitting_ = false;
+    hideBusy();
+    context_.SetIsNavigating(true);
+    context_.scenes().goTo(Scenes::highscores, LEAVE_FADE_MS);
+}
+
+void GameoverScene::showBusy() {
+    if (ownsBusy_ || context_.ui().isBusy()) return;
+    context_.ui().busyIcon("Create");
+    ownsBusy_ = true;
+}
+
+void GameoverScene::hideBusy() {
+    if (!ownsBusy_) return;
+    ownsBusy_ = false;
+    if (context_.ui().isBusy()) context_.ui().busyIcon("Remove");
+}
+
+}  // namespace spectra::scenes::gameover
+
+namespace spectra::scenes {
+
+std::unique_ptr<engine::Scene> makeGameoverScene(GameContext& context) {
+    return std::make_unique<gameover::GameoverScene>(context);
+}
+
+}  // namespace spectra::scenes

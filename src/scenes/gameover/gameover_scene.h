@@ -1,0 +1,115 @@
+// The game-over screen: the finished game's score, time, best word and statistics, the player's name
+// and Submit, which stores the game and sends it to the leaderboard before the high scores follow.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/game_record.h"
+#include "engine/image.h"
+#include "engine/scenes.h"
+#include "engine/timers.h"
+#include "engine/widgets/text_field.h"
+#include "kit/text_group.h"
+#include "kit/tile_view.h"
+#include "scenes/game_context.h"
+
+namespace spectra::scenes::gameover {
+
+inline constexpr float TITLE_ABOVE_CENTER = 205;
+inline constexpr float TITLE_SPACING = 24.5f;
+inline constexpr float TITLE_WORD_GAP = 32;
+inline constexpr float LABEL_SIZE = 20;
+inline constexpr float SUMMARY_LEFT = -140;       // labels, from the centre
+inline constexpr float SUMMARY_VALUE_LEFT = -25;  // score and time values
+inline constexpr float SCORE_ABOVE_CENTER = 160;
+inline constexpr float TIME_ABOVE_CENTER = 134;
+inline constexpr float BEST_WORD_ABOVE_CENTER = 108;
+inline constexpr float BEST_TILES_ABOVE_CENTER = 80;
+inline constexpr float BEST_TILES_FIRST = -126;  // the first tile's centre, from the centre
+inline constexpr float BEST_TILE_SCALE = 0.755f;
+inline constexpr float BEST_TILE_STEP = 23;
+inline constexpr double BEST_TILE_MS = 50;
+inline constexpr float PLAYER_ABOVE_CENTER = 44;
+inline constexpr float NAME_FRAME_CENTER = -2;
+inline constexpr float NAME_FRAME_WIDTH = 112;
+inline constexpr float NAME_FRAME_HEIGHT = 28;
+inline constexpr float NAME_TEXT_SIZE = 12;
+inline constexpr float SUBMIT_CENTER = 100;
+inline constexpr float SUBMIT_WIDTH = 80;
+inline constexpr float SUBMIT_HEIGHT = 32;
+inline constexpr float SUBMIT_DISABLED_ALPHA = 0.3f;
+inline constexpr float PANEL_WIDTH = 290;
+inline constexpr float PANEL_TOP_BELOW_CENTER = -18;
+inline constexpr float PANEL_BOTTOM_BELOW_CENTER = 200;
+inline constexpr float HEADING_SIZE = 22;
+inline constexpr float HEADING_BELOW_TOP = 18;
+inline constexpr float ROWS_TOP_BELOW_HEADING = 16;
+inline constexpr float ROWS_INSET = 12;
+inline constexpr float ROW_SIZE = 14;
+inline constexpr float ROW_SPACING = 18;
+inline constexpr float ROWS_FRICTION = 0.5f;
+inline constexpr float ROWS_BOTTOM_PADDING = 50;
+inline constexpr double LEAVE_FADE_MS = 200;
+
+inline constexpr const char* MISSING_NAME_TITLE = "Missing Name";
+inline constexpr const char* MISSING_NAME_TEXT = "Please enter the player name before pressing submit.";
+inline constexpr const char* MISSING_NAME_BUTTON = "Ok";
+// The development simulator submits under this name, whatever was typed.
+inline constexpr const char* SIMULATOR_PLAYER_NAME = "Simulator";
+
+class GameoverScene : public engine::Scene {
+  public:
+    explicit GameoverScene(GameContext& context);
+    ~GameoverScene() override;
+
+    void create(const engine::SceneParams& params) override;
+    void show(engine::ScenePhase phase, const engine::SceneParams& params) override;
+    void hide(engine::ScenePhase phase) override;
+    void destroy() override;
+
+    // The record on screen (a copy: the game it came from may be discarded while this screen is kept).
+    const PublicRecord& record() const { return shown_; }
+    bool submitEnabled() const;
+    bool isSubmitting() const { return submitting_; }
+
+  private:
+    // The game handed over now, or absent when the parameter is missing.
+    static const PublicRecord* receivedRecord(const engine::SceneParams& params);
+    void buildTitle();
+    void buildSummary();
+    void buildPanel();
+    void buildBackControl();
+    void buildStatistics();
+    void startBestWord();
+    void addBestTile(int letter);
+    void buildNameInput();
+    void removeShowContent();
+    void onSubmit();
+    void submitted(std::uint64_t show);
+    void showBusy();
+    void hideBusy();
+
+    GameContext& context_;
+    PublicRecord shown_;
+    PublicRecord* source_ = nullptr;  // the game's own record, only while the screen is shown
+    kit::TextGroup* scoreText_ = nullptr;
+    kit::TextGroup* timeText_ = nullptr;
+    engine::Image* submit_ = nullptr;
+    engine::Group* bestWord_ = nullptr;
+    engine::Group* panel_ = nullptr;
+    engine::TextField* nameInput_ = nullptr;
+    engine::DisplayObject* statistics_ = nullptr;
+    std::vector<kit::TileOptions> bestTiles_;
+    std::optional<engine::TimerId> bestTimer_;
+    bool visible_ = false;
+    bool submitting_ = false;
+    bool ownsBusy_ = false;
+    // Moves on at every hide, so a submission's completion knows whether its screen is still up.
+    std::uint64_t showCount_ = 0;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+};
+
+}  // namespace spectra::scenes::gameover

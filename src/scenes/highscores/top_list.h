@@ -1,0 +1,69 @@
+// What the high-score lists show, apart from drawing them: the categories behind the tabs, the rows of
+// the local table and of a top-100 reply, and the address that asks the leaderboard for one.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/score_table.h"
+
+namespace spectra::scenes::highscores {
+
+struct TabCategory {
+    int tabIndex;      // 1..4, as the tab setting holds it
+    const char* name;  // as the leaderboard knows it
+    int onlineNumber;  // what a top-100 reply carries as its Category; 0 for the local table
+    float tabWidth;    // of both frames of the tab in the tab sheet
+};
+
+inline constexpr std::array<TabCategory, 4> CATEGORIES{{
+    {1, "Local", 0, 66},
+    {2, "Daily", 1, 62},
+    {3, "Weekly", 2, 83},
+    {4, "AllTime", 3, 84},
+}};
+inline constexpr int LOCAL_TAB = 1;
+
+// The category of a tab; an index outside 1..4 (a damaged setting) is the local tab.
+const TabCategory& categoryOf(int tabIndex);
+
+inline constexpr std::size_t NAME_BYTES = 13;
+// A reply's play time beyond this many milliseconds (some 30 years) is shown as this.
+inline constexpr double MAX_PLAY_TIME_MS = 1e12;
+
+struct ScoreRow {
+    std::string Name;
+    double PlayTime = 0;  // milliseconds
+    double Score = 0;
+    bool operator==(const ScoreRow&) const = default;
+};
+
+// What one row shows: "1.", the name's first 13 bytes, hh:mm:ss and the score with commas.
+struct RowTexts {
+    std::string position;
+    std::string name;
+    std::string time;
+    std::string score;
+};
+RowTexts rowTexts(int position, const ScoreRow& row);
+
+// The first 13 bytes, or fewer where the 13th would cut a character of several bytes in two.
+std::string cutName(std::string_view name);
+
+std::vector<ScoreRow> localRows(const services::ScoreTable& table);
+
+struct TopList {
+    int Category = 0;
+    std::vector<ScoreRow> Ranks;
+};
+// Absent unless the body is an object with a number Category and a list Ranks. Entries that are not
+// objects with a text Name and number PlayTime and Score are left out; other fields are ignored.
+std::optional<TopList> parseTopList(std::string_view body);
+
+// baseUrl ends in "/services/"; every value goes through the one percent-encoding helper.
+std::string topListUrl(std::string_view baseUrl, std::string_view category, std::string_view requestNumber);
+
+}  // namespace spectra::scenes::highscores

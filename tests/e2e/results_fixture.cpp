@@ -1,0 +1,284 @@
+// The fixture of the game-over and high-score screen tests.
+#include "results_fixture.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/text.h"
+#include "kit/text_group.h"
+#include "scenes/scene_registry.h"
+
+namespace spectra::e2e::results {
+
+namespace fs = std::filesystem;
+
+DataDir::DataDir() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() / ("spectra-results-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(path_);
+}
+
+DataDir::~DataDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+void DataDir::write(const std::string& name, const std::string& text) const {
+    std::ofstream(path_ / name, std::ios::binary) << text;
+}
+
+std::optional<nlohmann::json> DataDir::readJson(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    auto value = nlohmann::json::parse(text.str(), nullptr, false);
+    if (value.is_discarded()) return std::nullopt;
+    return value;
+}
+
+TopListServer::TopListServer() {
+    server_.routes().set_keep_alive_max_count(1);
+    server_.routes().Get(
+        "/services/leaderboard/gettop100", [this](const httplib::Request& req, httplib::Response& res) {
+            const std::string category = req.get_param_value("category");
+            std::unique_lock lock(mutex_);
+            targets_.push_back(req.target);
+            const Reply reply =
+                replies_.count(category) ? replies_[category] : Reply{200, topListBody(0, {}), false};
+            if (reply.held) {
+                changed_.wait_for(lock, std::chrono::seconds(10),
+                                  [&] { return stopping_ || released_[category] || released_[""]; });
+            }
+            res.status = reply.status;
+            res.set_content(reply.body, "application/json");
+        });
+    server_.start();
+}
+
+TopListServer::~TopListServer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    server_.stop();
+}
+
+void TopListServer::answer(const std::string& category, Reply reply) {
+    std::lock_guard lock(mutex_);
+    replies_[category] = std::move(reply);
+    released_[category] = false;
+}
+
+void TopListServer::release(const std::string& category) {
+    {
+        std::lock_guard lock(mutex_);
+        released_[category] = true;
+    }
+    changed_.notify_all();
+}
+
+std::vector<std::string> TopListServer::targets() const {
+    std::lock_guard lock(mutex_);
+    return targets_;
+}
+
+std::string refusedSite() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+    EXPECT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ::close(fd);
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+}
+
+std::string topListBody(int category, const std::vector<std::tuple<std::string, double, double>>& rows) {
+    nlohmann::json ranks = nlohmann::json::array();
+    for (const auto& [name, time, score] : rows)
+        ranks.push_back({{"Name", name}, {"PlayTime", time}, {"Score", score}});
+    return nlohmann::json{{"Category", category}, {"Ranks", ranks}}.dump();
+}
+
+PublicRecord finishedGame(std::int64_t score, double time, const std::string& word,
+                          const std::string& pattern, const std::string& modifiers) {
+    PublicRecord r;
+    r.TotalScore = score;
+    r.TotalGameTime = time;
+    r.Words.push_back(WordRecord{word, pattern, score, modifiers, time / 2});
+    GameStatistics& s = r.Statistics;
+    s.BestWord = r.Words.front();
+    s.TotalWords = 7;
+    s.TotalCharacters = 31;
+    s.TotalMatching = 3;
+    s.TotalAlternating = 2;
+    s.TotalTwoPlusTwo = 1;
+    s.TotalUnique = 4;
+    s.TotalBlue = 5;
+    s.TotalRed = 6;
+    s.TotalGreen = 7;
+    s.TotalYellow = 8;
+    s.TotalPurple = 5;
+    s.TotalLetterWords[2] = 1;
+    s.TotalLetterWords[3] = 2;
+    s.TotalLetterWords[4] = 1;
+    s.TotalLetterWords[5] = 1;
+    s.TotalLetterWords[7] = 1;
+    s.TotalLetterWords[11] = 1;
+    return r;
+}
+
+ResultsApp::ResultsApp(AppOptions options) : options_(std::move(options)) {
+    if (options_.data == nullptr) ownData_ = std::make_unique<DataDir>();
+    data_ = options_.data != nullptr ? options_.data : ownData_.get();
+
+    engine::AppConfig config;
+    config.profile = options_.profile;
+    config.content = engine::ContentSize{options_.width, options_.height};
+    config.windowWidth = static_cast<int>(static_cast<float>(options_.width) * options_.scale);
+    config.windowHeight = static_cast<int>(static_cast<float>(options_.height) * options_.scale);
+    config.contentScale = options_.scale;
+    config.resourceRoot = SPECTRA_SOURCE_ASSETS;
+    std::string error;
+    harness_ = engine::Harness::create(config, &error);
+    if (!harness_) throw std::runtime_error("no harness: " + error);
+
+    scenes::GameOptions game;
+    game.documentRoot = data_->path();
+    game.resourceRoot = SPECTRA_SOURCE_ASSETS;
+    game.serviceSite = options_.site;
+    game.urlOpener = [](const std::string&) { return true; };
+    context_ = std::make_unique<scenes::GameContext>(app(), std::move(game));
+    context_->log().startCapture();
+    scenes::registerScenes(*context_);
+}
+
+ResultsApp::~ResultsApp() {
+    context_.reset();
+    harness_.reset();
+}
+
+scenes::gameover::GameoverScene& ResultsApp::gameover() {
+    auto* scene =
+        dynamic_cast<scenes::gameover::GameoverScene*>(context_->scenes().find(scenes::Scenes::gameover));
+    if (scene == nullptr) throw std::runtime_error("no game-over screen");
+    return *scene;
+}
+
+scenes::highscores::HighscoresScene& ResultsApp::highscores() {
+    auto* scene = dynamic_cast<scenes::highscores::HighscoresScene*>(
+        context_->scenes().find(scenes::Scenes::highscores));
+    if (scene == nullptr) throw std::runtime_error("no high-score screen");
+    return *scene;
+}
+
+void ResultsApp::showGameOver(PublicRecord& game) {
+    engine::SceneParams params;
+    params.set("gameData", &game);
+    context_->scenes().goTo(scenes::Scenes::gameover, 400, std::move(params));
+    run(450);
+}
+
+void ResultsApp::showHighscores() {
+    context_->scenes().goTo(scenes::Scenes::highscores, 400);
+    run(450);
+}
+
+bool ResultsApp::waitFor(const std::function<bool()>& condition, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (condition()) return true;
+        context_->http().wait(std::chrono::milliseconds(5));
+        harness_->frame();
+    }
+    return condition();
+}
+
+void ResultsApp::run(double ms) {
+    const double end = app().now() + ms;
+    while (app().now() < end) {
+        context_->http().wait(std::chrono::milliseconds(1));
+        harness_->frame();
+    }
+}
+
+void ResultsApp::tap(const std::string& name) {
+    engine::DisplayObject* object = find(name);
+    if (object == nullptr) throw std::runtime_error("nothing named " + name);
+    const engine::Vec2 centre = object->contentBounds().center();
+    harness_->tap(centre.x, centre.y);
+}
+
+std::string ResultsApp::text(const std::string& name) {
+    auto* group = dynamic_cast<kit::TextGroup*>(find(name));
+    if (group == nullptr) throw std::runtime_error("no text named " + name);
+    return group->text();
+}
+
+void ResultsApp::typeName(const std::string& name) {
+    tap("gameover.name");
+    app().injectText(name);
+    harness_->frame();
+}
+
+std::vector<std::string> ResultsApp::overlayTexts() {
+    return textsUnder(app().overlay());
+}
+
+void ResultsApp::answerAlert(const std::string& label) {
+    harness_->frame();
+    for (engine::Text* text : harness_->texts()) {
+        for (engine::DisplayObject* p = text; p != nullptr; p = p->parent()) {
+            if (p == &app().overlay() && text->text() == label) {
+                const engine::Vec2 centre = text->contentBounds().center();
+                harness_->tap(centre.x, centre.y);
+                run(100);
+                return;
+            }
+        }
+    }
+    throw std::runtime_error("no alert button " + label);
+}
+
+std::vector<std::string> textsUnder(engine::DisplayObject& object) {
+    std::vector<std::string> out;
+    if (auto* group = dynamic_cast<kit::TextGroup*>(&object)) {
+        out.push_back(group->text());
+        return out;
+    }
+    if (auto* text = dynamic_cast<engine::Text*>(&object)) {
+        out.push_back(text->text());
+        return out;
+    }
+    if (auto* group = dynamic_cast<engine::Group*>(&object)) {
+        for (std::size_t i = 0; i < group->numChildren(); ++i) {
+            for (auto& t : textsUnder(group->child(i))) out.push_back(std::move(t));
+        }
+    }
+    return out;
+}
+
+}  // namespace spectra::e2e::results
+
+namespace spectra::e2e::results {
+
+void saveScreen(ResultsApp& app, const std::string& file) {
+    const char* update = std::getenv("SPECTRA_UPDATE_DOCS");
+    const fs::path dir =
+        update != nullptr && std::string(update) == "1" ? fs::path(SPECTRA_DOCS_DIR) : app.dataDir();
+    std::string error;
+    ASSERT_TRUE(app.harness().screenshot((dir / file).string(), &error)) << error;
+    EXPECT_GT(fs::file_size(dir / file), 10000u);
+}
+
+}  // namespace spectra::e2e::results

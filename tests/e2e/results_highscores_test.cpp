@@ -1,0 +1,382 @@
+// The high-score screen in the real game: the local table and the three online lists from a service
+// on loopback, the request each tab sends, the spinner, failing, slow, late and malformed answers, and
+// the tab that is remembered from one visit, and one run, to the next.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "../services/leaderboard_server.h"
+#include "engine/image.h"
+#include "engine/widgets/scroll_view.h"
+#include "results_fixture.h"
+#include "services/score_table.h"
+
+namespace spectra::e2e::results {
+namespace {
+
+using Row = std::vector<std::string>;
+using scenes::highscores::NO_SCORES_MESSAGE;
+
+// The rows of whatever list is shown: position, name, time, score.
+std::vector<Row> rowsShown(ResultsApp& app) {
+    std::vector<Row> rows;
+    for (const char* list : {"highscores.localList", "highscores.onlineList"}) {
+        engine::DisplayObject* shown = app.find(list);
+        if (shown == nullptr) continue;
+        for (int i = 1;; ++i) {
+            engine::DisplayObject* row = shown->findByName("highscores.row." + std::to_string(i));
+            if (row == nullptr) break;
+            rows.push_back(textsUnder(*row));
+        }
+    }
+    return rows;
+}
+
+bool messageShown(ResultsApp& app) {
+    return app.find("highscores.message") != nullptr;
+}
+
+int tabFrame(ResultsApp& app, const char* tab) {
+    return dynamic_cast<engine::Image*>(app.find(std::string("highscores.tab.") + tab))->frame();
+}
+
+std::string localTable(const std::vector<std::tuple<std::string, double, std::int64_t>>& rows) {
+    services::ScoreTable table;
+    for (const auto& [name, time, score] : rows) {
+        PublicRecord game = finishedGame(score, time);
+        table.Ranks.push_back(services::makeRankRecord(name, game));
+    }
+    return services::toJson(table).dump();
+}
+
+TEST(HighScoreScreen, LocalTabListsTheTableOfThisDevice) {
+    DataDir data;
+    data.write("localScores.json", localTable({{"Abigail-Rosemary-Jo", 185162, 20000},
+                                               {"Bo", 3723000.7, 1234},
+                                               {"Zoë Çelik-Ünal", 999, 7}}));
+    ResultsApp app({.site = {}, .data = &data});
+    app.showHighscores();
+    ASSERT_EQ(app.current(), "highscores");
+    EXPECT_EQ(app.highscores().activeTab(), 1);
+    EXPECT_EQ(tabFrame(app, "Local"), 2);
+    EXPECT_EQ(tabFrame(app, "Daily"), 3);
+    EXPECT_EQ(tabFrame(app, "Weekly"), 5);
+    EXPECT_EQ(tabFrame(app, "AllTime"), 7);
+    const std::vector<Row> expected = {
+        {"1.", "Abigail-Rosem", "00:03:05", "20,000"},
+        {"2.", "Bo", "01:02:03", "1,234"},
+        // Thirteen bytes would cut the Ü in two; the name stops before it.
+        {"3.", "Zoë Çelik-", "00:00:00", "7"},
+    };
+    EXPECT_EQ(rowsShown(app), expected);
+    EXPECT_EQ(app.find("highscores.onlineList"), nullptr);
+    EXPECT_FALSE(messageShown(app));
+    EXPECT_FALSE(app.context().ui().isBusy());
+    // Rows 20.8 apart, under the headings.
+    auto rowY = [&](int i) {
+        return app.find("highscores.row." + std::to_string(i))->contentBounds().center().y;
+    };
+    EXPECT_NEAR(rowY(2) - rowY(1), 20.8, 0.5);
+    EXPECT_GT(rowY(1), app.find("highscores.heading.Name")->contentBounds().yMax);
+}
+
+TEST(HighScoreScreen, EmptyListsShowHeadingsAndNoRows) {
+    TopListServer server;
+    server.answer("Daily", {200, topListBody(1, {}), false});
+    ResultsApp app({.site = server.site()});
+    app.showHighscores();
+    EXPECT_TRUE(rowsShown(app).empty());
+    EXPECT_FALSE(messageShown(app));
+    EXPECT_NE(app.find("highscores.localList"), nullptr);
+    for (const char* heading : {"Name", "Time", "Score"}) {
+        EXPECT_EQ(app.text(std::string("highscores.heading.") + heading), heading);
+    }
+    app.tap("highscores.tab.Daily");
+    ASSERT_TRUE(app.waitFor([&] { return app.find("highscores.onlineList") != nullptr; }));
+    EXPECT_TRUE(rowsShown(app).empty());
+    EXPECT_FALSE(messageShown(app));
+}
+
+TEST(HighScoreScreen, OnlineTabsAskTheLeaderboardAndListItsAnswer) {
+    TopListServer server;
+    server.answer("Daily", {200, topListBody(1, {{"Dee", 61000, 3000}, {"Dan", 1000, 25}}), false});
+    server.answer("Weekly", {200, topListBody(2, {{"Wes", 185162, 20000}}), false});
+    server.answer("AllTime", {200, topListBody(3, {{"Al", 7200000, 1234567}}), false});
+    ResultsApp app({.site = server.site()});
+    app.showHighscores();
+
+    struct Case {
+        const char* tab;
+        int tabIndex;
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        {"Daily", 2, {{"1.", "Dee", "00:01:01", "3,000"}, {"2.", "Dan", "00:00:01", "25"}}},
+        {"Weekly", 3, {{"1.", "Wes", "00:03:05", "20,000"}}},
+        {"AllTime", 4, {{"1.", "Al", "02:00:00", "1,234,567"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        const std::size_t before = server.targets().size();
+        app.tap(std::string("highscores.tab.") + c.tab);
+        EXPECT_EQ(app.highscores().activeTab(), c.tabIndex);
+        EXPECT_EQ(tabFrame(app, c.tab), 2 * c.tabIndex);
+        EXPECT_EQ(tabFrame(app, "Local"), 1);
+        EXPECT_EQ(app.context().settings().getHighscoreTabIndex(), c.tabIndex);
+        ASSERT_TRUE(app.waitFor([&] { return !rowsShown(app).empty(); }));
+        EXPECT_EQ(rowsShown(app), c.rows);
+        EXPECT_FALSE(app.context().ui().isBusy());
+
+        const auto targets = server.targets();
+        ASSERT_EQ(targets.size(), before + 1);
+        const std::regex shape(std::string("/services/leaderboard/gettop100\\?applicationid=1&category=") +
+                               c.tab + "&pid=[1-9]{16}");
+        EXPECT_TRUE(std::regex_match(targets.back(), shape)) << targets.back();
+        EXPECT_NE(targets.back().find(app.highscores().requestNumber()), std::string::npos);
+    }
+
+    // The online list scrolls in its masked 292 by 332 box, rows from 10 units down.
+    auto* list = dynamic_cast<engine::ScrollView*>(app.find("highscores.onlineList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_FLOAT_EQ(list->width(), 292);
+    EXPECT_FLOAT_EQ(list->height(), 332);
+    ASSERT_TRUE(list->clip);
+    EXPECT_LE(list->clip->height(), 332);
+    EXPECT_GT(list->clip->height(), 300);
+    EXPECT_NEAR(app.find("highscores.row.1")->contentBounds().center().y - (list->y - 166), 10 + 10.4, 1);
+
+    // Touching the active tab stores it again and sends nothing.
+    const std::size_t sent = server.targets().size();
+    app.tap("highscores.tab.AllTime");
+    app.run(300);
+    EXPECT_EQ(server.targets().size(), sent);
+    EXPECT_EQ(rowsShown(app).size(), 1u);
+}
+
+TEST(HighScoreScreen, ALongOnlineListScrolls) {
+    TopListServer server;
+    std::vector<std::tuple<std::string, double, double>> hundred;
+    for (int i = 1; i <= 100; ++i) hundred.emplace_back("P" + std::to_string(i), 1000.0 * i, 100000 - i);
+    server.answer("Weekly", {200, topListBody(2, hundred), false});
+    DataDir data;
+    data.write("settings.json", R"({"highScoreTabIndex": 3})");
+    ResultsApp app({.site = server.site(), .data = &data});
+    app.showHighscores();
+    ASSERT_TRUE(app.waitFor([&] { return rowsShown(app).size() == 100; }));
+    EXPECT_EQ(rowsShown(app).back(), (Row{"100.", "P100", "00:01:40", "99,900"}));
+    auto* list = dynamic_cast<engine::ScrollView*>(app.find("highscores.onlineList"));
+    ASSERT_NE(list, nullptr);
+    // 100 rows of 20.8 from 10 down, then 70 of room.
+    EXPECT_NEAR(list->maxScroll(), 10 + 100 * 20.8 + 70 - 332, 2);
+    app.harness().drag(160, 400, 160, 150, 300);
+    app.run(1000);
+    EXPECT_GT(list->scrollY(), 100);
+}
+
+TEST(HighScoreScreen, AnswersThatAreNoListGiveTheMessageOrNothing) {
+    struct Case {
+        const char* what;
+        std::string site;  // empty: the test server
+        TopListServer::Reply reply;
+        bool message;
+        std::size_t rows;
+    };
+    const Case cases[] = {
+        {"refused", refusedSite(), {}, true, 0},
+        {"not JSON", "", {200, "<html>busy</html>", false}, true, 0},
+        {"server error page", "", {500, "Internal Server Error", false}, true, 0},
+        {"not an object", "", {200, "[1, 2]", false}, true, 0},
+        {"no Ranks", "", {200, R"({"Category": 1})", false}, true, 0},
+        {"Ranks not a list", "", {200, R"({"Category": 1, "Ranks": {"Name": "x"}})", false}, true, 0},
+        {"Category as text", "", {200, R"({"Category": "1", "Ranks": []})", false}, true, 0},
+        {"another category", "", {200, topListBody(2, {{"W", 1, 2}}), false}, false, 0},
+        {"a category past the lists", "", {200, topListBody(7, {{"W", 1, 2}}), false}, false, 0},
+        {"bad entries left out",
+         "",
+         {200,
+          R"({"Category": 1, "Ranks": [7, {"Name": 5, "PlayTime": 1, "Score": 1}, {"Name": "ok", "PlayTime": 2000, "Score": 5},
+             {"Name": "x"}, {"Name": "big", "PlayTime": 1e300, "Score": 1e15, "Extra": [1]}]})",
+          false},
+         false,
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TopListServer server;
+        server.answer("Daily", c.reply);
+        DataDir data;
+        data.write("settings.json", R"({"highScoreTabIndex": 2})");
+        ResultsApp app({.site = c.site.empty() ? server.site() : c.site, .data = &data});
+        app.showHighscores();
+        EXPECT_EQ(app.highscores().activeTab(), 2);
+        ASSERT_TRUE(app.waitFor([&] { return !app.context().ui().isBusy(); }));
+        app.run(100);
+        EXPECT_EQ(messageShown(app), c.message);
+        if (c.message) {
+            EXPECT_EQ(app.text("highscores.message"), NO_SCORES_MESSAGE);
+        }
+        EXPECT_EQ(rowsShown(app).size(), c.rows);
+        if (c.rows == 2) {
+            EXPECT_EQ(rowsShown(app)[0], (Row{"1.", "ok", "00:00:02", "5"}));
+            EXPECT_EQ(rowsShown(app)[1][3], "1,000,000,000,000,000");
+        }
+        EXPECT_EQ(app.current(), "highscores");
+    }
+}
+
+TEST(HighScoreScreen, ABuildWithoutAServiceShowsTheMessageForOnlineTabs) {
+    ResultsApp app({.site = ""});
+    app.showHighscores();
+    app.tap("highscores.tab.Weekly");
+    app.run(100);
+    EXPECT_TRUE(messageShown(app));
+    EXPECT_FALSE(app.context().ui().isBusy());
+    app.tap("highscores.tab.Local");
+    app.run(100);
+    EXPECT_FALSE(messageShown(app));
+    EXPECT_NE(app.find("highscores.localList"), nullptr);
+}
+
+TEST(HighScoreScreen, SpinnerWhileASlowListIsOnItsWay) {
+    TopListServer server;
+    server.answer("AllTime", {200, topListBody(3, {{"Slow", 5000, 50}}), true});
+    ResultsApp app({.site = server.site()});
+    app.showHighscores();
+    app.tap("highscores.tab.AllTime");
+    ASSERT_TRUE(app.waitFor([&] { return server.targets().size() == 1; }));
+    app.run(2000);
+    EXPECT_TRUE(app.context().ui().isBusy());
+    EXPECT_TRUE(rowsShown(app).empty());
+    EXPECT_EQ(app.find("highscores.localList"), nullptr);  // the list of the tab left is gone
+    EXPECT_FALSE(messageShown(app));
+    server.release();
+    ASSERT_TRUE(app.waitFor([&] { return !rowsShown(app).empty(); }));
+    EXPECT_FALSE(app.context().ui().isBusy());
+}
+
+TEST(HighScoreScreen, OnlyTheAnswerOfTheTabNowChosenIsShown) {
+    // Daily is slow; the player moves on to Weekly before it answers.
+    TopListServer server;
+    server.answer("Daily", {200, topListBody(1, {{"Day", 1000, 10}}), true});
+    server.answer("Weekly", {200, topListBody(2, {{"Week", 2000, 20}}), false});
+    ResultsApp app({.site = server.site()});
+    app.showHighscores();
+    app.tap("highscores.tab.Daily");
+    ASSERT_TRUE(app.waitFor([&] { return server.targets().size() == 1; }));
+    app.tap("highscores.tab.Weekly");
+    ASSERT_TRUE(app.waitFor([&] { return !rowsShown(app).empty(); }));
+    EXPECT_EQ(rowsShown(app)[0][1], "Week");
+    server.release("Daily");
+    app.run(1000);
+    EXPECT_EQ(server.targets().size(), 2u);
+    EXPECT_EQ(rowsShown(app).size(), 1u);
+    EXPECT_EQ(rowsShown(app)[0][1], "Week");
+    EXPECT_FALSE(app.context().ui().isBusy());
+}
+
+TEST(HighScoreScreen, AnErrorForATabLeftMeanwhileLeavesTheListShown) {
+    // The Daily answer fails after the player has gone back to the local table.
+    TopListServer server;
+    server.answer("Daily", {503, "unavailable", true});
+    DataDir data;
+    data.write("localScores.json", localTable({{"Me", 1000, 99}}));
+    ResultsApp app({.site = server.site(), .data = &data});
+    app.showHighscores();
+    app.tap("highscores.tab.Daily");
+    ASSERT_TRUE(app.waitFor([&] { return server.targets().size() == 1; }));
+    app.tap("highscores.tab.Local");
+    EXPECT_FALSE(app.context().ui().isBusy());
+    server.release();
+    app.run(1000);
+    EXPECT_FALSE(messageShown(app));
+    EXPECT_EQ(rowsShown(app), (std::vector<Row>{{"1.", "Me", "00:00:01", "99"}}));
+}
+
+TEST(HighScoreScreen, AnAnswerAfterLeavingBuildsNothing) {
+    TopListServer server;
+    server.answer("Daily", {200, topListBody(1, {{"Late", 1000, 10}}), true});
+    DataDir data;
+    data.write("settings.json", R"({"highScoreTabIndex": 2})");
+    ResultsApp app({.site = server.site(), .data = &data});
+    app.showHighscores();
+    ASSERT_TRUE(app.waitFor([&] { return server.targets().size() == 1; }));
+    ASSERT_TRUE(app.context().ui().isBusy());
+    app.tap("backControl");
+    EXPECT_TRUE(app.context().isNavigating());
+    app.run(300);
+    EXPECT_EQ(app.current(), "menu");
+    EXPECT_FALSE(app.context().ui().isBusy());
+    server.release();
+    app.run(1000);
+    EXPECT_EQ(app.find("highscores.onlineList"), nullptr);
+    EXPECT_FALSE(messageShown(app));
+    EXPECT_FALSE(app.context().ui().isBusy());
+}
+
+TEST(HighScoreScreen, TheLastTabIsRememberedAcrossVisitsAndRuns) {
+    TopListServer server;
+    server.answer("Weekly", {200, topListBody(2, {{"Week", 2000, 20}}), false});
+    DataDir data;
+    {
+        ResultsApp app({.site = server.site(), .data = &data});
+        app.showHighscores();
+        EXPECT_EQ(app.highscores().activeTab(), 1);
+        app.tap("highscores.tab.Weekly");
+        ASSERT_TRUE(app.waitFor([&] { return !rowsShown(app).empty(); }));
+        // Out to the menu and back: the kept screen opens on Weekly and asks again.
+        app.tap("backControl");
+        app.run(300);
+        ASSERT_EQ(app.current(), "menu");
+        EXPECT_EQ(app.find("highscores.onlineList"), nullptr);
+        app.showHighscores();
+        EXPECT_EQ(app.highscores().activeTab(), 3);
+        ASSERT_TRUE(app.waitFor([&] { return !rowsShown(app).empty(); }));
+        EXPECT_EQ(server.targets().size(), 2u);
+    }
+    const auto settings = data.readJson("settings.json");
+    ASSERT_TRUE(settings);
+    EXPECT_EQ((*settings)["highScoreTabIndex"], 3);
+    ResultsApp again({.site = server.site(), .data = &data});
+    again.showHighscores();
+    EXPECT_EQ(again.highscores().activeTab(), 3);
+    EXPECT_EQ(tabFrame(again, "Weekly"), 6);
+    EXPECT_EQ(tabFrame(again, "Local"), 1);
+    ASSERT_TRUE(again.waitFor([&] { return !rowsShown(again).empty(); }));
+    EXPECT_EQ(rowsShown(again)[0][1], "Week");
+}
+
+TEST(HighScoreScreen, ASubmittedGameReachesTheLocalAndTheOnlineLists) {
+    services::testing::LeaderboardServer server;
+    ResultsApp app({.site = server.site()});
+    PublicRecord game = finishedGame(20000, 185162);
+    app.showGameOver(game);
+    app.typeName("Winner");
+    app.tap("gameover.submit");
+    ASSERT_TRUE(app.waitFor([&] { return app.current() == "highscores"; }));
+    EXPECT_EQ(rowsShown(app), (std::vector<Row>{{"1.", "Winner", "00:03:05", "20,000"}}));
+    app.tap("highscores.tab.Daily");
+    ASSERT_TRUE(app.waitFor([&] { return app.find("highscores.onlineList") != nullptr; }));
+    EXPECT_EQ(rowsShown(app), (std::vector<Row>{{"1.", "Winner", "00:03:05", "20,000"}}));
+}
+
+TEST(HighScoreScreen, Screenshot) {
+    TopListServer server;
+    server.answer("Daily", {200,
+                            topListBody(1, {{"Marguerite-Anne", 3723000, 48210},
+                                            {"Kai", 1854000, 31875},
+                                            {"Zoë", 985162, 20000},
+                                            {"Tom", 600000, 9540},
+                                            {"Priya", 420500, 7215},
+                                            {"Li", 185162, 1234}}),
+                            false});
+    DataDir data;
+    data.write("settings.json", R"({"highScoreTabIndex": 2})");
+    ResultsApp app({.scale = 2, .site = server.site(), .data = &data});
+    app.showHighscores();
+    ASSERT_TRUE(app.waitFor([&] { return rowsShown(app).size() == 6; }));
+    app.run(100);
+    saveScreen(app, "screen-highscores.png");
+}
+
+}  // namespace
+}  // namespace spectra::e2e::results
