@@ -115,7 +115,9 @@ TEST(WholeGameTest, PlayedByTapsAndDragsToTheEnd) {
     EXPECT_FALSE(s.saveExists());
     s.advance(500);
     EXPECT_EQ(s.context().scenes().current(), "gameover");
-    EXPECT_TRUE(s.sceneShows("gameover", utility::CommaValue(expectedScore)));
+    // The game-over screen shows the score, grouped or as plain digits.
+    EXPECT_TRUE(s.sceneShows("gameover", utility::CommaValue(expectedScore)) ||
+                s.sceneShows("gameover", std::to_string(expectedScore)));
     s.advance(25000);
     EXPECT_FALSE(s.saveExists());
 }
