@@ -1,0 +1,170 @@
+// The headless game run for the menu screens' tests.
+#include "menus_fixture.h"
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/text.h"
+#include "scenes/scene_names.h"
+
+namespace spectra::menus_test {
+
+TempDir::TempDir() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() / ("spectra-menus-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+ThemeListCopy::ThemeListCopy(const std::vector<std::string>& keys) {
+    const fs::path assets(ASSETS);
+    for (const auto& entry : fs::directory_iterator(assets)) {
+        if (entry.path().filename() != "graphics")
+            fs::create_directory_symlink(entry.path(), path() / entry.path().filename());
+    }
+    const fs::path themes = path() / "graphics" / "theme";
+    fs::create_directories(themes);
+    for (const auto& entry : fs::directory_iterator(assets / "graphics" / "theme")) {
+        if (entry.is_directory())
+            fs::create_directory_symlink(entry.path(), themes / entry.path().filename());
+    }
+    std::ifstream in(assets / "graphics" / "theme" / "themeList.json");
+    const auto shipped = nlohmann::json::parse(in);
+    nlohmann::json list = {{"themes", nlohmann::json::array()}};
+    for (const auto& key : keys) {
+        for (const auto& theme : shipped["themes"]) {
+            if (theme["key"] == key) list["themes"].push_back(theme);
+        }
+    }
+    std::ofstream(themes / "themeList.json") << list.dump(2);
+}
+
+FileStamp stampOf(const fs::path& file) {
+    FileStamp stamp;
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return stamp;
+    stamp.exists = true;
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    stamp.bytes = bytes.str();
+    stamp.modified = fs::last_write_time(file, ec);
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0) stamp.inode = info.st_ino;
+    return stamp;
+}
+
+GameRun::GameRun(RunOptions options) {
+    if (options.dataDir) {
+        dir_ = *options.dataDir;
+    } else {
+        dir_ = ownDir_.emplace().path();
+    }
+    if (options.settingsJson) std::ofstream(document("settings.json")) << *options.settingsJson;
+    engine::AppConfig config;
+    config.profile = options.profile;
+    config.content = engine::ContentSize{options.width, options.height};
+    config.contentScale = options.scale;
+    config.windowWidth = static_cast<int>(static_cast<float>(options.width) * options.scale);
+    config.windowHeight = static_cast<int>(static_cast<float>(options.height) * options.scale);
+    config.resourceRoot = options.resources;
+    std::string error;
+    harness_ = engine::Harness::create(config, &error);
+    if (!harness_) throw std::runtime_error("no headless app: " + error);
+
+    scenes::GameOptions game;
+    game.documentRoot = dir_;
+    game.resourceRoot = options.resources;
+    game.serviceSite = "";  // nothing leaves the machine
+    game.urlOpener = [this](const std::string& url) {
+        opened_.push_back(url);
+        return true;
+    };
+    game.core.clock = std::make_unique<ManualClock>(options.unixSeconds);
+    game_ = std::make_unique<app::Game>(harness_->app(), std::move(game));
+    harness_->frame();
+}
+
+GameRun::~GameRun() {
+    game_.reset();
+    harness_.reset();
+}
+
+void GameRun::skipIntro() {
+    harness_->tap(app().centerX(), app().centerY());
+    harness_->advance(600);
+}
+
+void GameRun::fromMenu(const std::string& label) {
+    if (current() != scenes::Scenes::menu) throw std::runtime_error("not on the menu but on " + current());
+    tapObject(label);
+    harness_->advance(FADE_WAIT_MS);
+}
+
+void GameRun::reach(const std::string& menuLabel) {
+    skipIntro();
+    if (current() == scenes::Scenes::help) {
+        tapObject("backControl");
+        harness_->advance(300);
+    }
+    fromMenu(menuLabel);
+}
+
+engine::DisplayObject& GameRun::object(const std::string& name) {
+    engine::Scene* scene = app().scenes().find(current());
+    engine::DisplayObject* found = scene ? scene->view().findByName(name) : nullptr;
+    if (found == nullptr) found = app().overlay().findByName(name);
+    if (found == nullptr) throw std::runtime_error("no object " + name + " on " + current());
+    return *found;
+}
+
+engine::Vec2 GameRun::centreOf(const std::string& name) {
+    return object(name).contentBounds().center();
+}
+
+void GameRun::answerAlert(const std::string& label) {
+    harness_->frame();
+    for (int i = 1; i <= 3; ++i) {
+        engine::DisplayObject* button = app().overlay().findByName("alert.button." + std::to_string(i));
+        if (button == nullptr) break;
+        auto* text = dynamic_cast<engine::Text*>(button);
+        if (text == nullptr) {
+            if (auto* group = dynamic_cast<engine::Group*>(button)) {
+                for (std::size_t c = 0; c < group->numChildren() && text == nullptr; ++c)
+                    text = dynamic_cast<engine::Text*>(&group->child(c));
+            }
+        }
+        if (text != nullptr && text->text() == label) {
+            tap(button->contentBounds().center());
+            harness_->advance(100);
+            return;
+        }
+    }
+    throw std::runtime_error("no alert button " + label);
+}
+
+void GameRun::waitForSilence() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (context().mixer().playingCount() > 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(context().mixer().playingCount(), 0);
+}
+
+kit::TextGroup* textGroup(engine::DisplayObject& object) {
+    return dynamic_cast<kit::TextGroup*>(&object);
+}
+
+}  // namespace spectra::menus_test
