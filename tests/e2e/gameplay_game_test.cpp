@@ -129,6 +129,10 @@ struct ShotCase {
     const char* hand;
 };
 
+void PrintTo(const ShotCase& c, std::ostream* out) {
+    *out << c.width << "x" << c.height << " " << c.hand;
+}
+
 class ScreenshotTest : public ::testing::TestWithParam<ShotCase> {};
 
 TEST_P(ScreenshotTest, GameInProgress) {

@@ -32,6 +32,10 @@ struct LayoutCase {
     float panelLeft, boardLeft, columnLeft, markerLeft;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.width << "x" << c.height << " " << c.hand;
+}
+
 class LayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(LayoutTest, PartsStandWhereTheTableSays) {
@@ -105,6 +109,10 @@ struct MarkerCase {
     float captionCentre;  // from the centre
     bool readsDownwards;
 };
+
+void PrintTo(const MarkerCase& c, std::ostream* out) {
+    *out << c.hand;
+}
 
 class MarkerTest : public ::testing::TestWithParam<MarkerCase> {};
 

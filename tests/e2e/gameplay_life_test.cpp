@@ -169,6 +169,10 @@ struct EndCase {
     const char* next;
 };
 
+void PrintTo(const EndCase& c, std::ostream* out) {
+    *out << (c.scoreFirst ? "after a word" : "before any word");
+}
+
 class EndGameTest : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(EndGameTest, YesEndsTheGameAndNothingIsSavedAfterwards) {

@@ -21,6 +21,10 @@ struct DragDistance {
     bool joinsWord;
 };
 
+void PrintTo(const DragDistance& c, std::ostream* out) {
+    *out << c.distance << " units";
+}
+
 class BoardDragDistanceTest : public ::testing::TestWithParam<DragDistance> {};
 
 TEST_P(BoardDragDistanceTest, ShortDragIsATap) {

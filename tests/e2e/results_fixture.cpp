@@ -14,7 +14,6 @@
 
 #include "engine/text.h"
 #include "kit/text_group.h"
-#include "scenes/scene_registry.h"
 
 namespace spectra::e2e::results {
 
@@ -159,26 +158,25 @@ ResultsApp::ResultsApp(AppOptions options) : options_(std::move(options)) {
     game.resourceRoot = SPECTRA_SOURCE_ASSETS;
     game.serviceSite = options_.site;
     game.urlOpener = [](const std::string&) { return true; };
-    context_ = std::make_unique<scenes::GameContext>(app(), std::move(game));
-    context_->log().startCapture();
-    scenes::registerScenes(*context_);
+    game_ = std::make_unique<app::Game>(app(), std::move(game));
+    context().log().startCapture();
 }
 
 ResultsApp::~ResultsApp() {
-    context_.reset();
+    game_.reset();
     harness_.reset();
 }
 
 scenes::gameover::GameoverScene& ResultsApp::gameover() {
     auto* scene =
-        dynamic_cast<scenes::gameover::GameoverScene*>(context_->scenes().find(scenes::Scenes::gameover));
+        dynamic_cast<scenes::gameover::GameoverScene*>(context().scenes().find(scenes::Scenes::gameover));
     if (scene == nullptr) throw std::runtime_error("no game-over screen");
     return *scene;
 }
 
 scenes::highscores::HighscoresScene& ResultsApp::highscores() {
     auto* scene = dynamic_cast<scenes::highscores::HighscoresScene*>(
-        context_->scenes().find(scenes::Scenes::highscores));
+        context().scenes().find(scenes::Scenes::highscores));
     if (scene == nullptr) throw std::runtime_error("no high-score screen");
     return *scene;
 }
@@ -186,19 +184,19 @@ scenes::highscores::HighscoresScene& ResultsApp::highscores() {
 void ResultsApp::showGameOver(PublicRecord& game) {
     engine::SceneParams params;
     params.set("gameData", &game);
-    context_->scenes().goTo(scenes::Scenes::gameover, 400, std::move(params));
+    context().scenes().goTo(scenes::Scenes::gameover, 400, std::move(params));
     run(450);
 }
 
 void ResultsApp::showHighscores() {
-    context_->scenes().goTo(scenes::Scenes::highscores, 400);
+    context().scenes().goTo(scenes::Scenes::highscores, 400);
     run(450);
 }
 
 bool ResultsApp::waitFor(const std::function<bool()>& condition, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
         if (condition()) return true;
-        context_->http().wait(std::chrono::milliseconds(5));
+        context().http().wait(std::chrono::milliseconds(5));
         harness_->frame();
     }
     return condition();
@@ -207,7 +205,7 @@ bool ResultsApp::waitFor(const std::function<bool()>& condition, int maxFrames) 
 void ResultsApp::run(double ms) {
     const double end = app().now() + ms;
     while (app().now() < end) {
-        context_->http().wait(std::chrono::milliseconds(1));
+        context().http().wait(std::chrono::milliseconds(1));
         harness_->frame();
     }
 }

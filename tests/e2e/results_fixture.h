@@ -1,5 +1,5 @@
-// The game-over and high-score screens in the real game, headless: a temporary data folder, the game
-// context around a harness on the virtual clock, and leaderboard services on loopback, one that keeps
+// The game-over and high-score screens in the real game, headless: a temporary data folder, the
+// game as start-up makes it around a harness on the virtual clock, and leaderboard services on loopback, one that keeps
 // what is submitted and one whose top-100 answers a test sets list by list.
 #pragma once
 
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../engine_services/loopback_server.h"
+#include "app/startup.h"
 #include "core/game_record.h"
 #include "engine/harness.h"
 #include "scenes/game_context.h"
@@ -94,12 +95,12 @@ class ResultsApp {
 
     engine::Harness& harness() { return *harness_; }
     engine::App& app() { return harness_->app(); }
-    scenes::GameContext& context() { return *context_; }
+    scenes::GameContext& context() { return game_->context(); }
     const std::filesystem::path& dataDir() const { return data_->path(); }
     const DataDir& data() const { return *data_; }
     scenes::gameover::GameoverScene& gameover();
     scenes::highscores::HighscoresScene& highscores();
-    std::string current() { return context_->scenes().current(); }
+    std::string current() { return context().scenes().current(); }
 
     // Shows the game-over screen for the game (which must outlive the screen), fade and all.
     void showGameOver(PublicRecord& game);
@@ -113,7 +114,7 @@ class ResultsApp {
     void tap(const std::string& name);
     std::string text(const std::string& name);
     void typeName(const std::string& name);
-    bool alertShowing() { return context_->alerts().isShowing(); }
+    bool alertShowing() { return context().alerts().isShowing(); }
     void answerAlert(const std::string& label);
     // Every text on the overlay (where alerts and the spinner live).
     std::vector<std::string> overlayTexts();
@@ -123,7 +124,7 @@ class ResultsApp {
     std::unique_ptr<DataDir> ownData_;
     const DataDir* data_;
     std::unique_ptr<engine::Harness> harness_;
-    std::unique_ptr<scenes::GameContext> context_;
+    std::unique_ptr<app::Game> game_;  // the real start-up: screens, back key and all
 };
 
 // The texts of a group's descendants, depth first.

@@ -291,6 +291,23 @@ TEST(GameOverScreen, BackControlLeavesWithoutSubmitting) {
     EXPECT_EQ(bestTiles(app), 0);
 }
 
+TEST(GameOverScreen, BackKeyLeavesForTheMenuWithoutSubmitting) {
+    LeaderboardServer server;
+    ResultsApp app({.site = server.site()});
+    PublicRecord game = finishedGame(600, 40000);
+    app.showGameOver(game);
+    app.typeName("Una");
+    // The first press only puts the keyboard away.
+    app.harness().key("back");
+    app.run(300);
+    EXPECT_EQ(app.current(), "gameover");
+    app.harness().key("back");
+    app.run(300);
+    EXPECT_EQ(app.current(), "menu");
+    EXPECT_EQ(app.context().scoreManager().Count(), 0u);
+    EXPECT_TRUE(server.requests().empty());
+}
+
 TEST(GameOverScreen, ASubmissionThatEndsAfterThePlayerLeftDoesNotPullTheScreenAway) {
     LeaderboardServer server;
     server.answerSubmissionWith({200, "", true});

@@ -313,6 +313,24 @@ TEST(HighScoreScreen, AnAnswerAfterLeavingBuildsNothing) {
     EXPECT_FALSE(app.context().ui().isBusy());
 }
 
+TEST(HighScoreScreen, BackKeyWhileAListIsOnItsWay) {
+    TopListServer server;
+    server.answer("Weekly", {200, topListBody(2, {{"Late", 1000, 10}}), true});
+    DataDir data;
+    data.write("settings.json", R"({"highScoreTabIndex": 3})");
+    ResultsApp app({.site = server.site(), .data = &data});
+    app.showHighscores();
+    ASSERT_TRUE(app.waitFor([&] { return server.targets().size() == 1; }));
+    app.harness().key("back");
+    app.run(300);
+    EXPECT_EQ(app.current(), "menu");
+    EXPECT_FALSE(app.context().ui().isBusy());
+    server.release();
+    app.run(1000);
+    EXPECT_EQ(app.find("highscores.onlineList"), nullptr);
+    EXPECT_FALSE(app.context().ui().isBusy());
+}
+
 TEST(HighScoreScreen, TheLastTabIsRememberedAcrossVisitsAndRuns) {
     TopListServer server;
     server.answer("Weekly", {200, topListBody(2, {{"Week", 2000, 20}}), false});
@@ -357,6 +375,14 @@ TEST(HighScoreScreen, ASubmittedGameReachesTheLocalAndTheOnlineLists) {
     app.tap("highscores.tab.Daily");
     ASSERT_TRUE(app.waitFor([&] { return app.find("highscores.onlineList") != nullptr; }));
     EXPECT_EQ(rowsShown(app), (std::vector<Row>{{"1.", "Winner", "00:03:05", "20,000"}}));
+}
+
+TEST(HighScoreScreen, TopListAddressEncodesEveryValue) {
+    EXPECT_EQ(scenes::highscores::topListUrl("http://h/services/", "Daily", "1234"),
+              "http://h/services/leaderboard/gettop100?applicationid=1&category=Daily&pid=1234");
+    EXPECT_EQ(
+        scenes::highscores::topListUrl("http://h/services/", "All Time&x=1", "1/2"),
+        "http://h/services/leaderboard/gettop100?applicationid=1&category=All%20Time%26x%3D1&pid=1%2F2");
 }
 
 TEST(HighScoreScreen, Screenshot) {
