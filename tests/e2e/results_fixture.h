@@ -1,6 +1,6 @@
 // The game-over and high-score screens in the real game, headless: a temporary data folder, the
-// game as start-up makes it around a harness on the virtual clock, and leaderboard services on loopback, one that keeps
-// what is submitted and one whose top-100 answers a test sets list by list.
+// game as start-up makes it around a harness on the virtual clock, and leaderboard services on loopback, one
+// that keeps what is submitted and one whose top-100 answers a test sets list by list.
 #pragma once
 
 #include <gtest/gtest.h>
