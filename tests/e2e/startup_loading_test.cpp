@@ -1,0 +1,139 @@
+// The loading screen's two roads: on to the play screen (reading the word list on the first game of
+// a run only, refusing to deal without one) and back to a rebuilt settings screen after a theme change.
+#include "scenes/loading.h"
+#include "scenes/placeholder_scene.h"
+#include "scenes/scene_names.h"
+#include "startup_fixture.h"
+
+namespace spectra::e2e {
+namespace {
+
+namespace S = scenes::Scenes;
+
+// Starts a new game from the menu, declining a saved one if the menu asks.
+void newGame(Launch& game) {
+    game.tapMenu("New Game");
+    game.harness().frame();
+    if (game.context().alerts().isShowing()) {
+        ASSERT_TRUE(game.tapAlertButton("No"));
+    }
+}
+
+TEST(Loading, TheSecondGameOfARunDoesNotReadTheWordListAgain) {
+    Launch game({.settings = returningPlayer()});
+    game.toMenu();
+    EXPECT_FALSE(game.context().hasDictionary()) << "not before the first game";
+    newGame(game);
+    ASSERT_TRUE(game.waitFor(S::loading));
+    auto* loading = dynamic_cast<scenes::LoadingScene*>(game.context().scenes().find(S::loading));
+    ASSERT_NE(loading, nullptr);
+    EXPECT_TRUE(loading->loadingMessage().isVisible);
+    EXPECT_FALSE(loading->themeMessage().isVisible);
+    ASSERT_TRUE(game.waitFor(S::gameplay));
+    ASSERT_TRUE(game.context().dictionaryLoaded());
+    const DictionaryHelper* first = &game.context().dictionary();
+    const auto words = first->wordCount();
+    EXPECT_GT(words, 50'000u);
+
+    game.back();
+    ASSERT_TRUE(game.waitFor(S::menu));
+    newGame(game);
+    ASSERT_TRUE(game.waitFor(S::gameplay));
+    EXPECT_EQ(&game.context().dictionary(), first);
+    EXPECT_EQ(first->wordCount(), words) << "a second read would have appended the list again";
+}
+
+// Records what the loading screen hands on, in place of the play screen.
+class ArrivalRecorder : public scenes::PlaceholderScene {
+  public:
+    ArrivalRecorder(scenes::GameContext& context, std::vector<std::optional<bool>>& arrivals)
+        : PlaceholderScene(context, "Play", true), arrivals_(arrivals) {}
+    void show(engine::ScenePhase phase, const engine::SceneParams& params) override {
+        PlaceholderScene::show(phase, params);
+        if (phase != engine::ScenePhase::Will) return;
+        const bool* isNewGame = params.get<bool>("isNewGame");
+        arrivals_.push_back(isNewGame ? std::optional<bool>(*isNewGame) : std::nullopt);
+    }
+
+  private:
+    std::vector<std::optional<bool>>& arrivals_;
+};
+
+TEST(Loading, HandsIsNewGameOnUnchanged) {
+    Launch game({.settings = returningPlayer(), .savedGame = true});
+    std::vector<std::optional<bool>> arrivals;
+    game.context().scenes().add(S::gameplay,
+                                [&] { return std::make_unique<ArrivalRecorder>(game.context(), arrivals); });
+    game.toMenu();
+    game.tapMenu("Continue");
+    ASSERT_TRUE(game.waitFor(S::gameplay));
+    game.back();
+    ASSERT_TRUE(game.waitFor(S::menu));
+    game.tapMenu("New Game");
+    game.harness().frame();
+    ASSERT_TRUE(game.tapAlertButton("Yes"));
+    ASSERT_TRUE(game.waitFor(S::gameplay));
+    game.back();
+    ASSERT_TRUE(game.waitFor(S::menu));
+    game.tapMenu("New Game");
+    game.harness().frame();
+    ASSERT_TRUE(game.tapAlertButton("No"));
+    ASSERT_TRUE(game.waitFor(S::gameplay));
+    const std::vector<std::optional<bool>> expected = {false, false, true};
+    EXPECT_EQ(arrivals, expected);
+}
+
+TEST(Loading, WithoutAWordListNoGameIsDealtAndThePlayerIsToldSo) {
+    TempDir resources;
+    for (const char* part : {"graphics", "fonts", "audio"}) {
+        std::filesystem::create_directory_symlink(std::filesystem::path(SPECTRA_SOURCE_ASSETS) / part,
+                                                  resources.path() / part);
+    }
+    Launch game({.settings = returningPlayer(), .resources = resources.path()});
+    game.toMenu();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        game.tapMenu("New Game");
+        ASSERT_TRUE(game.waitFor(S::loading));
+        game.harness().advance(150);
+        ASSERT_TRUE(game.context().alerts().isShowing());
+        EXPECT_NE(game.harness().findText(scenes::LoadingScene::WORD_LIST_TEXT), nullptr);
+        EXPECT_EQ(game.current(), S::loading);
+        ASSERT_TRUE(game.tapAlertButton("OK"));
+        ASSERT_TRUE(game.waitFor(S::menu));
+        EXPECT_EQ(game.context().scenes().find(S::gameplay), nullptr) << "no play screen was made";
+        EXPECT_FALSE(game.context().dictionaryLoaded());
+    }
+}
+
+TEST(Loading, AThemeChangeShowsItsMessageForASecondThenARebuiltSettingsScreen) {
+    Launch game({.settings = returningPlayer()});
+    game.toMenu();
+    game.tapMenu("Settings");
+    ASSERT_TRUE(game.waitFor(S::settings));
+    const engine::ObjectRef oldSettings = game.context().scenes().find(S::settings)->view().ref();
+
+    // What the settings screen does when a theme is picked.
+    game.context().settings().SetTheme("night");
+    game.context().changeTheme();
+    game.context().SetIsNavigating(true);
+    game.context().scenes().goTo(S::loading, 400, engine::SceneParams().set("isThemeChange", true));
+    ASSERT_TRUE(game.waitFor(S::loading));
+    auto* loading = dynamic_cast<scenes::LoadingScene*>(game.context().scenes().find(S::loading));
+    ASSERT_NE(loading, nullptr);
+    EXPECT_TRUE(loading->themeMessage().isVisible);
+    EXPECT_FALSE(loading->loadingMessage().isVisible);
+    game.harness().advance(980);
+    EXPECT_EQ(game.current(), S::loading);
+    EXPECT_FALSE(game.fading());
+    game.harness().advance(40);
+    EXPECT_TRUE(game.fading());
+    ASSERT_TRUE(game.waitFor(S::settings));
+    EXPECT_FALSE(oldSettings) << "the old settings screen was discarded";
+    EXPECT_NE(game.context().scenes().find(S::settings), nullptr) << "and built again in the new theme";
+    game.harness().frame();
+    EXPECT_EQ(game.context().scenes().find(S::loading), nullptr) << "the loading screen goes too";
+}
+
+}  // namespace
+}  // namespace spectra::e2e
