@@ -147,6 +147,16 @@ TEST(LifeTest, SuspendAndResumeRebuildTheBoardWithTheWordsStacksDimmed) {
     EXPECT_GT(s.game().Data.Public.TotalGameTime, played);
 }
 
+TEST(LifeTest, ClosingTheWindowKeepsTheGame) {
+    PlayScreen s;
+    for (int stack : {1, 2, 3}) s.tapStack(stack);
+    s.tap(s.useButton());
+    s.removeSave();
+    s.app().injectSystem(engine::SystemEventType::Exit);
+    ASSERT_TRUE(s.saveExists());
+    EXPECT_EQ(s.savedGame()->Public.TotalScore, 60);
+}
+
 TEST(LifeTest, SuspendDuringADragPutsTheTileBack) {
     PlayScreen s;
     const engine::Vec2 start = s.stackPoint(4);
