@@ -1,0 +1,92 @@
+// The command line and the choice of the two store folders.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "app/command_line.h"
+
+namespace spectra::app {
+namespace {
+
+CommandLine parsed(const std::vector<std::string>& arguments) {
+    const auto result = parseCommandLine(arguments);
+    if (const auto* error = std::get_if<CommandLineError>(&result)) {
+        ADD_FAILURE() << error->message;
+        return {};
+    }
+    return std::get<CommandLine>(result);
+}
+
+std::string errorOf(const std::vector<std::string>& arguments) {
+    const auto result = parseCommandLine(arguments);
+    const auto* error = std::get_if<CommandLineError>(&result);
+    return error ? error->message : "";
+}
+
+TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
+    const auto line = parsed({"--data-dir", "/tmp/d", "--resources=/r", "--device", "android-tall",
+                              "--headless", "--script=play.txt", "--service-url", "", "--version"});
+    EXPECT_EQ(line.dataDir, "/tmp/d");
+    EXPECT_EQ(line.resources, "/r");
+    EXPECT_EQ(line.device, "android-tall");
+    EXPECT_TRUE(line.headless);
+    EXPECT_EQ(line.script, "play.txt");
+    EXPECT_EQ(line.serviceUrl, "") << "empty: send nothing";
+    EXPECT_TRUE(line.version);
+    EXPECT_FALSE(line.gallery);
+
+    const auto plain = parsed({});
+    EXPECT_EQ(plain.device, "desktop");
+    EXPECT_FALSE(plain.dataDir);
+    EXPECT_FALSE(plain.serviceUrl) << "absent, so the environment and the build decide";
+    EXPECT_TRUE(parsed({"--script", "a.txt"}).headless) << "a script plays headless";
+    EXPECT_TRUE(parsed({"-h"}).help);
+}
+
+TEST(CommandLine, BadOptionsSayWhatIsWrongInOneLine) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--data-dir"}, "--data-dir needs a value"},
+        {{"--data-dir="}, "--data-dir needs a value"},
+        {{"--device", "toaster"}, "unknown device 'toaster'"},
+        {{"--device"}, "--device needs a value"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--gallery", "--headless"}, "--gallery needs a window"},
+        {{"game.txt"}, "unknown option 'game.txt'"},
+    };
+    for (const auto& [arguments, start] : cases) {
+        const std::string message = errorOf(arguments);
+        EXPECT_EQ(message.rfind(start, 0), 0u) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos);
+    }
+}
+
+TEST(CommandLine, DataFolderOptionThenEnvironmentThenThePlatformsOwn) {
+    EXPECT_EQ(chooseDataDir(std::string("/opt"), "/env", "/pref"), "/opt");
+    EXPECT_EQ(chooseDataDir(std::nullopt, "/env", "/pref"), "/env");
+    EXPECT_EQ(chooseDataDir(std::nullopt, "", "/pref"), "/pref");
+    EXPECT_EQ(chooseDataDir(std::nullopt, nullptr, "/pref"), "/pref");
+}
+
+TEST(CommandLine, ResourceFolderIsTheFirstCandidateThatHoldsTheAssets) {
+    const auto root = std::filesystem::temp_directory_path() / ("spectra-cl-" + std::to_string(::getpid()));
+    const auto empty = root / "empty";
+    const auto full = root / "full";
+    std::filesystem::create_directories(empty);
+    std::filesystem::create_directories(full / "graphics/theme");
+    std::ofstream(full / "graphics/theme/themeList.json") << "{}";
+
+    EXPECT_EQ(chooseResourceDir(std::nullopt, nullptr, {empty, full}), full);
+    EXPECT_EQ(chooseResourceDir(std::nullopt, nullptr, {empty}), std::nullopt);
+    // A folder the player names is taken as named, so that a wrong one is reported.
+    EXPECT_EQ(chooseResourceDir(empty.string(), nullptr, {full}), empty);
+    EXPECT_EQ(chooseResourceDir(std::nullopt, empty.c_str(), {full}), empty);
+    EXPECT_FALSE(isResourceDir(empty));
+    EXPECT_TRUE(isResourceDir(full));
+    EXPECT_TRUE(isResourceDir(SPECTRA_SOURCE_ASSETS));
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace spectra::app
