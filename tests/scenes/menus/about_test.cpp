@@ -26,7 +26,7 @@ TEST(AboutScreen, ALinkOpensItsAddressWhenTheTouchEndsOnIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        GameRun run({.settingsJson = R"({"soundOn": true, "firstLaunch": false})"});
+        GameRun run({.settingsJson = R"({"soundOn": true, "firstLaunch": false})", .countClicks = true});
         run.reach("About");
         ASSERT_EQ(run.current(), scenes::Scenes::about);
         EXPECT_FALSE(run.context().isNavigating());
@@ -38,7 +38,7 @@ TEST(AboutScreen, ALinkOpensItsAddressWhenTheTouchEndsOnIt) {
         const engine::Vec2 elsewhere{run.app().centerX() + 120, run.app().centerY() + 215};
         const engine::Vec2 from = c.beginOnLink ? link : elsewhere;
         const engine::Vec2 to = c.endOnLink ? link : elsewhere;
-        run.waitForSilence();
+        const int clicks = run.sounding();
         run.harness().touchDown(from.x, from.y);
         run.harness().frame();
         run.harness().touchMove(to.x, to.y);
@@ -47,9 +47,10 @@ TEST(AboutScreen, ALinkOpensItsAddressWhenTheTouchEndsOnIt) {
         if (c.opens) {
             ASSERT_EQ(run.opened().size(), 1u);
             EXPECT_EQ(run.opened().front(), c.address);
-            EXPECT_EQ(run.context().mixer().playingCount(), 1) << "the click";
+            EXPECT_EQ(run.sounding(), clicks + 1) << "the click";
         } else {
             EXPECT_TRUE(run.opened().empty());
+            EXPECT_EQ(run.sounding(), clicks);
         }
         EXPECT_EQ(run.current(), scenes::Scenes::about);
     }

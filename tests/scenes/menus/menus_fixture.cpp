@@ -1,12 +1,10 @@
 // The headless game run for the menu screens' tests.
 #include "menus_fixture.h"
 
-#include <chrono>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include <sys/stat.h>
 
@@ -28,27 +26,64 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-ThemeListCopy::ThemeListCopy(const std::vector<std::string>& keys) {
+namespace {
+
+// A square wave of a minute, as 8-bit WAV; the decoder goes by the content, not the file's name.
+std::string minuteTone() {
+    constexpr std::uint32_t RATE = 8000, FRAMES = RATE * 60;
+    std::string out;
+    auto put = [&out](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    out += "RIFF";
+    put(36 + FRAMES, 4);
+    out += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(RATE, 4);
+    put(RATE, 4);
+    put(1, 2);
+    put(8, 2);
+    out += "data";
+    put(FRAMES, 4);
+    for (std::uint32_t i = 0; i < FRAMES; ++i) out += static_cast<char>((i / 20) % 2 == 0 ? 160 : 96);
+    return out;
+}
+
+}  // namespace
+
+AssetsCopy::AssetsCopy(const Changes& changes) {
     const fs::path assets(ASSETS);
     for (const auto& entry : fs::directory_iterator(assets)) {
-        if (entry.path().filename() != "graphics")
-            fs::create_directory_symlink(entry.path(), path() / entry.path().filename());
+        const auto name = entry.path().filename();
+        if ((name == "graphics" && changes.themes) || (name == "audio" && changes.longSounds)) continue;
+        fs::create_directory_symlink(entry.path(), path() / name);
     }
-    const fs::path themes = path() / "graphics" / "theme";
-    fs::create_directories(themes);
-    for (const auto& entry : fs::directory_iterator(assets / "graphics" / "theme")) {
-        if (entry.is_directory())
-            fs::create_directory_symlink(entry.path(), themes / entry.path().filename());
-    }
-    std::ifstream in(assets / "graphics" / "theme" / "themeList.json");
-    const auto shipped = nlohmann::json::parse(in);
-    nlohmann::json list = {{"themes", nlohmann::json::array()}};
-    for (const auto& key : keys) {
-        for (const auto& theme : shipped["themes"]) {
-            if (theme["key"] == key) list["themes"].push_back(theme);
+    if (changes.longSounds) {
+        fs::create_directories(path() / "audio");
+        const std::string tone = minuteTone();
+        for (const char* name : {"sfx_click.mp3", "sfx_add.mp3", "sfx_reset.mp3"}) {
+            std::ofstream(path() / "audio" / name, std::ios::binary) << tone;
         }
     }
-    std::ofstream(themes / "themeList.json") << list.dump(2);
+    if (changes.themes) {
+        const fs::path themes = path() / "graphics" / "theme";
+        fs::create_directories(themes);
+        for (const auto& entry : fs::directory_iterator(assets / "graphics" / "theme")) {
+            if (entry.is_directory())
+                fs::create_directory_symlink(entry.path(), themes / entry.path().filename());
+        }
+        std::ifstream in(assets / "graphics" / "theme" / "themeList.json");
+        const auto shipped = nlohmann::json::parse(in);
+        nlohmann::json list = {{"themes", nlohmann::json::array()}};
+        for (const auto& key : *changes.themes) {
+            for (const auto& theme : shipped["themes"]) {
+                if (theme["key"] == key) list["themes"].push_back(theme);
+            }
+        }
+        std::ofstream(themes / "themeList.json") << list.dump(2);
+    }
 }
 
 FileStamp stampOf(const fs::path& file) {
@@ -72,6 +107,8 @@ GameRun::GameRun(RunOptions options) {
     } else {
         dir_ = ownDir_.emplace().path();
     }
+    if (options.countClicks)
+        options.resources = assets_.emplace(AssetsCopy::Changes{.longSounds = true}).path();
     if (options.settingsJson) std::ofstream(document("settings.json")) << *options.settingsJson;
     engine::AppConfig config;
     config.profile = options.profile;
@@ -153,14 +190,6 @@ void GameRun::answerAlert(const std::string& label) {
         }
     }
     throw std::runtime_error("no alert button " + label);
-}
-
-void GameRun::waitForSilence() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (context().mixer().playingCount() > 0 && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_EQ(context().mixer().playingCount(), 0);
 }
 
 kit::TextGroup* textGroup(engine::DisplayObject& object) {

@@ -37,10 +37,16 @@ class TempDir {
     fs::path path_;
 };
 
-// The shipped assets with a theme list of the given keys only (in that order): the rest is linked.
-class ThemeListCopy {
+// The shipped assets, linked, with what a test changes: a theme list of some of the themes (in the
+// order given), or sound effects that last a minute, so that every click a test makes is still
+// sounding when it counts them.
+class AssetsCopy {
   public:
-    explicit ThemeListCopy(const std::vector<std::string>& keys);
+    struct Changes {
+        std::optional<std::vector<std::string>> themes = std::nullopt;
+        bool longSounds = false;
+    };
+    explicit AssetsCopy(const Changes& changes);
     const fs::path& path() const { return dir_.path(); }
 
   private:
@@ -67,6 +73,8 @@ struct RunOptions {
     std::optional<fs::path> dataDir = std::nullopt;
     // Written as "settings.json" before start-up; absent leaves the folder as a fresh install's.
     std::optional<std::string> settingsJson = std::nullopt;
+    // Sound effects long enough to count every click (see AssetsCopy).
+    bool countClicks = false;
     // The wall clock, pinned: 15 June 2031, midday UTC.
     std::int64_t unixSeconds = 1939204800;
 };
@@ -102,12 +110,12 @@ class GameRun {
     // Taps the button of the alert on screen with this label.
     void answerAlert(const std::string& label);
     bool alertShown() { return context().alerts().isShowing(); }
-    // The mixer plays on the audio driver's own clock: waits in real time for earlier sounds to end,
-    // so that the next one can be counted.
-    void waitForSilence();
+    // Sounds started and still playing; with countClicks, every click so far.
+    int sounding() { return context().mixer().playingCount(); }
 
   private:
     std::optional<TempDir> ownDir_;
+    std::optional<AssetsCopy> assets_;
     fs::path dir_;
     std::vector<std::string> opened_;
     std::unique_ptr<engine::Harness> harness_;

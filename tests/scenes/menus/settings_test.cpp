@@ -98,23 +98,23 @@ TEST(SettingsScreen, TheSelectedChoiceOnlyClicksAndAnotherIsStoredAtOnce) {
         // Last, since turning it off silences the clicks of the rows after it.
         {"Sound", "On", "Off", "soundOn", false},
     };
-    GameRun run({.settingsJson = PLAYER});
+    GameRun run({.settingsJson = PLAYER, .countClicks = true});
     run.reach("Settings");
     const fs::path file = run.document("settings.json");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         ASSERT_EQ(selectedOf(run, c.row), c.selected);
 
-        run.waitForSilence();
         const FileStamp before = stampOf(file);
+        int clicks = run.sounding();
         run.tapObject("settings." + c.row + "." + c.selected);
-        EXPECT_EQ(run.context().mixer().playingCount(), 1) << "the click";
+        EXPECT_EQ(run.sounding(), clicks + 1) << "the click";
         EXPECT_EQ(stampOf(file), before) << "nothing is written";
         EXPECT_EQ(selectedOf(run, c.row), c.selected);
 
-        run.waitForSilence();
+        clicks = run.sounding();
         run.tapObject("settings." + c.row + "." + c.other);
-        EXPECT_EQ(run.context().mixer().playingCount(), 1) << "the click comes before the change";
+        EXPECT_EQ(run.sounding(), clicks + 1) << "the click comes before the change";
         EXPECT_EQ(readJson(file)[c.key], c.otherValue);
         EXPECT_EQ(selectedOf(run, c.row), c.other);
         EXPECT_EQ(dynamic_cast<engine::Rectangle&>(run.object("settings." + c.row + "." + c.other)).fillColor,
@@ -173,13 +173,13 @@ TEST(SettingsScreen, RowsChoicesSwatchesAndResetStandWhereTheyBelong) {
 }
 
 TEST(SettingsScreen, AThemeListOfOneThemeShowsNoThemeRow) {
-    const ThemeListCopy single({"blue"});
+    const AssetsCopy single({.themes = std::vector<std::string>{"blue"}});
     GameRun run({.resources = single.path().string(), .settingsJson = PLAYER});
     run.reach("Settings");
     EXPECT_TRUE(settingsScene(run).swatches().empty());
     EXPECT_EQ(run.app().sceneLayer().findByName("theme.blue"), nullptr);
 
-    const ThemeListCopy two({"sunset", "blue"});
+    const AssetsCopy two({.themes = std::vector<std::string>{"sunset", "blue"}});
     GameRun both({.resources = two.path().string(), .settingsJson = PLAYER});
     both.reach("Settings");
     ASSERT_EQ(settingsScene(both).swatches().size(), 2u);
