@@ -1,5 +1,6 @@
 // The loading screen's two roads: on to the play screen (reading the word list on the first game of
 // a run only, refusing to deal without one) and back to a rebuilt settings screen after a theme change.
+#include "engine/image.h"
 #include "scenes/loading.h"
 #include "scenes/placeholder_scene.h"
 #include "scenes/scene_names.h"
@@ -29,6 +30,20 @@ TEST(Loading, TheSecondGameOfARunDoesNotReadTheWordListAgain) {
     ASSERT_NE(loading, nullptr);
     EXPECT_TRUE(loading->loadingMessage().isVisible);
     EXPECT_FALSE(loading->themeMessage().isVisible);
+    // L O A D I N G: purple and yellow by turns, tilted -15 and +15 by turns, 24.5 apart, the first
+    // 135 left of and 168 above the centre.
+    auto* title = dynamic_cast<engine::Group*>(loading->view().findByName("title"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(title->numChildren(), 7u);
+    for (std::size_t i = 0; i < 7; ++i) {
+        auto& tile = dynamic_cast<engine::Group&>(title->child(i));
+        EXPECT_FLOAT_EQ(tile.x, 160 - 135 + 24.5f * static_cast<float>(i));
+        EXPECT_FLOAT_EQ(tile.y, 240 - 168);
+        EXPECT_FLOAT_EQ(tile.rotation, i % 2 == 0 ? -15 : 15);
+        auto& face = dynamic_cast<engine::Image&>(tile.child(1));
+        EXPECT_EQ(face.imageName(),
+                  game.context().theme().GetThemeImage(i % 2 == 0 ? "tile.purple" : "tile.yellow"));
+    }
     ASSERT_TRUE(game.waitFor(S::gameplay));
     ASSERT_TRUE(game.context().dictionaryLoaded());
     const DictionaryHelper* first = &game.context().dictionary();
