@@ -26,6 +26,9 @@ class LoopbackServerOf {
     int start() {
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // A stop() that came before the listen loop began would not reach it, and join() would hang.
+        for (int waited = 0; port_ > 0 && !server_.is_running() && waited < 5000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return port_;
     }
     void stop() {
