@@ -112,6 +112,8 @@ TEST(WholeGameTest, PlayedByTapsAndDragsToTheEnd) {
     // The visible letters spell nothing more: the game is over, its save gone.
     EXPECT_FALSE(player.FindBestMove(s.game().Data.TileStacks, s.game().SiteString));
     EXPECT_GT(moves, 10);
+    RecordProperty("moves", moves);
+    RecordProperty("score", std::to_string(expectedScore));
     EXPECT_FALSE(s.saveExists());
     s.advance(500);
     EXPECT_EQ(s.context().scenes().current(), "gameover");
