@@ -77,7 +77,7 @@ void expectScreenMatchesGame(PlayScreen& s, const std::string& when) {
     EXPECT_EQ(s.text("playTime"), utility::FormatTime(pub.TotalGameTime)) << when;
 }
 
-TEST(WholeGameTest, PlayedByTapsAndDragsToTheEnd) {
+TEST(GameplayWholeGameTest, PlayedByTapsAndDragsToTheEnd) {
     PlayScreen s;
     const AutoPlayer player(wordListText());
     std::int64_t expectedScore = 0;
@@ -135,9 +135,9 @@ void PrintTo(const ShotCase& c, std::ostream* out) {
     *out << c.width << "x" << c.height << " " << c.hand;
 }
 
-class ScreenshotTest : public ::testing::TestWithParam<ShotCase> {};
+class GameplayScreenshotTest : public ::testing::TestWithParam<ShotCase> {};
 
-TEST_P(ScreenshotTest, GameInProgress) {
+TEST_P(GameplayScreenshotTest, GameInProgress) {
     const ShotCase c = GetParam();
     PlayScreen s({.width = c.width, .height = c.height, .hand = c.hand, .scale = 2});
     for (int stack : {1, 2, 3}) s.tapStack(stack);
@@ -177,7 +177,7 @@ TEST_P(ScreenshotTest, GameInProgress) {
     EXPECT_TRUE(withMarker.r != without.r || withMarker.g != without.g || withMarker.b != without.b);
 }
 
-INSTANTIATE_TEST_SUITE_P(SizesAndHands, ScreenshotTest,
+INSTANTIATE_TEST_SUITE_P(SizesAndHands, GameplayScreenshotTest,
                          ::testing::Values(ShotCase{320, 480, "left"}, ShotCase{320, 480, "right"},
                                            ShotCase{320, 570, "left"}, ShotCase{320, 570, "right"}));
 

@@ -36,9 +36,9 @@ void PrintTo(const LayoutCase& c, std::ostream* out) {
     *out << c.width << "x" << c.height << " " << c.hand;
 }
 
-class LayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+class GameplayLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(LayoutTest, PartsStandWhereTheTableSays) {
+TEST_P(GameplayLayoutTest, PartsStandWhereTheTableSays) {
     const LayoutCase c = GetParam();
     PlayScreen s({.width = c.width, .height = c.height, .hand = c.hand});
     engine::Harness& h = s.harness();
@@ -94,7 +94,7 @@ TEST_P(LayoutTest, PartsStandWhereTheTableSays) {
     EXPECT_EQ(s.text("playTime"), "00:00:00");
 }
 
-INSTANTIATE_TEST_SUITE_P(SizesAndHands, LayoutTest,
+INSTANTIATE_TEST_SUITE_P(SizesAndHands, GameplayLayoutTest,
                          ::testing::Values(LayoutCase{320, 480, "left", -82, -76, -138, -142},
                                            LayoutCase{320, 480, "right", -138, -132, 106, 91},
                                            LayoutCase{320, 570, "left", -82, -76, -138, -142},
@@ -114,9 +114,9 @@ void PrintTo(const MarkerCase& c, std::ostream* out) {
     *out << c.hand;
 }
 
-class MarkerTest : public ::testing::TestWithParam<MarkerCase> {};
+class GameplayMarkerTest : public ::testing::TestWithParam<MarkerCase> {};
 
-TEST_P(MarkerTest, RunOfOneColourIsFramed) {
+TEST_P(GameplayMarkerTest, RunOfOneColourIsFramed) {
     const MarkerCase c = GetParam();
     PlayScreen s({.hand = c.hand});
     for (int stack : {1, 2, 3}) s.tapStack(stack);
@@ -144,11 +144,11 @@ TEST_P(MarkerTest, RunOfOneColourIsFramed) {
     EXPECT_EQ(s.text("wordValue"), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothHands, MarkerTest,
+INSTANTIATE_TEST_SUITE_P(BothHands, GameplayMarkerTest,
                          ::testing::Values(MarkerCase{"left", -141, -102, true},
                                            MarkerCase{"right", 94, 99, false}));
 
-TEST(BoardTest, UsedStacksPopAndBlink) {
+TEST(GameplayBoardTest, UsedStacksPopAndBlink) {
     PlayScreen s;
     for (int stack : {1, 2, 3}) s.tapStack(stack);
     const GameRecord before = s.game().Data;
@@ -195,7 +195,7 @@ TEST(BoardTest, UsedStacksPopAndBlink) {
     EXPECT_EQ(s.harness().findByName("blink1"), nullptr);
 }
 
-TEST(BoardTest, NoBlinkWhenTheSettingIsOff) {
+TEST(GameplayBoardTest, NoBlinkWhenTheSettingIsOff) {
     PlayScreen s({.blink = false});
     for (int stack : {1, 2, 3}) s.tapStack(stack);
     s.tap(s.useButton());
@@ -203,7 +203,7 @@ TEST(BoardTest, NoBlinkWhenTheSettingIsOff) {
     for (int stack : {1, 2, 3}) EXPECT_EQ(s.harness().findByName("blink" + std::to_string(stack)), nullptr);
 }
 
-TEST(BoardTest, EmptiedStackShowsALightSiteAndCannotBePicked) {
+TEST(GameplayBoardTest, EmptiedStackShowsALightSiteAndCannotBePicked) {
     std::vector<int> heights(STACK_COUNT, 5);
     heights[0] = 1;
     PlayScreen s({.saved = dealWithHeights(heights)});

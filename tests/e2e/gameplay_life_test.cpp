@@ -9,7 +9,7 @@
 namespace spectra::e2e {
 namespace {
 
-TEST(LifeTest, LoadedGameStartsWithAnEmptyWordAndTheWordButtonsOff) {
+TEST(GameplayLifeTest, LoadedGameStartsWithAnEmptyWordAndTheWordButtonsOff) {
     PlayScreen s;
     EXPECT_EQ(s.game().Data.TileStacks, fixedDeal().TileStacks);
     EXPECT_EQ(s.word(), "");
@@ -24,14 +24,14 @@ TEST(LifeTest, LoadedGameStartsWithAnEmptyWordAndTheWordButtonsOff) {
     EXPECT_FALSE(s.context().isNavigating());
 }
 
-TEST(LifeTest, WithoutASaveToContinueANewGameIsDealt) {
+TEST(GameplayLifeTest, WithoutASaveToContinueANewGameIsDealt) {
     PlayScreen s({.saved = std::nullopt});
     ASSERT_EQ(s.game().Data.TileStacks.size(), 25u);
     for (const TileStack& stack : s.game().Data.TileStacks) EXPECT_EQ(stack.size(), 5u);
     EXPECT_NE(s.harness().findByName("stack25"), nullptr);
 }
 
-TEST(LifeTest, ClockAddsPlayTimeAndSavesEveryTwentySeconds) {
+TEST(GameplayLifeTest, ClockAddsPlayTimeAndSavesEveryTwentySeconds) {
     PlayScreen s;
     s.removeSave();
     // The app clock started with the screen, so the first save comes at the first tick past 20 s.
@@ -53,7 +53,7 @@ TEST(LifeTest, ClockAddsPlayTimeAndSavesEveryTwentySeconds) {
     EXPECT_NEAR(s.game().Data.Public.TotalGameTime, s.app().now(), 1001);
 }
 
-TEST(LifeTest, PauseSavesAndContinueShowsTheSameGame) {
+TEST(GameplayLifeTest, PauseSavesAndContinueShowsTheSameGame) {
     PlayScreen s;
     for (int stack : {1, 2, 3}) s.tapStack(stack);
     s.advance(5000);
@@ -89,7 +89,7 @@ TEST(LifeTest, PauseSavesAndContinueShowsTheSameGame) {
     EXPECT_LT(s.game().Data.Public.TotalGameTime, played + 1100);
 }
 
-TEST(LifeTest, HandChangedWhilePausedMovesEverythingOnReturn) {
+TEST(GameplayLifeTest, HandChangedWhilePausedMovesEverythingOnReturn) {
     PlayScreen s;
     for (int stack : {1, 2, 3}) s.tapStack(stack);
     ASSERT_NE(s.harness().findByName("marker1"), nullptr);
@@ -118,7 +118,7 @@ TEST(LifeTest, HandChangedWhilePausedMovesEverythingOnReturn) {
     EXPECT_EQ(s.word(), "");
 }
 
-TEST(LifeTest, SuspendAndResumeRebuildTheBoardWithTheWordsStacksDimmed) {
+TEST(GameplayLifeTest, SuspendAndResumeRebuildTheBoardWithTheWordsStacksDimmed) {
     PlayScreen s;
     for (int stack : {1, 2, 3}) s.tapStack(stack);
     s.removeSave();
@@ -147,7 +147,7 @@ TEST(LifeTest, SuspendAndResumeRebuildTheBoardWithTheWordsStacksDimmed) {
     EXPECT_GT(s.game().Data.Public.TotalGameTime, played);
 }
 
-TEST(LifeTest, ClosingTheWindowKeepsTheGame) {
+TEST(GameplayLifeTest, ClosingTheWindowKeepsTheGame) {
     PlayScreen s;
     for (int stack : {1, 2, 3}) s.tapStack(stack);
     s.tap(s.useButton());
@@ -157,7 +157,7 @@ TEST(LifeTest, ClosingTheWindowKeepsTheGame) {
     EXPECT_EQ(s.savedGame()->Public.TotalScore, 60);
 }
 
-TEST(LifeTest, SuspendDuringADragPutsTheTileBack) {
+TEST(GameplayLifeTest, SuspendDuringADragPutsTheTileBack) {
     PlayScreen s;
     const engine::Vec2 start = s.stackPoint(4);
     s.press(start);
@@ -183,9 +183,9 @@ void PrintTo(const EndCase& c, std::ostream* out) {
     *out << (c.scoreFirst ? "after a word" : "before any word");
 }
 
-class EndGameTest : public ::testing::TestWithParam<EndCase> {};
+class GameplayEndGameTest : public ::testing::TestWithParam<EndCase> {};
 
-TEST_P(EndGameTest, YesEndsTheGameAndNothingIsSavedAfterwards) {
+TEST_P(GameplayEndGameTest, YesEndsTheGameAndNothingIsSavedAfterwards) {
     const EndCase c = GetParam();
     PlayScreen s;
     if (c.scoreFirst) {
@@ -218,7 +218,7 @@ TEST_P(EndGameTest, YesEndsTheGameAndNothingIsSavedAfterwards) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WithAndWithoutScore, EndGameTest,
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutScore, GameplayEndGameTest,
                          ::testing::Values(EndCase{false, "menu"}, EndCase{true, "gameover"}));
 
 }  // namespace

@@ -25,9 +25,9 @@ void PrintTo(const DragDistance& c, std::ostream* out) {
     *out << c.distance << " units";
 }
 
-class BoardDragDistanceTest : public ::testing::TestWithParam<DragDistance> {};
+class GameplayDragDistanceTest : public ::testing::TestWithParam<DragDistance> {};
 
-TEST_P(BoardDragDistanceTest, ShortDragIsATap) {
+TEST_P(GameplayDragDistanceTest, ShortDragIsATap) {
     const DragDistance c = GetParam();
     PlayScreen s;
     const Vec2 start = s.stackPoint(7);
@@ -47,10 +47,10 @@ TEST_P(BoardDragDistanceTest, ShortDragIsATap) {
     EXPECT_FLOAT_EQ(s.harness().findByName("button.reset")->alpha, c.joinsWord ? 1.0f : 0.4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Distances, BoardDragDistanceTest,
+INSTANTIATE_TEST_SUITE_P(Distances, GameplayDragDistanceTest,
                          ::testing::Values(DragDistance{7, true}, DragDistance{12, false}));
 
-TEST(BoardDragTest, NoCopyBeforeFiveUnits) {
+TEST(GameplayBoardDragTest, NoCopyBeforeFiveUnits) {
     PlayScreen s;
     const Vec2 start = s.stackPoint(7);
     s.press(start);
@@ -60,7 +60,7 @@ TEST(BoardDragTest, NoCopyBeforeFiveUnits) {
     EXPECT_EQ(s.word(), "N");
 }
 
-TEST(BoardDragTest, GapPreviewInsideTheWordAndDrop) {
+TEST(GameplayBoardDragTest, GapPreviewInsideTheWordAndDrop) {
     PlayScreen s;
     for (int stack : {1, 2, 3, 4}) s.tapStack(stack);
     ASSERT_EQ(s.word(), "TEAS");
@@ -81,7 +81,7 @@ TEST(BoardDragTest, GapPreviewInsideTheWordAndDrop) {
     EXPECT_EQ(s.game().Word[1].boardIndex, 5);
 }
 
-TEST(BoardDragTest, PastTheWordHighlightsTheFirstFreeSiteAndAppends) {
+TEST(GameplayBoardDragTest, PastTheWordHighlightsTheFirstFreeSiteAndAppends) {
     PlayScreen s;
     for (int stack : {1, 2, 3}) s.tapStack(stack);
     const Vec2 start = s.stackPoint(4);
@@ -98,7 +98,7 @@ TEST(BoardDragTest, PastTheWordHighlightsTheFirstFreeSiteAndAppends) {
     EXPECT_FLOAT_EQ(s.harness().findByName("button.use")->alpha, 1);
 }
 
-TEST(BoardDragTest, LeavingTheColumnClosesTheGapAndPutsTheTileBack) {
+TEST(GameplayBoardDragTest, LeavingTheColumnClosesTheGapAndPutsTheTileBack) {
     PlayScreen s;
     for (int stack : {1, 2, 3}) s.tapStack(stack);
     const Vec2 start = s.stackPoint(4);
@@ -113,7 +113,7 @@ TEST(BoardDragTest, LeavingTheColumnClosesTheGapAndPutsTheTileBack) {
     EXPECT_FLOAT_EQ(s.stackAlpha(4), 1);
 }
 
-TEST(BoardDragTest, CancelledDragLeavesEverythingAsBefore) {
+TEST(GameplayBoardDragTest, CancelledDragLeavesEverythingAsBefore) {
     PlayScreen s;
     for (int stack : {1, 2, 3}) s.tapStack(stack);
     const auto displayBefore = s.game().Display;
@@ -133,7 +133,7 @@ TEST(BoardDragTest, CancelledDragLeavesEverythingAsBefore) {
     EXPECT_EQ(s.word(), "TEAS");
 }
 
-TEST(BoardTapTest, EmptyAndDimmedStacksGiveNothing) {
+TEST(GameplayBoardTapTest, EmptyAndDimmedStacksGiveNothing) {
     std::vector<int> heights(STACK_COUNT, 5);
     heights[9] = 0;  // stack 10 empty
     PlayScreen s({.saved = dealWithHeights(heights)});
@@ -148,7 +148,7 @@ TEST(BoardTapTest, EmptyAndDimmedStacksGiveNothing) {
 }
 
 // Reordering by dragging a letter within the column; the copy beside the column follows.
-TEST(ColumnDragTest, FirstLetterOntoSiteThree) {
+TEST(GameplayColumnDragTest, FirstLetterOntoSiteThree) {
     PlayScreen s;
     for (int stack : {1, 2, 3}) s.tapStack(stack);
     ASSERT_EQ(s.word(), "TEA");
@@ -187,7 +187,7 @@ TEST(ColumnDragTest, FirstLetterOntoSiteThree) {
     EXPECT_FLOAT_EQ(s.harness().findByName("button.use")->alpha, 1);
 }
 
-TEST(ColumnDragTest, OffTheColumnBeforeReleaseChangesNothing) {
+TEST(GameplayColumnDragTest, OffTheColumnBeforeReleaseChangesNothing) {
     PlayScreen s;
     for (int stack : {1, 2, 3}) s.tapStack(stack);
     s.press(s.sitePoint(1));
@@ -201,7 +201,7 @@ TEST(ColumnDragTest, OffTheColumnBeforeReleaseChangesNothing) {
     EXPECT_EQ(s.columnLetters(), "TEA");
 }
 
-TEST(ColumnDragTest, BackOntoItsOwnSiteRestoresTheOrder) {
+TEST(GameplayColumnDragTest, BackOntoItsOwnSiteRestoresTheOrder) {
     PlayScreen s;
     for (int stack : {1, 2, 3}) s.tapStack(stack);
     s.press(s.sitePoint(1));
@@ -214,7 +214,7 @@ TEST(ColumnDragTest, BackOntoItsOwnSiteRestoresTheOrder) {
     EXPECT_EQ(s.word(), "TEA");
 }
 
-TEST(ColumnTapTest, PressReleasedInPlaceThenTapRemovesThatLetterOnly) {
+TEST(GameplayColumnTapTest, PressReleasedInPlaceThenTapRemovesThatLetterOnly) {
     PlayScreen s;
     for (int stack : {1, 2, 3, 4}) s.tapStack(stack);
     s.tapSite(2);
@@ -231,7 +231,7 @@ TEST(ColumnTapTest, PressReleasedInPlaceThenTapRemovesThatLetterOnly) {
     EXPECT_EQ(s.text("wordValue"), "0");
 }
 
-TEST(ColumnTapTest, ElevenLettersLockTheBoard) {
+TEST(GameplayColumnTapTest, ElevenLettersLockTheBoard) {
     PlayScreen s;
     for (int stack = 1; stack <= 11; ++stack) s.tapStack(stack);
     ASSERT_EQ(s.game().WordLength, 11);
@@ -251,7 +251,7 @@ TEST(ColumnTapTest, ElevenLettersLockTheBoard) {
     }
 }
 
-TEST(ButtonTest, ResetKeepsTheSiteTypesAndUseDrawsNewOnes) {
+TEST(GameplayButtonTest, ResetKeepsTheSiteTypesAndUseDrawsNewOnes) {
     PlayScreen s;
     for (int stack : {1, 2, 3}) s.tapStack(stack);
     const auto types = s.game().Data.DropSiteTypes;
@@ -281,7 +281,7 @@ TEST(ButtonTest, ResetKeepsTheSiteTypesAndUseDrawsNewOnes) {
     }
 }
 
-TEST(KeysTest, LettersBackspaceDeleteAndEnter) {
+TEST(GameplayKeysTest, LettersBackspaceDeleteAndEnter) {
     PlayScreen s;
     engine::Harness& h = s.harness();
     for (const char* key : {"t", "e", "a"}) h.key(key);
@@ -304,7 +304,7 @@ TEST(KeysTest, LettersBackspaceDeleteAndEnter) {
     EXPECT_EQ(s.text("totalScore"), "60");
 }
 
-TEST(KeysTest, IgnoredWhileTheQuitQuestionIsUp) {
+TEST(GameplayKeysTest, IgnoredWhileTheQuitQuestionIsUp) {
     PlayScreen s;
     s.tap(s.endButton());
     s.advance(50);
