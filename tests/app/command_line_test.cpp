@@ -24,7 +24,7 @@ std::string errorOf(const std::vector<std::string>& arguments) {
     return error ? error->message : "";
 }
 
-TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
+TEST(AppCommandLine, ReadsEveryOptionInBothSpellings) {
     const auto line = parsed({"--data-dir", "/tmp/d", "--resources=/r", "--device", "android-tall",
                               "--headless", "--script=play.txt", "--service-url", "", "--version"});
     EXPECT_EQ(line.dataDir, "/tmp/d");
@@ -44,7 +44,7 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
     EXPECT_TRUE(parsed({"-h"}).help);
 }
 
-TEST(CommandLine, BadOptionsSayWhatIsWrongInOneLine) {
+TEST(AppCommandLine, BadOptionsSayWhatIsWrongInOneLine) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--data-dir"}, "--data-dir needs a value"},
@@ -62,14 +62,14 @@ TEST(CommandLine, BadOptionsSayWhatIsWrongInOneLine) {
     }
 }
 
-TEST(CommandLine, DataFolderOptionThenEnvironmentThenThePlatformsOwn) {
+TEST(AppCommandLine, DataFolderOptionThenEnvironmentThenThePlatformsOwn) {
     EXPECT_EQ(chooseDataDir(std::string("/opt"), "/env", "/pref"), "/opt");
     EXPECT_EQ(chooseDataDir(std::nullopt, "/env", "/pref"), "/env");
     EXPECT_EQ(chooseDataDir(std::nullopt, "", "/pref"), "/pref");
     EXPECT_EQ(chooseDataDir(std::nullopt, nullptr, "/pref"), "/pref");
 }
 
-TEST(CommandLine, ResourceFolderIsTheFirstCandidateThatHoldsTheAssets) {
+TEST(AppCommandLine, ResourceFolderIsTheFirstCandidateThatHoldsTheAssets) {
     const auto root = std::filesystem::temp_directory_path() / ("spectra-cl-" + std::to_string(::getpid()));
     const auto empty = root / "empty";
     const auto full = root / "full";

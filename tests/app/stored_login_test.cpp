@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::int64_t NOW = 1'700'000'000;
 
-class StoredLogin : public ::testing::Test {
+class AppStoredLogin : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() / ("spectra-login-" + std::to_string(::getpid()));
@@ -43,7 +43,7 @@ class StoredLogin : public ::testing::Test {
     std::unique_ptr<GameSettings> settings_;
 };
 
-TEST_F(StoredLogin, AnExpiryThatHasComeClearsTheLoginAndSavesIt) {
+TEST_F(AppStoredLogin, AnExpiryThatHasComeClearsTheLoginAndSavesIt) {
     for (const double expiry : {NOW - 86400.0 * 3, NOW - 1.0, static_cast<double>(NOW)}) {
         SCOPED_TRACE(expiry);
         auto& settings = settingsWith(expiry);
@@ -64,7 +64,7 @@ TEST_F(StoredLogin, AnExpiryThatHasComeClearsTheLoginAndSavesIt) {
     }
 }
 
-TEST_F(StoredLogin, AFutureExpiryKeepsTheLoginAndSaysHowManyDaysAreLeft) {
+TEST_F(AppStoredLogin, AFutureExpiryKeepsTheLoginAndSaysHowManyDaysAreLeft) {
     auto& settings = settingsWith(NOW + 86400 * 1.5);
     checkStoredLogin(settings, clock_, log_);
     EXPECT_EQ(log_.lines(), std::vector<std::string>{"Loaded Token expires in 1.5 days"});
@@ -77,7 +77,7 @@ TEST_F(StoredLogin, AFutureExpiryKeepsTheLoginAndSaysHowManyDaysAreLeft) {
     EXPECT_TRUE(soon.getAccessTokenExpiration());
 }
 
-TEST_F(StoredLogin, WithoutAnExpiryNothingHappensAndNothingIsSaid) {
+TEST_F(AppStoredLogin, WithoutAnExpiryNothingHappensAndNothingIsSaid) {
     auto& settings = settingsWith(std::nullopt);
     const auto before = settings.record();
     checkStoredLogin(settings, clock_, log_);

@@ -9,7 +9,7 @@ namespace {
 
 namespace S = scenes::Scenes;
 
-TEST(BackKey, OnAScreenThatTakesItClicksAndFadesToTheMenuIn200Ms) {
+TEST(StartupBackKey, OnAScreenThatTakesItClicksAndFadesToTheMenuIn200Ms) {
     const std::pair<const char*, const char*> screens[] = {
         {"Settings", S::settings}, {"About", S::about}, {"High Score", S::highscores}};
     for (const auto& [label, screen] : screens) {
@@ -37,7 +37,7 @@ TEST(BackKey, OnAScreenThatTakesItClicksAndFadesToTheMenuIn200Ms) {
     }
 }
 
-TEST(BackKey, IsIgnoredOnTheIntroTheInstructionsTheLoadingScreenAndDuringAFade) {
+TEST(StartupBackKey, IsIgnoredOnTheIntroTheInstructionsTheLoadingScreenAndDuringAFade) {
     Launch game;  // a first launch: the intro leads to the instructions
     game.harness().advance(300);
     game.back();
@@ -70,7 +70,7 @@ TEST(BackKey, IsIgnoredOnTheIntroTheInstructionsTheLoadingScreenAndDuringAFade) 
     ASSERT_TRUE(game.waitFor(S::gameplay));
 }
 
-TEST(BackKey, OnTheMenuIsLeftToThePlatformWhichOnTheDesktopDoesNothing) {
+TEST(StartupBackKey, OnTheMenuIsLeftToThePlatformWhichOnTheDesktopDoesNothing) {
     Launch game({.settings = returningPlayer()});
     game.toMenu();
     game.back();
@@ -80,7 +80,7 @@ TEST(BackKey, OnTheMenuIsLeftToThePlatformWhichOnTheDesktopDoesNothing) {
     EXPECT_EQ(game.logCount("Hardware back button ignored"), 0);
 }
 
-TEST(BackKey, ARiseWithoutAPressIsNotTakenAndThePlayScreenTakesIt) {
+TEST(StartupBackKey, ARiseWithoutAPressIsNotTakenAndThePlayScreenTakesIt) {
     Launch game({.settings = returningPlayer()});
     game.toMenu();
     game.tapMenu("About");

@@ -17,7 +17,7 @@ scenes::IntroScene& introOf(Launch& game) {
     return *dynamic_cast<scenes::IntroScene*>(game.context().scenes().find(intro));
 }
 
-TEST(Launch, FirstLaunchPlaysTheWholeIntroThenTheInstructionsAndALaterOneTheMenu) {
+TEST(StartupLaunch, FirstLaunchPlaysTheWholeIntroThenTheInstructionsAndALaterOneTheMenu) {
     Launch first;
     EXPECT_EQ(first.current(), intro);
     EXPECT_FALSE(first.fading()) << "the intro is shown at once";
@@ -55,7 +55,7 @@ TEST(Launch, FirstLaunchPlaysTheWholeIntroThenTheInstructionsAndALaterOneTheMenu
 
 // A touch at any step leaves at once, and no later step of the sequence acts: were one to, the
 // intro would send the player to the instructions a second time.
-TEST(Launch, ATouchLeavesTheIntroAtOnceAndNothingOfItActsLater) {
+TEST(StartupLaunch, ATouchLeavesTheIntroAtOnceAndNothingOfItActsLater) {
     for (const double at : {200.0, 3000.0, 5500.0, 7000.0}) {
         SCOPED_TRACE(at);
         Launch game;
@@ -73,7 +73,7 @@ TEST(Launch, ATouchLeavesTheIntroAtOnceAndNothingOfItActsLater) {
     }
 }
 
-TEST(Launch, StartUpClearsAnExpiredLoginAndWritesItsLines) {
+TEST(StartupLaunch, StartUpClearsAnExpiredLoginAndWritesItsLines) {
     nlohmann::json settings = returningPlayer();
     settings["social"] = {
         {"accessTokenExpiration", LAUNCH_TIME - 60}, {"id", "12345"}, {"url", "https://pic.example/a"}};

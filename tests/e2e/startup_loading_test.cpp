@@ -20,7 +20,7 @@ void newGame(Launch& game) {
     }
 }
 
-TEST(Loading, TheSecondGameOfARunDoesNotReadTheWordListAgain) {
+TEST(LoadingScreen, TheSecondGameOfARunDoesNotReadTheWordListAgain) {
     Launch game({.settings = returningPlayer()});
     game.toMenu();
     EXPECT_FALSE(game.context().hasDictionary()) << "not before the first game";
@@ -74,7 +74,7 @@ class ArrivalRecorder : public scenes::PlaceholderScene {
     std::vector<std::optional<bool>>& arrivals_;
 };
 
-TEST(Loading, HandsIsNewGameOnUnchanged) {
+TEST(LoadingScreen, HandsIsNewGameOnUnchanged) {
     Launch game({.settings = returningPlayer(), .savedGame = true});
     std::vector<std::optional<bool>> arrivals;
     game.context().scenes().add(S::gameplay,
@@ -98,7 +98,7 @@ TEST(Loading, HandsIsNewGameOnUnchanged) {
     EXPECT_EQ(arrivals, expected);
 }
 
-TEST(Loading, WithoutAWordListNoGameIsDealtAndThePlayerIsToldSo) {
+TEST(LoadingScreen, WithoutAWordListNoGameIsDealtAndThePlayerIsToldSo) {
     TempDir resources;
     for (const char* part : {"graphics", "fonts", "audio"}) {
         std::filesystem::create_directory_symlink(std::filesystem::path(SPECTRA_SOURCE_ASSETS) / part,
@@ -121,7 +121,7 @@ TEST(Loading, WithoutAWordListNoGameIsDealtAndThePlayerIsToldSo) {
     }
 }
 
-TEST(Loading, AThemeChangeShowsItsMessageForASecondThenARebuiltSettingsScreen) {
+TEST(LoadingScreen, AThemeChangeShowsItsMessageForASecondThenARebuiltSettingsScreen) {
     Launch game({.settings = returningPlayer()});
     game.toMenu();
     game.tapMenu("Settings");

@@ -12,7 +12,7 @@ namespace {
 
 namespace S = scenes::Scenes;
 
-TEST(Menu, LayoutOnBothContentSizes) {
+TEST(MainMenu, LayoutOnBothContentSizes) {
     const std::pair<const char*, float> devices[] = {{"iphone", 480}, {"android-tall", 570}};
     for (const auto& [device, height] : devices) {
         SCOPED_TRACE(device);
@@ -67,7 +67,7 @@ TEST(Menu, LayoutOnBothContentSizes) {
     }
 }
 
-TEST(Menu, ExitOnlyOnTheAndroidFamily) {
+TEST(MainMenu, ExitOnlyOnTheAndroidFamily) {
     for (const auto* device : {"android", "kindle-fire", "nook", "ipad", "desktop"}) {
         SCOPED_TRACE(device);
         Launch game({.device = device, .settings = returningPlayer()});
@@ -80,7 +80,7 @@ TEST(Menu, ExitOnlyOnTheAndroidFamily) {
     }
 }
 
-TEST(Menu, WithoutASavedGameContinueIsDimmedAndDeadAndNewGameGoesStraightToLoading) {
+TEST(MainMenu, WithoutASavedGameContinueIsDimmedAndDeadAndNewGameGoesStraightToLoading) {
     Launch game({.settings = returningPlayer()});
     game.toMenu();
     auto* continueButton = game.menu().button("Continue");
@@ -99,7 +99,7 @@ TEST(Menu, WithoutASavedGameContinueIsDimmedAndDeadAndNewGameGoesStraightToLoadi
     EXPECT_TRUE(game.context().isNavigating());
 }
 
-TEST(Menu, ContinueIsLitExactlyWhileTheSaveFileExists) {
+TEST(MainMenu, ContinueIsLitExactlyWhileTheSaveFileExists) {
     Launch game({.settings = returningPlayer(), .savedGame = true});
     game.toMenu();
     EXPECT_FLOAT_EQ(game.menu().button("Continue")->alpha, 1);
@@ -118,7 +118,7 @@ TEST(Menu, ContinueIsLitExactlyWhileTheSaveFileExists) {
     EXPECT_FLOAT_EQ(game.menu().button("Continue")->alpha, 1);
 }
 
-TEST(Menu, NewGameWithASavedGameAsksAndEachAnswerDoesItsOwnThing) {
+TEST(MainMenu, NewGameWithASavedGameAsksAndEachAnswerDoesItsOwnThing) {
     enum class Answer { Yes, No, Dismiss };
     for (const auto answer : {Answer::Yes, Answer::No, Answer::Dismiss}) {
         SCOPED_TRACE(static_cast<int>(answer));
@@ -152,7 +152,7 @@ TEST(Menu, NewGameWithASavedGameAsksAndEachAnswerDoesItsOwnThing) {
     }
 }
 
-TEST(Menu, APressLightsTheButtonAndSlidingOffBeforeLiftingRunsNothing) {
+TEST(MainMenu, APressLightsTheButtonAndSlidingOffBeforeLiftingRunsNothing) {
     Launch game({.settings = returningPlayer()});
     game.toMenu();
     auto* button = game.menu().button("Settings");
@@ -188,7 +188,7 @@ TEST(Menu, APressLightsTheButtonAndSlidingOffBeforeLiftingRunsNothing) {
     EXPECT_TRUE(game.waitFor(S::settings));
 }
 
-TEST(Menu, FeedbackOpensTheMailFormAndTheMenuStays) {
+TEST(MainMenu, FeedbackOpensTheMailFormAndTheMenuStays) {
     Launch game({.settings = returningPlayer()});
     game.toMenu();
     game.tapMenu("Feedback");
@@ -199,7 +199,7 @@ TEST(Menu, FeedbackOpensTheMailFormAndTheMenuStays) {
     EXPECT_FALSE(game.context().isNavigating());
 }
 
-TEST(Menu, TheRateButtonOpensTheRatePageAndMarksRatedEvenIfThePlayerDoesNotRate) {
+TEST(MainMenu, TheRateButtonOpensTheRatePageAndMarksRatedEvenIfThePlayerDoesNotRate) {
     Launch game({.settings = returningPlayer()});
     game.toMenu();
     const auto rate = game.menu().rateButton().contentBounds().center();
@@ -210,7 +210,7 @@ TEST(Menu, TheRateButtonOpensTheRatePageAndMarksRatedEvenIfThePlayerDoesNotRate)
 }
 
 // The prompt comes once the local table holds five games, once per install, whatever the answer.
-TEST(Menu, RatePromptAfterTheFifthScoreOnce) {
+TEST(MainMenu, RatePromptAfterTheFifthScoreOnce) {
     for (const bool rate : {true, false}) {
         SCOPED_TRACE(rate);
         Launch game({.settings = returningPlayer()});
@@ -245,7 +245,7 @@ TEST(Menu, RatePromptAfterTheFifthScoreOnce) {
     }
 }
 
-TEST(Menu, TheRainFallsWhileShownAndIsGoneOnLeaving) {
+TEST(MainMenu, TheRainFallsWhileShownAndIsGoneOnLeaving) {
     Launch game({.settings = returningPlayer()});
     game.toMenu();
     auto& rain = game.menu().rain();

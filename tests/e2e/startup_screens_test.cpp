@@ -26,7 +26,7 @@ int logoBrightness(Launch& game) {
     return most;
 }
 
-TEST(Screens, IntroMidFadeIn) {
+TEST(StartupScreens, IntroMidFadeIn) {
     Launch game({.settings = returningPlayer()});
     game.harness().advance(1000);
     EXPECT_EQ(logoBrightness(game), 0) << "black until the logo starts to show";
@@ -40,7 +40,7 @@ TEST(Screens, IntroMidFadeIn) {
     EXPECT_LT(half, full * 3 / 4) << "half faded in is dimmer than shown in full";
 }
 
-TEST(Screens, MenuAtBothHeightsAndTheLoadingScreen) {
+TEST(StartupScreens, MenuAtBothHeightsAndTheLoadingScreen) {
     const std::pair<const char*, const char*> devices[] = {{"iphone", "screen-menu-320x480.png"},
                                                            {"android-tall", "screen-menu-320x570.png"}};
     for (const auto& [device, file] : devices) {

@@ -17,7 +17,7 @@
 namespace spectra::scenes {
 namespace {
 
-class RainTest : public ::testing::Test {
+class MenuRain : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "spectra-rain-XXXXXX").string();
@@ -51,7 +51,7 @@ class RainTest : public ::testing::Test {
     std::unique_ptr<TileRain> rain_;
 };
 
-TEST_F(RainTest, NeverMoreThanTwentyTilesFall) {
+TEST_F(MenuRain, NeverMoreThanTwentyTilesFall) {
     rain_->start();
     // A hundred periods at once, with no tile moving meanwhile: only the cap holds the count down.
     auto& app = harness_->app();
@@ -72,7 +72,7 @@ TEST_F(RainTest, NeverMoreThanTwentyTilesFall) {
     EXPECT_EQ(layer_->numChildren(), 0u) << "the timer went with it";
 }
 
-TEST_F(RainTest, EachTileIsARandomTileFallingStraightDownAtAnEvenSpeed) {
+TEST_F(MenuRain, EachTileIsARandomTileFallingStraightDownAtAnEvenSpeed) {
     rain_->start();
     struct Seen {
         engine::ObjectRef tile;  // turns null once the tile is gone, so a new tile at its address is new
@@ -135,7 +135,7 @@ TEST_F(RainTest, EachTileIsARandomTileFallingStraightDownAtAnEvenSpeed) {
     EXPECT_GT(maxX, 70);
 }
 
-TEST_F(RainTest, ATileCoversTheDistanceAtAnEvenSpeed) {
+TEST_F(MenuRain, ATileCoversTheDistanceAtAnEvenSpeed) {
     rain_->start();
     harness_->advance(TileRain::PERIOD_MS + 1);
     ASSERT_EQ(layer_->numChildren(), 1u);
