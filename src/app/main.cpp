@@ -52,6 +52,11 @@ std::vector<fs::path> resourceCandidates() {
 // SDL falls back to a window-less driver when no display answers; that counts as none unless the
 // player asked for that driver by name.
 bool hasDisplay() {
+#ifdef __linux__
+    // Without a display server to name, probing would only add SDL's own complaints to the message.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        return false;
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* wanted = std::getenv("SDL_VIDEODRIVER");
