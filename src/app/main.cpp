@@ -141,6 +141,8 @@ int main(int argc, char** argv) {
     if (!line.headless && !hasDisplay()) {
         return fail(1, "no display to open a window on; run with --headless to play without one");
     }
+    // A headless run has no one to listen, and probing sound cards only fills the terminal.
+    if (line.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (line.headless) return runHeadless(line, std::move(config), gameOptions(line, dataDir, *resourceDir));
 
     std::string error;

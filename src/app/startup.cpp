@@ -46,6 +46,7 @@ Game::Game(engine::App& app, scenes::GameOptions options) : app_(app) {
     scenes::registerScenes(context);
     context.audioManager();
     context.ui();
+    context.adManager();
 
     // From here on only a debug build's log says anything.
     context.log().setEnabled(debugFlag);
@@ -55,6 +56,7 @@ Game::Game(engine::App& app, scenes::GameOptions options) : app_(app) {
     // The navigation flag starts set, so the back key waits for the first screen that takes it.
     engine::Links::hideStatusBar();
     context.log().write("App version: " + app_.device().appVersion);
+    context.adManager().initForDevice(app_.device());
 
     context.scenes().goTo(scenes::Scenes::intro);
 
@@ -91,10 +93,10 @@ bool Game::onKey(const engine::KeyEvent& event) {
     return true;
 }
 
-// Where the banner advert is taken down and brought back when the app goes to the background.
+// The banner advert is taken down while the app is in the background.
 void Game::onSystem(const engine::SystemEvent& event) {
-    if (event.type == engine::SystemEventType::Suspend) context_->log().write("App suspended");
-    if (event.type == engine::SystemEventType::Resume) context_->log().write("App resumed");
+    if (event.type == engine::SystemEventType::Suspend) context_->adManager().hideAd();
+    if (event.type == engine::SystemEventType::Resume) context_->adManager().showAd();
 }
 
 }  // namespace spectra::app

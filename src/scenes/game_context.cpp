@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "services/ad_banner.h"
 #include "services/market_code.h"
 #include "services/service_site.h"
 
@@ -52,6 +53,8 @@ GameContext::~GameContext() {
     app_.scenes().removeAll();
     app_.removeListener(pumpListener_);
     alerts_.reset();
+    ads_.reset();
+    adFacility_.reset();
     scores_.reset();
     links_.reset();
     http_.reset();
@@ -96,6 +99,15 @@ services::ScoreManager& GameContext::scoreManager() {
     return *scores_;
 }
 
+services::AdManager& GameContext::adManager() {
+    if (!ads_) {
+        adFacility_ = std::make_unique<services::DesktopAdFacility>();
+        ads_ = std::make_unique<services::AdManager>(http(), constants().BaseUrl(), core_->log(), *adFacility_,
+                                                     services::visibleScreenOrigin(app_));
+    }
+    return *ads_;
+}
+
 void GameContext::playSound(std::string_view name) {
     audioManager().playSound(name);
 }
@@ -105,6 +117,8 @@ void GameContext::SetIsNavigating(bool value) {
     log().write(std::string("Is Navigating: ") + (value ? "true" : "false"));
 }
 
-void GameContext::showAd(float /*y*/) {}
+void GameContext::showAd(float /*y*/) {
+    services::showAd(app_, adManager(), standardFont());
+}
 
 }  // namespace spectra::scenes

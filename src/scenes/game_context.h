@@ -12,6 +12,7 @@
 //   theme() tile() ui() audioManager() changeTheme()          the kit; tile and ui are remade
 //   standardFont()                                 the standard font's file
 //   scoreManager()                                 local high scores and the leaderboard client
+//   adManager()                                    advert configuration and banner
 //   playSound(name) SetIsNavigating(value) isNavigating() showAd(y)
 //   backKeyArmed() armBackKey()
 //   feedbackAddress()
@@ -32,6 +33,8 @@
 #include "engine/widgets/alert.h"
 #include "kit/kit_modules.h"
 #include "scenes/scene_names.h"
+#include "services/ad_facility.h"
+#include "services/ad_manager.h"
 #include "services/score_manager.h"
 
 namespace spectra::scenes {
@@ -108,6 +111,9 @@ class GameContext {
     std::string standardFont();
 
     services::ScoreManager& scoreManager();
+    // The advert configuration and banner; the desktop has no ad network, so only the simulator's
+    // placeholder ever shows there.
+    services::AdManager& adManager();
 
     void playSound(std::string_view name);
     // True from the moment a screen change is asked for until a screen that takes the back key is
@@ -132,6 +138,8 @@ class GameContext {
     std::unique_ptr<engine::Links> links_;
     std::unique_ptr<engine::Alerts> alerts_;
     std::unique_ptr<services::ScoreManager> scores_;
+    std::unique_ptr<services::AdFacility> adFacility_;
+    std::unique_ptr<services::AdManager> ads_;
     engine::ListenerId pumpListener_ = 0;
     bool isNavigating_ = true;
     bool backKeyArmed_ = false;
