@@ -16,6 +16,11 @@ MenuButton::MenuButton(GameContext& context, const std::string& label, const Men
     box_->setOnTouch([this](const engine::TouchEvent& event) { return onTouch(event); });
     label_ = &insert(context_.ui().newText(label, 0, 0, look_.font, LABEL_SIZE, look_.text.r, look_.text.g,
                                            look_.text.b, true));
+    // Our face runs wider than the one the buttons were laid out for: a label that would cross the
+    // outline is scaled down to sit inside it.
+    const float room = WIDTH - 2 * LABEL_MARGIN;
+    const float labelWidth = label_->mainText().width();
+    if (labelWidth > room) label_->setScale(room / labelWidth);
     name = label;
 }
 

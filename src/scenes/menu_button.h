@@ -28,6 +28,7 @@ class MenuButton : public engine::Group {
     static constexpr float OUTLINE_WIDTH = 2;
     static constexpr float BOX_ALPHA = 0.75f;
     static constexpr float LABEL_SIZE = 19;
+    static constexpr float LABEL_MARGIN = 6;
 
     MenuButton(GameContext& context, const std::string& label, const MenuButtonLook& look,
                std::function<void()> action);

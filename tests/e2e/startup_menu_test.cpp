@@ -59,6 +59,9 @@ TEST(MainMenu, LayoutOnBothContentSizes) {
             EXPECT_EQ(button->label().mainText().style().fontSize, 19);
             EXPECT_EQ(button->label().mainText().style().color, game.context().theme().color("text"));
             EXPECT_NE(button->label().shadowText(), nullptr);
+            // Every label stays inside its outline, however wide the face runs.
+            const auto label = button->label().mainText().contentBounds();
+            EXPECT_LT(label.width(), box.width() - 4) << labels[i];
         }
         const auto rate = menu.rateButton().contentBounds();
         EXPECT_FLOAT_EQ(rate.center().x, cx - 120);
