@@ -1,6 +1,8 @@
 // The fixture of the game-over and high-score screen tests.
 #include "results_fixture.h"
 
+#include "../support/refused_port.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -92,15 +94,7 @@ std::vector<std::string> TopListServer::targets() const {
 }
 
 std::string refusedSite() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
-    EXPECT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    return test::refusedSite();
 }
 
 std::string topListBody(int category, const std::vector<std::tuple<std::string, double, double>>& rows) {

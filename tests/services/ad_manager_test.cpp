@@ -13,11 +13,7 @@
 #include <string>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include "../support/refused_port.h"
 #include "ad_server.h"
 #include "recording_ad_facility.h"
 
@@ -32,17 +28,8 @@ using namespace std::chrono_literals;
 constexpr const char* ANDROID_REQUEST =
     "/services/ads/getadnetworkbydevice?appid=1&market=androidappstore&devicetype=phone";
 
-// A port that was just bound and let go again: connecting to it is refused.
 std::string refusedBaseUrl() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
-    EXPECT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/services/";
+    return test::refusedSite() + "/services/";
 }
 
 engine::DeviceFacts profile(const std::string& name) {

@@ -15,11 +15,7 @@
 #include <string>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include "../support/refused_port.h"
 #include "../core/temp_dir.h"
 #include "core/credential_store.h"
 #include "core/json_document.h"
@@ -49,17 +45,8 @@ PublicRecord game(std::int64_t score, double time) {
     return r;
 }
 
-// A port that was just bound and let go again: connecting to it is refused.
 std::string refusedBaseUrl() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
-    EXPECT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/services/";
+    return test::refusedSite() + "/services/";
 }
 
 class ScoreManagerTest : public ::testing::Test {
