@@ -231,6 +231,20 @@ TEST(GameplayColumnTapTest, PressReleasedInPlaceThenTapRemovesThatLetterOnly) {
     EXPECT_EQ(s.text("wordValue"), "0");
 }
 
+TEST(GameplayColumnTapTest, AShortDragOverASiteEdgeMovesTheLetterAndKeepsIt) {
+    // Pressed near the foot of site 1 and moved 8 units onto site 2: short enough for the platform to
+    // call it a tap, but the letter has moved, and the tap must not take it out again.
+    PlayScreen s;
+    for (int stack : {1, 2, 3}) s.tapStack(stack);
+    const Vec2 start = offset(s.sitePoint(1), 0, 14);
+    const Vec2 end = offset(start, 0, 8);
+    s.press(start);
+    s.moveTo(start, end, 2);
+    s.release(end);
+    EXPECT_EQ(s.word(), "ETA");
+    EXPECT_EQ(s.columnLetters(), "ETA");
+}
+
 TEST(GameplayColumnTapTest, ElevenLettersLockTheBoard) {
     PlayScreen s;
     for (int stack = 1; stack <= 11; ++stack) s.tapStack(stack);

@@ -103,6 +103,7 @@ void GameplayScene::buildParts() {
                                            [this](int site) {
                                                // A tap on a letter takes it back out; a tap on an empty site
                                                // does nothing.
+                                               if (touch_ && touch_->lastTouchMovedLetter()) return;
                                                if (column_->showsLetter(site)) turn_->RemoveLetter(site);
                                            });
 

@@ -36,7 +36,9 @@ bool TouchHandler::onTouch(const engine::TouchEvent& event) {
     const engine::Vec2 point{event.x, event.y};
     if (event.phase == engine::TouchPhase::Began) {
         // A second finger is not tracked, and a press only starts from idle.
-        if (!isIdle() || !press(point)) return false;
+        if (!isIdle()) return false;
+        movedLetter_ = false;
+        if (!press(point)) return false;
         touch_ = event.id;
         return true;
     }
@@ -285,6 +287,7 @@ void TouchHandler::columnEnded() {
     const int from = startIndex_;
     const int to = endIndex_;
     dragSite_ = 0;
+    movedLetter_ = to > 0 && to != from;
     if (to > 0) parts_.turn.MoveLetter(from, to);
 }
 

@@ -58,6 +58,9 @@ class TouchHandler {
     int hoverSite() const { return hoverSite_; }
     int endIndex() const { return endIndex_; }
     engine::DisplayObject* dragCopy() const { return dragCopy_.get(); }
+    // True when the last touch ended by moving a letter to another site: the tap the platform may
+    // also report for that short touch must not take the moved letter out again.
+    bool lastTouchMovedLetter() const { return movedLetter_; }
 
   private:
     engine::Vec2 start() const { return touchStart_; }
@@ -88,6 +91,7 @@ class TouchHandler {
     int startIndex_ = 0;
     int endIndex_ = 0;
     int hoverSite_ = 0;
+    bool movedLetter_ = false;
     engine::ObjectRef dragCopy_;
     engine::Group* copyLetters_ = nullptr;
     std::optional<engine::TouchId> touch_;
