@@ -59,8 +59,9 @@ THEMES = [
             "panel": ("#222A56", "#141A3A"),
             "panel_edge": ("#8E9CFF", 0.45),
             "accent": "#7FE3FF",
-            "slot": ("#02040E", 0.62),
-            "slot_rim": ("#A8B4FF", 0.24),
+            # Lighter than the sky behind it, so an idle site still reads on the darkest background.
+            "slot": ("#2A3470", 0.58),
+            "slot_rim": ("#B8C2FF", 0.50),
             "tab_idle": ("#1A2046", "#10142E"),
             "tab_text_idle": "#8D96C8",
             "tab_active": ("#9BEBFF", "#45BFE6"),
