@@ -1,5 +1,5 @@
-// A plain screen that stands in for one not built yet: the back-arrow background, its title and
-// the back control, so that every road of the menu leads somewhere and back.
+// A plain screen: the back-arrow background, a title and the back control. Tests stand it in for
+// a screen whose arrivals they watch.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // Every screen of the game and the one place that tells the screen manager how to build each.
 // A screen that lives in its own folder supplies its make function from there (its folder's
-// <name>.cmake adds the sources); until it does, a plain placeholder of the same name stands in.
+// <name>.cmake adds the sources).
 #pragma once
 
 #include <memory>
