@@ -18,7 +18,6 @@ constexpr std::int64_t NOW = 1'700'000'000;
 class AppStoredLogin : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("spectra-login-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         log_.startCapture();
     }
@@ -35,7 +34,10 @@ class AppStoredLogin : public ::testing::Test {
         return *settings_;
     }
 
-    std::filesystem::path dir_;
+    // Set here, not in SetUp: the file manager below takes its folder when the fixture is built, and
+    // an empty one would share the working folder with every other test running beside this one.
+    std::filesystem::path dir_ =
+        std::filesystem::temp_directory_path() / ("spectra-login-" + std::to_string(::getpid()));
     DebugLog log_;
     FileManager files_{dir_, dir_, log_};
     MemoryCredentialStore credentials_;
