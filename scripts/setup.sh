@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are missing (idempotent).
+# Installs the Debian packages that are missing (idempotent): those of scripts/packages.txt, or of
+# the lists named as arguments (scripts/packages-art.txt holds the art tools).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -vE '^\s*(#|$)' "$here/packages.txt")
+lists=("$@")
+[ ${#lists[@]} -gt 0 ] || lists=("$here/packages.txt")
+mapfile -t wanted < <(cat "${lists[@]}" | grep -vE '^\s*(#|$)')
 missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -15,5 +18,7 @@ echo "setup: installing ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq || echo "setup: apt-get update failed; trying with the cached lists"
-$sudo apt-get install -y --no-install-recommends "${missing[@]}"
+# Another set-up (a second checkout, an unattended upgrade) may hold the lock: wait for it.
+lock=(-o DPkg::Lock::Timeout=900)
+$sudo apt-get "${lock[@]}" update -qq || echo "setup: apt-get update failed; trying with the cached lists"
+$sudo apt-get "${lock[@]}" install -y --no-install-recommends "${missing[@]}"
