@@ -12,10 +12,6 @@ namespace {
 
 constexpr const char* CONFIGURATION_PATH = "ads/getadnetworkbydevice";
 
-bool isSuccess(long status) {
-    return status >= 200 && status < 300;
-}
-
 // The configuration a reply names, or absent with the reason for the debug log.
 std::optional<AdConfiguration> configurationOf(const std::string& body, std::string& why) {
     const auto value = decodeDocument(body);
@@ -89,7 +85,7 @@ void AdManager::accept(const engine::HttpResponse& reply) {
         log_.write("Unable to get the ad configuration: " + reply.errorMessage);
         return;
     }
-    if (!isSuccess(reply.status)) {
+    if (!reply.succeeded()) {
         log_.write("Unable to get the ad configuration: status " + std::to_string(reply.status));
         return;
     }

@@ -18,10 +18,6 @@ struct ScoreManager::Submission {
 
 namespace {
 
-bool isSuccess(long status) {
-    return status >= 200 && status < 300;
-}
-
 // The identifier the service issued, or absent for a reply the game cannot use.
 std::optional<std::string> deviceIdOf(const engine::HttpResponse& reply) {
     const auto value = decodeDocument(reply.body);
@@ -113,7 +109,7 @@ void ScoreManager::requestDeviceId(std::shared_ptr<Submission> submission) {
             self.finish(*submission);
             return;
         }
-        if (!isSuccess(reply.status)) {
+        if (!reply.succeeded()) {
             self.log_.write("Unable to get a device id: status " + std::to_string(reply.status));
             self.finish(*submission);
             return;
@@ -145,10 +141,12 @@ void ScoreManager::sendScore(std::shared_ptr<Submission> submission, const std::
                    const auto owner = alive.lock();
                    if (!owner) return;
                    ScoreManager& self = **owner;
+                   // Nothing is retried whatever the answer: the reply is for the debug log only.
                    if (reply.isError) {
                        self.log_.write("Unable to submit the score: " + reply.errorMessage);
                    } else {
-                       self.log_.write("no error, rank added");
+                       self.log_.write(reply.succeeded() ? "no error, rank added"
+                                                         : "The score was not ranked by the service");
                        self.log_.write(std::to_string(reply.status));
                        self.log_.write(reply.body);
                    }

@@ -179,26 +179,47 @@ TEST(HighScoreScreen, AnswersThatAreNoListGiveTheMessageOrNothing) {
         std::string site;  // empty: the test server
         TopListServer::Reply reply;
         bool message;
-        std::size_t rows;
+        std::vector<Row> rows;
     };
     const Case cases[] = {
-        {"refused", refusedSite(), {}, true, 0},
-        {"not JSON", "", {200, "<html>busy</html>", false}, true, 0},
-        {"server error page", "", {500, "Internal Server Error", false}, true, 0},
-        {"not an object", "", {200, "[1, 2]", false}, true, 0},
-        {"no Ranks", "", {200, R"({"Category": 1})", false}, true, 0},
-        {"Ranks not a list", "", {200, R"({"Category": 1, "Ranks": {"Name": "x"}})", false}, true, 0},
-        {"Category as text", "", {200, R"({"Category": "1", "Ranks": []})", false}, true, 0},
-        {"another category", "", {200, topListBody(2, {{"W", 1, 2}}), false}, false, 0},
-        {"a category past the lists", "", {200, topListBody(7, {{"W", 1, 2}}), false}, false, 0},
-        {"bad entries left out",
+        {"refused", refusedSite(), {}, true, {}},
+        {"not JSON", "", {200, "<html>busy</html>", false}, true, {}},
+        {"server error page", "", {500, "Internal Server Error", false}, true, {}},
+        // Only a 2xx answer is a list, as for every other request to the service.
+        {"server error with a list", "", {500, topListBody(1, {{"W", 1000, 2}}), false}, true, {}},
+        {"not found with a list", "", {404, topListBody(1, {{"W", 1000, 2}}), false}, true, {}},
+        {"not an object", "", {200, "[1, 2]", false}, true, {}},
+        {"no Ranks", "", {200, R"({"Category": 1})", false}, true, {}},
+        {"Ranks not a list", "", {200, R"({"Category": 1, "Ranks": {"Name": "x"}})", false}, true, {}},
+        {"Category as text", "", {200, R"({"Category": "1", "Ranks": []})", false}, true, {}},
+        {"another category", "", {200, topListBody(2, {{"W", 1, 2}}), false}, false, {}},
+        {"a category past the lists", "", {200, topListBody(7, {{"W", 1, 2}}), false}, false, {}},
+        {"bad rows left out, the rest shown",
          "",
          {200,
           R"({"Category": 1, "Ranks": [7, {"Name": 5, "PlayTime": 1, "Score": 1}, {"Name": "ok", "PlayTime": 2000, "Score": 5},
-             {"Name": "x"}, {"Name": "big", "PlayTime": 1e300, "Score": 1e15, "Extra": [1]}]})",
+             {"Name": "x"}, {"Name": "huge", "PlayTime": 1e300, "Score": 10}, {"Name": "rich", "PlayTime": 1, "Score": 1e15},
+             {"Name": "back", "PlayTime": -1, "Score": 10}, {"Name": "owes", "PlayTime": 1, "Score": -10},
+             {"Name": "half", "PlayTime": 1, "Score": 2.5}, {"Name": null, "PlayTime": 1, "Score": 1},
+             {"Name": "big", "PlayTime": 3600000, "Score": 999999999999, "Extra": [1]}]})",
           false},
          false,
-         2},
+         {{"1.", "ok", "00:00:02", "5"}, {"2.", "big", "01:00:00", "999,999,999,999"}}},
+        {"a name of bad bytes is mended, not the end of the list",
+         "",
+         {200,
+          "{\"Category\": 1, \"Ranks\": [{\"Name\": \"Zo\xC3\xAB\", \"PlayTime\": 1000, \"Score\": 30},"
+          " {\"Name\": \"B\xFF\xC3(d\", \"PlayTime\": 1000, \"Score\": 20},"
+          " {\"Name\": \"raw\ttab\", \"PlayTime\": 1000, \"Score\": 15},"
+          " {\"Name\": \"half\\ud800pair\", \"PlayTime\": 1000, \"Score\": 12},"
+          " {\"Name\": \"Line\\nbreak\\u0007\", \"PlayTime\": 1000, \"Score\": 10}]}",
+          false},
+         false,
+         {{"1.", "Zo\xC3\xAB", "00:00:01", "30"},
+          {"2.", "B?\?(d", "00:00:01", "20"},
+          {"3.", "raw tab", "00:00:01", "15"},
+          {"4.", "half?pair", "00:00:01", "12"},
+          {"5.", "Line break ", "00:00:01", "10"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,13 +236,26 @@ TEST(HighScoreScreen, AnswersThatAreNoListGiveTheMessageOrNothing) {
         if (c.message) {
             EXPECT_EQ(app.text("highscores.message"), NO_SCORES_MESSAGE);
         }
-        EXPECT_EQ(rowsShown(app).size(), c.rows);
-        if (c.rows == 2) {
-            EXPECT_EQ(rowsShown(app)[0], (Row{"1.", "ok", "00:00:02", "5"}));
-            EXPECT_EQ(rowsShown(app)[1][3], "1,000,000,000,000,000");
-        }
+        EXPECT_EQ(rowsShown(app), c.rows);
         EXPECT_EQ(app.current(), "highscores");
     }
+}
+
+// A reply far longer than any top-100 list (a broken or hostile service) shows its first 100 rows.
+TEST(HighScoreScreen, AReplyOfTwentyThousandRowsShowsTheFirstHundred) {
+    std::vector<std::tuple<std::string, double, double>> rows;
+    for (int i = 1; i <= 20000; ++i) rows.emplace_back("R" + std::to_string(i), 1000.0, 30000 - i);
+    TopListServer server;
+    server.answer("AllTime", {200, topListBody(3, rows), false});
+    DataDir data;
+    data.write("settings.json", R"({"highScoreTabIndex": 4})");
+    ResultsApp app({.site = server.site(), .data = &data});
+    app.showHighscores();
+    ASSERT_TRUE(app.waitFor([&] { return !rowsShown(app).empty(); }));
+    const auto shown = rowsShown(app);
+    ASSERT_EQ(shown.size(), 100u);
+    EXPECT_EQ(shown.back(), (Row{"100.", "R100", "00:00:01", "29,900"}));
+    EXPECT_EQ(app.find("highscores.onlineList")->findByName("highscores.row.101"), nullptr);
 }
 
 TEST(HighScoreScreen, ABuildWithoutAServiceShowsTheMessageForOnlineTabs) {

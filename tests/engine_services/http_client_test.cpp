@@ -218,6 +218,32 @@ TEST(HttpClientFailures, BrokenRepliesAreNetworkErrors) {
     }
 }
 
+// A server that hangs up on a kept-alive connection after reading the next request on it: libcurl
+// would send that request again on a new connection, and a POST must reach the server only once.
+TEST(HttpClientFailures, PostIsNeverSentTwice) {
+    testing::FirstRequestOnlyServer server;
+    HttpClient client;
+    const Outcome warmUp = runGet(client, server.url("/warm-up"));  // leaves a live connection behind
+    ASSERT_EQ(warmUp.response.body, "ok");
+    Outcome outcome;
+    client.post(server.url("/submit"), {{"Content-Type", "application/json"}}, "{}", recordInto(outcome));
+    ASSERT_TRUE(pumpUntil(client, [&] { return outcome.calls > 0; }));
+    EXPECT_EQ(server.countOf("POST /submit"), 1u);
+    EXPECT_EQ(outcome.response.body, "ok") << outcome.response.errorMessage;
+    // A GET may be sent again, and is: the kept-alive connection really was dropped under it.
+    const Outcome again = runGet(client, server.url("/warm-up"));
+    EXPECT_EQ(again.response.body, "ok");
+    EXPECT_EQ(server.countOf("GET /warm-up"), 3u);
+
+    // Hung up on without a reply on its own connection: a network error, and still one copy.
+    testing::FirstRequestOnlyServer hangsUp(false);
+    Outcome dropped;
+    client.post(hangsUp.url("/submit"), {}, "{}", recordInto(dropped));
+    ASSERT_TRUE(pumpUntil(client, [&] { return dropped.calls > 0; }));
+    EXPECT_TRUE(dropped.response.isError);
+    EXPECT_EQ(hangsUp.countOf("POST /submit"), 1u);
+}
+
 TEST(HttpClientFailures, OnlyWebAddressesAreFetched) {
     HttpClient client;
     for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/", "not a url", ""}) {

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,6 +95,94 @@ class SilentListener {
     int fd_ = -1;
     int port_ = 0;
     std::vector<int> fillers_;
+};
+
+// Keeps a connection alive after answering the first request on it, then reads the next request on
+// that connection and hangs up without a word, as a server restarting under a kept-alive client does.
+// With answerFirst false it hangs up on every request. Counts every request that arrived whole.
+class FirstRequestOnlyServer {
+  public:
+    explicit FirstRequestOnlyServer(bool answerFirst = true) : answerFirst_(answerFirst) {
+        fd_ = listenOnLoopback(16, port_);
+        acceptor_ = std::thread([this] { acceptLoop(); });
+    }
+    ~FirstRequestOnlyServer() {
+        stopping_ = true;
+        acceptor_.join();
+        for (auto& connection : connections_) connection.join();
+        ::close(fd_);
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    // Request lines ("POST /submit") in the order they arrived.
+    std::vector<std::string> received() const {
+        std::lock_guard lock(mutex_);
+        return received_;
+    }
+    std::size_t countOf(const std::string& requestLine) const {
+        std::size_t count = 0;
+        for (const auto& line : received()) count += line == requestLine ? 1 : 0;
+        return count;
+    }
+
+  private:
+    void acceptLoop() {
+        while (!stopping_) {
+            pollfd waiting{fd_, POLLIN, 0};
+            if (::poll(&waiting, 1, 20) <= 0) continue;
+            const int client = ::accept(fd_, nullptr, nullptr);
+            if (client >= 0) connections_.emplace_back([this, client] { serve(client); });
+        }
+    }
+    // One whole request (headers and a body of Content-Length bytes), or false when the peer left.
+    bool readRequest(int client, std::string& pending, std::string& requestLine) {
+        char buffer[4096];
+        for (;;) {
+            const auto headEnd = pending.find("\r\n\r\n");
+            if (headEnd != std::string::npos) {
+                std::size_t length = 0;
+                const auto at = pending.find("Content-Length:");
+                if (at != std::string::npos && at < headEnd)
+                    length = std::strtoul(pending.c_str() + at + 15, nullptr, 10);
+                if (pending.size() >= headEnd + 4 + length) {
+                    const std::string line = pending.substr(0, pending.find("\r\n"));
+                    requestLine = line.substr(0, line.rfind(' '));
+                    pending.erase(0, headEnd + 4 + length);
+                    return true;
+                }
+            }
+            pollfd waiting{client, POLLIN, 0};
+            if (stopping_) return false;
+            if (::poll(&waiting, 1, 20) <= 0) continue;
+            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            if (got <= 0) return false;
+            pending.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    void serve(int client) {
+        std::string pending;
+        std::string requestLine;
+        for (int served = 0; readRequest(client, pending, requestLine); ++served) {
+            {
+                std::lock_guard lock(mutex_);
+                received_.push_back(requestLine);
+            }
+            if (served > 0 || !answerFirst_) break;
+            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: keep-alive\r\n\r\nok";
+            ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+        }
+        ::close(client);
+    }
+
+    bool answerFirst_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread acceptor_;
+    std::vector<std::thread> connections_;  // only the acceptor thread adds to it
+    mutable std::mutex mutex_;
+    std::vector<std::string> received_;
 };
 
 }  // namespace spectra::engine::testing

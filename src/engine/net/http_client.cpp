@@ -128,6 +128,11 @@ HttpClient::RequestId HttpClient::start(const char* method, std::string url, Htt
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->requestBody.c_str());
         // A small body goes straight out; waiting for "100 Continue" only adds a round trip.
         if (curl_slist* grown = curl_slist_append(transfer->headers, "Expect:")) transfer->headers = grown;
+        // libcurl sends a request again, unasked, when a kept-alive connection turns out dead after
+        // it went out; the server may have acted on the first copy, so a POST gets a connection of
+        // its own that is never reused, and is sent exactly once.
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     } else {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }

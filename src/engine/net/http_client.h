@@ -24,6 +24,10 @@ struct HttpResponse {
     long status = 0;
     std::string body;
     std::string errorMessage;  // why it failed, for the debug log
+
+    // The one rule for every service reply: only a 2xx status carries a body worth reading; any other
+    // status counts, as a network error does, as a request that did not succeed, whatever its body.
+    bool succeeded() const { return !isError && status >= 200 && status < 300; }
 };
 
 struct HttpOptions {

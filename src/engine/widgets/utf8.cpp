@@ -39,7 +39,38 @@ std::size_t sequenceLength(std::string_view text, std::size_t i) {
     return need;
 }
 
+// A C0 control, DEL or a C1 control (U+0080..U+009F) in the well-formed sequence of n bytes at i.
+bool isControl(std::string_view text, std::size_t i, std::size_t n) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (n == 1) return c < 0x20 || c == 0x7F;
+    return n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+}
+
 }  // namespace
+
+std::size_t wellFormedLength(std::string_view text, std::size_t i) {
+    return i < text.size() ? sequenceLength(text, i) : 0;
+}
+
+std::string repairLine(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = sequenceLength(text, i);
+        if (n == 0) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        if (isControl(text, i, n)) {
+            out += ' ';
+        } else {
+            out.append(text.substr(i, n));
+        }
+        i += n;
+    }
+    return out;
+}
 
 std::size_t length(std::string_view text) {
     std::size_t count = 0;
@@ -73,10 +104,8 @@ std::string sanitizeLine(std::string_view text) {
             // "\r\n" is one line break, so a pasted "first\r\nlast" gets one space
         } else if (n == 1 && (c == '\t' || c == '\n' || c == '\r')) {
             out += ' ';
-        } else if (n == 1 && (c < 0x20 || c == 0x7F)) {
-            // other control characters are dropped
-        } else if (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-            // C1 controls (U+0080..U+009F) too
+        } else if (isControl(text, i, n)) {
+            // other control characters, C1 included, are dropped
         } else {
             out.append(text.substr(i, n));
         }

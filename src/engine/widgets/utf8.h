@@ -1,4 +1,4 @@
-// UTF-8 by whole code points, for the text field's caret, limit and backspace.
+// UTF-8 by whole code points, for the text field's caret, limit and backspace and for names from the web.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,11 @@ std::size_t offsetOf(std::string_view text, std::size_t index);
 // Keeps well-formed code points other than control characters; tabs and line breaks become spaces,
 // since the field has one line. Anything malformed is dropped.
 std::string sanitizeLine(std::string_view text);
+// Every character a line of someone else's text can safely show: malformed bytes become "?" and
+// every control character a space, so a name from the web keeps its length and its place in a row.
+std::string repairLine(std::string_view text);
+// Length in bytes of the well-formed code point at text[i], or 0 when the bytes there are malformed.
+std::size_t wellFormedLength(std::string_view text, std::size_t i);
 // The first count code points.
 std::string_view prefix(std::string_view text, std::size_t count);
 

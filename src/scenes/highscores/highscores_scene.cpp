@@ -204,10 +204,14 @@ void HighscoresScene::onReply(std::uint64_t load, const engine::HttpResponse& re
         showMessage();
         return;
     }
+    if (!response.succeeded()) {
+        context_.log().write("High scores: no list: status " + std::to_string(response.status));
+        showMessage();
+        return;
+    }
     const auto list = parseTopList(response.body);
     if (!list) {
-        context_.log().write("High scores: the list could not be read (status " +
-                             std::to_string(response.status) + ")");
+        context_.log().write("High scores: the list could not be read");
         showMessage();
         return;
     }

@@ -31,8 +31,11 @@ inline constexpr int LOCAL_TAB = 1;
 const TabCategory& categoryOf(int tabIndex);
 
 inline constexpr std::size_t NAME_BYTES = 13;
-// A reply's play time beyond this many milliseconds (some 30 years) is shown as this.
+// The most rows a top-100 reply can have; a longer one is cut there.
+inline constexpr std::size_t MAX_ONLINE_ROWS = 100;
+// Beyond these (some 30 years of play, a score no game of 125 tiles reaches) a reply's row is no game.
 inline constexpr double MAX_PLAY_TIME_MS = 1e12;
+inline constexpr double MAX_ONLINE_SCORE = 1e12;
 
 struct ScoreRow {
     std::string Name;
@@ -59,8 +62,10 @@ struct TopList {
     int Category = 0;
     std::vector<ScoreRow> Ranks;
 };
-// Absent unless the body is an object with a number Category and a list Ranks. Entries that are not
-// objects with a text Name and number PlayTime and Score are left out; other fields are ignored.
+// Absent unless the body is an object with a number Category and a list Ranks. Decoded row by row: a
+// row that is not an object with a text Name and non-negative numbers PlayTime and Score (a whole one)
+// within the limits above is left out; a name's malformed bytes show as "?" and its control characters
+// as spaces; only the first MAX_ONLINE_ROWS good rows are kept; other fields are ignored.
 std::optional<TopList> parseTopList(std::string_view body);
 
 // baseUrl ends in "/services/"; every value goes through the one percent-encoding helper.
