@@ -57,16 +57,14 @@ struct PlayApp {
         context = std::make_unique<scenes::GameContext>(harness->app(), std::move(options));
         context->settings().ToggleHandPosition("left");
         scenes::registerScenes(*context);
-        engine::SceneParams params;
-        params.set("isNewGame", true);
-        context->scenes().goTo(scenes::Scenes::gameplay, 0, std::move(params));
+        context->navigator().goTo<scenes::gameplay::GameplayScene>({}, {.isNewGame = true});
         harness->frame();
         for (int stack : {1, 2, 3, 4}) harness->tap(stackPoint(stack).x, stackPoint(stack).y);
         harness->render();
     }
     scenes::gameplay::TouchHandler::State touchState() {
-        auto* scene =
-            dynamic_cast<scenes::gameplay::GameplayScene*>(context->scenes().find(scenes::Scenes::gameplay));
+        auto* scene = dynamic_cast<scenes::gameplay::GameplayScene*>(
+            context->scenes().find(scenes::gameplay::GameplayScene::NAME));
         return scene->touchHandler().state();
     }
     ~PlayApp() {

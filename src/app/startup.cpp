@@ -6,6 +6,8 @@
 
 #include "engine/platform/links.h"
 #include "scenes/back_control.h"
+#include "scenes/intro/intro.h"
+#include "scenes/menu/menu.h"
 #include "scenes/scene_registry.h"
 
 namespace spectra::app {
@@ -58,7 +60,7 @@ Game::Game(engine::App& app, scenes::GameOptions options) : app_(app) {
     context.log().write("App version: " + app_.device().appVersion);
     context.adManager().initForDevice(app_.device());
 
-    context.scenes().goTo(scenes::Scenes::intro);
+    context.navigator().goTo<scenes::IntroScene>();
 
     // Escape on the desktop is the back key, so the back rules hold on every platform; a back key
     // that the game leaves alone (on the menu) does nothing on the desktop.
@@ -76,20 +78,18 @@ Game::~Game() {
 bool Game::onKey(const engine::KeyEvent& event) {
     if (event.keyName != "back") return false;
     auto& context = *context_;
-    if (context.isNavigating() || context.scenes().isTransitioning()) {
+    if (context.navigator().isNavigating() || context.scenes().isTransitioning()) {
         context.log().write("Hardware back button ignored");
         return true;
     }
-    if (context.scenes().current() == scenes::Scenes::menu) return false;
+    if (context.scenes().current() == scenes::MenuScene::NAME) return false;
     if (event.phase == engine::KeyPhase::Down) {
         context.armBackKey();
         return true;
     }
     if (!context.backKeyArmed()) return false;
-    context.playSound("click");
     if (context.ui().isBusy()) context.ui().busyIcon("Remove");
-    context.SetIsNavigating(true);
-    context.scenes().goTo(scenes::Scenes::menu, scenes::BACK_TO_MENU_FADE_MS);
+    context.navigator().goTo<scenes::MenuScene>({.fadeMs = scenes::BACK_TO_MENU_FADE_MS, .click = true});
     return true;
 }
 

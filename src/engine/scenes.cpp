@@ -20,8 +20,11 @@ Scene* SceneManager::find(const std::string& name) const {
     return it == scenes_.end() ? nullptr : it->second.get();
 }
 
-Scene* SceneManager::build(const std::string& name, const SceneParams& params) {
-    if (Scene* kept = find(name)) return kept;
+Scene* SceneManager::build(const std::string& name, const Arrival& arrival) {
+    if (Scene* kept = find(name)) {
+        if (arrival) arrival(*kept);
+        return kept;
+    }
     auto it = factories_.find(name);
     if (it == factories_.end() || !it->second) return nullptr;
     std::unique_ptr<Scene> scene = it->second();
@@ -33,22 +36,23 @@ Scene* SceneManager::build(const std::string& name, const SceneParams& params) {
     scene->view_ = &view;
     Scene* raw = scene.get();
     scenes_[name] = std::move(scene);
-    raw->create(params);
+    if (arrival) arrival(*raw);
+    raw->create();
     return raw;
 }
 
-bool SceneManager::goTo(const std::string& name, double fadeMs, SceneParams params) {
+bool SceneManager::goTo(const std::string& name, double fadeMs, Arrival arrival) {
     if (!has(name) && !find(name)) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "no scene named %s", name.c_str());
         return false;
     }
     if (fade_ || changing_) {
-        pending_ = Pending{name, fadeMs, std::move(params)};
+        pending_ = Pending{name, fadeMs, std::move(arrival)};
         return true;
     }
     if (name == current_) return false;
     changing_ = true;
-    Scene* next = build(name, params);
+    Scene* next = build(name, arrival);
     if (next == nullptr) {
         changing_ = false;
         return false;
@@ -59,8 +63,8 @@ bool SceneManager::goTo(const std::string& name, double fadeMs, SceneParams para
     layer_.toFront(next->view());
     next->view().isVisible = true;
     next->view().alpha = fadeMs > 0 ? 0 : 1;
-    next->show(ScenePhase::Will, params);
-    fade_ = Fade{current_, name, clock_.now(), std::max(0.0, fadeMs), std::move(params)};
+    next->show(ScenePhase::Will);
+    fade_ = Fade{current_, name, clock_.now(), std::max(0.0, fadeMs)};
     changing_ = false;
     if (fadeMs <= 0) finish();
     return true;
@@ -96,12 +100,12 @@ void SceneManager::finish() {
     current_ = f.to;
     fade_.reset();
     if (Scene* old = find(f.from)) old->hide(ScenePhase::Did);
-    if (Scene* next = find(f.to)) next->show(ScenePhase::Did, f.params);
+    if (Scene* next = find(f.to)) next->show(ScenePhase::Did);
     changing_ = false;
     if (pending_) {
         Pending p = std::move(*pending_);
         pending_.reset();
-        goTo(p.name, p.fadeMs, std::move(p.params));
+        goTo(p.name, p.fadeMs, std::move(p.arrival));
     }
 }
 

@@ -1,8 +1,7 @@
-// Named screens with create, show, hide and destroy, parameters for the next screen, and fades
-// between them. Hidden scenes are kept (their views invisible) until removed.
+// Named screens with create, show, hide and destroy, and fades between them. Hidden scenes are kept
+// (their views invisible) until removed.
 #pragma once
 
-#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,26 +15,6 @@
 
 namespace spectra::engine {
 
-// Values handed to the next scene by name: params.set("isNewGame", true); params.get<bool>("isNewGame").
-class SceneParams {
-  public:
-    template <class T>
-    SceneParams& set(const std::string& key, T value) {
-        values_[key] = std::move(value);
-        return *this;
-    }
-    // Null when absent or of another type.
-    template <class T>
-    const T* get(const std::string& key) const {
-        const auto it = values_.find(key);
-        return it == values_.end() ? nullptr : std::any_cast<T>(&it->second);
-    }
-    bool has(const std::string& key) const { return values_.count(key) != 0; }
-
-  private:
-    std::unordered_map<std::string, std::any> values_;
-};
-
 enum class ScenePhase { Will, Did };
 
 // A screen. Its view is a group in the scene layer, built in create() and kept while hidden.
@@ -46,9 +25,9 @@ class Scene {
     Group& view() { return *view_; }
     const std::string& name() const { return name_; }
 
-    virtual void create(const SceneParams& /*params*/) {}
+    virtual void create() {}
     // Will: about to fade in (it is visible at opacity 0); Did: fully shown.
-    virtual void show(ScenePhase /*phase*/, const SceneParams& /*params*/) {}
+    virtual void show(ScenePhase /*phase*/) {}
     // Will: about to fade out; Did: gone from the screen.
     virtual void hide(ScenePhase /*phase*/) {}
     // Before the scene and its view are discarded.
@@ -63,6 +42,9 @@ class Scene {
 class SceneManager {
   public:
     using Factory = std::function<std::unique_ptr<Scene>()>;
+    // Hands a visit what it needs: called on the scene before create() when it is built for this
+    // visit, else before its show(Will).
+    using Arrival = std::function<void(Scene&)>;
 
     SceneManager(Group& layer, const Clock& clock);
     ~SceneManager();
@@ -74,9 +56,9 @@ class SceneManager {
     // Builds the scene if it is not kept, then: new create (if built now), old hide Will, new show Will,
     // the old view fades out in the first half of fadeMs and the new one in during the second half, old
     // hide Did, new show Did. With fadeMs 0 all of it happens before goTo returns. A request during a
-    // fade runs when that fade ends (the latest request wins). False for an unknown name or the
-    // current scene.
-    bool goTo(const std::string& name, double fadeMs = 0, SceneParams params = {});
+    // fade runs when that fade ends (the latest request wins, with its arrival). False for an
+    // unknown name or the current scene.
+    bool goTo(const std::string& name, double fadeMs = 0, Arrival arrival = {});
 
     // Destroys a kept hidden scene; the current scene cannot be removed.
     bool remove(const std::string& name);
@@ -98,14 +80,13 @@ class SceneManager {
         std::string to;
         double start = 0;
         double duration = 0;
-        SceneParams params;
     };
     struct Pending {
         std::string name;
         double fadeMs = 0;
-        SceneParams params;
+        Arrival arrival;
     };
-    Scene* build(const std::string& name, const SceneParams& params);
+    Scene* build(const std::string& name, const Arrival& arrival);
     void finish();
     void destroy(const std::string& name);
 

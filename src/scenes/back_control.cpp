@@ -1,6 +1,8 @@
 // The back control.
 #include "scenes/back_control.h"
 
+#include "scenes/menu/menu.h"
+
 namespace spectra::scenes {
 
 engine::Rectangle& addBackControl(GameContext& context, engine::Group& group) {
@@ -21,9 +23,7 @@ engine::Rectangle& addBackControl(GameContext& context, engine::Group& group) {
 }
 
 void goBackToMenu(GameContext& context) {
-    context.playSound("click");
-    context.SetIsNavigating(true);
-    context.scenes().goTo(Scenes::menu, BACK_TO_MENU_FADE_MS);
+    context.navigator().goTo<MenuScene>({.fadeMs = BACK_TO_MENU_FADE_MS, .click = true});
 }
 
 }  // namespace spectra::scenes

@@ -16,7 +16,7 @@ inline constexpr double BACK_TO_MENU_FADE_MS = 200;
 // Added on top of the group; its name is "backControl".
 engine::Rectangle& addBackControl(GameContext& context, engine::Group& group);
 
-// What the back control and the back key do: click, the navigation flag, and to the menu.
+// What the back control and the back key do: the click, and to the menu.
 void goBackToMenu(GameContext& context);
 
 }  // namespace spectra::scenes

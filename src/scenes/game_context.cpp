@@ -1,4 +1,4 @@
-// The game context: modules made on first use, the process-wide functions and flags.
+// The game context: modules made on first use, and the functions and flags a run shares.
 #include "scenes/game_context.h"
 
 #include <utility>
@@ -40,6 +40,7 @@ GameContext::GameContext(engine::App& app, GameOptions options) : app_(app), opt
     core_ = std::make_unique<CoreModules>(std::move(config), std::move(options_.core));
     mixer_ = std::make_unique<engine::SoundMixer>(core_->log());
     kit_ = std::make_unique<kit::KitModules>(app_, core_->files(), core_->settings(), core_->log(), *mixer_);
+    navigator_ = std::make_unique<Navigator>(app_.scenes(), core_->log(), [this] { playSound("click"); });
     // Web replies and finished submissions reach the game only from the loop.
     pumpListener_ = app_.addFrameListener([this](double) {
         if (http_) http_->pump();
@@ -52,6 +53,7 @@ GameContext::GameContext(engine::App& app, GameOptions options) : app_(app), opt
 GameContext::~GameContext() {
     app_.scenes().removeAll();
     app_.removeListener(pumpListener_);
+    navigator_.reset();
     alerts_.reset();
     ads_.reset();
     adFacility_.reset();
@@ -102,8 +104,8 @@ services::ScoreManager& GameContext::scoreManager() {
 services::AdManager& GameContext::adManager() {
     if (!ads_) {
         adFacility_ = std::make_unique<services::DesktopAdFacility>();
-        ads_ = std::make_unique<services::AdManager>(http(), constants().BaseUrl(), core_->log(), *adFacility_,
-                                                     services::visibleScreenOrigin(app_));
+        ads_ = std::make_unique<services::AdManager>(http(), constants().BaseUrl(), core_->log(),
+                                                     *adFacility_, services::visibleScreenOrigin(app_));
     }
     return *ads_;
 }
@@ -112,12 +114,7 @@ void GameContext::playSound(std::string_view name) {
     audioManager().playSound(name);
 }
 
-void GameContext::SetIsNavigating(bool value) {
-    isNavigating_ = value;
-    log().write(std::string("Is Navigating: ") + (value ? "true" : "false"));
-}
-
-void GameContext::showAd(float /*y*/) {
+void GameContext::showAd() {
     services::showAd(app_, adManager(), standardFont());
 }
 

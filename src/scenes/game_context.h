@@ -1,22 +1,8 @@
-// The game context: the one registry of everything a run of the game shares, and the only
-// process-wide state of the game. Start-up makes one; every screen gets it by reference in its
-// constructor; a test makes a whole fresh one around its own headless app.
-//
-//   GameContext(engine::App&, GameOptions)     modules are made on first use through it
-//   app() scenes() timers() tweens() device()  the engine
-//   centerX() centerY() contentWidth() contentHeight()
-//   core() files() settings() log() constants()             the rules layer (CoreModules)
-//   gameData() discardGameData()                 the running game; dropped before a new game
-//   dictionary() hasDictionary() dictionaryLoaded()         the word list, made once per run
-//   mixer() http() links() alerts()               engine services
-//   theme() tile() ui() audioManager() changeTheme()          the kit; tile and ui are remade
-//   standardFont()                                 the standard font's file
-//   scoreManager()                                 local high scores and the leaderboard client
-//   adManager()                                    advert configuration and banner
-//   playSound(name) SetIsNavigating(value) isNavigating() showAd(y)
-//   backKeyArmed() armBackKey()
-//   feedbackAddress()
-// Screen names are in Scenes (scene_names.h); registerScenes() (scene_registry.h) adds them all.
+// The game context: the registry of everything one run of the game shares. Start-up makes one;
+// every screen gets it by reference in its constructor; a test makes a whole fresh one around its
+// own headless app. Nothing in it is process-wide: the engine keeps the only such state (the
+// running app's resources, for texts and images that measure themselves, and the objects removed
+// during an event handler, freed after it returns).
 #pragma once
 
 #include <filesystem>
@@ -32,7 +18,7 @@
 #include "engine/platform/links.h"
 #include "engine/widgets/alert.h"
 #include "kit/kit_modules.h"
-#include "scenes/scene_names.h"
+#include "scenes/navigator.h"
 #include "services/ad_facility.h"
 #include "services/ad_manager.h"
 #include "services/score_manager.h"
@@ -116,12 +102,10 @@ class GameContext {
     services::AdManager& adManager();
 
     void playSound(std::string_view name);
-    // True from the moment a screen change is asked for until a screen that takes the back key is
-    // fully shown; the back key does nothing while it is set.
-    void SetIsNavigating(bool value);
-    bool isNavigating() const { return isNavigating_; }
-    // The banner advert; the argument is not used.
-    void showAd(float y);
+    // Every change of screen goes through it.
+    Navigator& navigator() { return *navigator_; }
+    // The banner advert, where the ad manager places it.
+    void showAd();
 
     bool backKeyArmed() const { return backKeyArmed_; }
     void armBackKey() { backKeyArmed_ = true; }
@@ -141,7 +125,7 @@ class GameContext {
     std::unique_ptr<services::AdFacility> adFacility_;
     std::unique_ptr<services::AdManager> ads_;
     engine::ListenerId pumpListener_ = 0;
-    bool isNavigating_ = true;
+    std::unique_ptr<Navigator> navigator_;
     bool backKeyArmed_ = false;
 };
 

@@ -1,20 +1,30 @@
-// The screen table.
-#include "scenes/scene_registry.h"
+// The screen table: a new screen is one line here (and its folder in CMakeLists.txt).
+
+#include <memory>
+
+#include "scenes/about/about.h"
+#include "scenes/gameover/gameover_scene.h"
+#include "scenes/gameplay/gameplay_scene.h"
+#include "scenes/help/help.h"
+#include "scenes/highscores/highscores_scene.h"
+#include "scenes/intro/intro.h"
+#include "scenes/loading/loading.h"
+#include "scenes/menu/menu.h"
+#include "scenes/settings/settings.h"
 
 namespace spectra::scenes {
+namespace {
+
+template <class... S>
+void add(GameContext& context) {
+    (context.scenes().add(S::NAME, [&context] { return std::make_unique<S>(context); }), ...);
+}
+
+}  // namespace
 
 void registerScenes(GameContext& context) {
-    using Maker = std::unique_ptr<engine::Scene> (*)(GameContext&);
-    const std::pair<const char*, Maker> table[] = {
-        {Scenes::intro, makeIntroScene},       {Scenes::menu, makeMenuScene},
-        {Scenes::loading, makeLoadingScene},   {Scenes::gameplay, makeGameplayScene},
-        {Scenes::gameover, makeGameoverScene}, {Scenes::highscores, makeHighscoresScene},
-        {Scenes::help, makeHelpScene},         {Scenes::settings, makeSettingsScene},
-        {Scenes::about, makeAboutScene},
-    };
-    for (const auto& [name, make] : table) {
-        context.scenes().add(name, [&context, make = make] { return make(context); });
-    }
+    add<IntroScene, MenuScene, LoadingScene, gameplay::GameplayScene, gameover::GameoverScene,
+        highscores::HighscoresScene, HelpScene, SettingsScene, AboutScene>(context);
 }
 
 }  // namespace spectra::scenes

@@ -10,6 +10,7 @@
 #include "engine/text.h"
 #include "kit/text_group.h"
 #include "kit/tile_view.h"
+#include "scenes/gameplay/gameplay_scene.h"
 #include "scenes/scene_registry.h"
 
 namespace spectra::e2e {
@@ -97,9 +98,7 @@ PlayScreen::PlayScreen(PlayOptions options) : options_(std::move(options)), hand
     context_->settings().SetBlinkAnimation(options_.blink);
     scenes::registerScenes(*context_);
 
-    engine::SceneParams params;
-    params.set("isNewGame", options_.isNewGame);
-    context_->scenes().goTo(scenes::Scenes::gameplay, 0, std::move(params));
+    context_->navigator().goTo<scenes::gameplay::GameplayScene>({}, {.isNewGame = options_.isNewGame});
     harness_->frame();
 }
 
@@ -111,8 +110,8 @@ PlayScreen::~PlayScreen() {
 }
 
 scenes::gameplay::GameplayScene& PlayScreen::scene() {
-    auto* scene =
-        dynamic_cast<scenes::gameplay::GameplayScene*>(context_->scenes().find(scenes::Scenes::gameplay));
+    auto* scene = dynamic_cast<scenes::gameplay::GameplayScene*>(
+        context_->scenes().find(scenes::gameplay::GameplayScene::NAME));
     if (scene == nullptr) throw std::runtime_error("no play screen");
     return *scene;
 }

@@ -21,7 +21,7 @@ TEST(GameplayLifeTest, LoadedGameStartsWithAnEmptyWordAndTheWordButtonsOff) {
     EXPECT_FLOAT_EQ(s.harness().findByName("button.pause")->alpha, 1);
     EXPECT_FLOAT_EQ(s.harness().findByName("button.end")->alpha, 1);
     EXPECT_FALSE(s.app().idleTimerEnabled());  // kept awake while playing
-    EXPECT_FALSE(s.context().isNavigating());
+    EXPECT_FALSE(s.context().navigator().isNavigating());
 }
 
 TEST(GameplayLifeTest, WithoutASaveToContinueANewGameIsDealt) {
@@ -59,7 +59,7 @@ TEST(GameplayLifeTest, PauseSavesAndContinueShowsTheSameGame) {
     s.advance(5000);
     s.removeSave();
     s.tap(s.pauseButton());
-    EXPECT_TRUE(s.context().isNavigating());
+    EXPECT_TRUE(s.context().navigator().isNavigating());
     s.advance(500);
     ASSERT_EQ(s.context().scenes().current(), "menu");
     EXPECT_TRUE(s.saveExists());  // written as the screen hid
@@ -74,9 +74,7 @@ TEST(GameplayLifeTest, PauseSavesAndContinueShowsTheSameGame) {
     EXPECT_FALSE(s.saveExists());
     EXPECT_DOUBLE_EQ(s.game().Data.Public.TotalGameTime, played);
 
-    engine::SceneParams params;
-    params.set("isNewGame", false);
-    s.context().scenes().goTo("gameplay", 400, std::move(params));
+    s.context().navigator().goTo<scenes::gameplay::GameplayScene>({.fadeMs = 400}, {.isNewGame = false});
     s.advance(500);
     ASSERT_EQ(s.context().scenes().current(), "gameplay");
     EXPECT_EQ(s.word(), "TEA");
@@ -96,9 +94,7 @@ TEST(GameplayLifeTest, HandChangedWhilePausedMovesEverythingOnReturn) {
     s.tap(s.pauseButton());
     s.advance(500);
     s.context().settings().ToggleHandPosition("right");
-    engine::SceneParams params;
-    params.set("isNewGame", false);
-    s.context().scenes().goTo("gameplay", 400, std::move(params));
+    s.context().navigator().goTo<scenes::gameplay::GameplayScene>({.fadeMs = 400}, {.isNewGame = false});
     s.advance(500);
     s.setHand("right");
 

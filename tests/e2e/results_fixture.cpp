@@ -16,6 +16,8 @@
 
 #include "engine/text.h"
 #include "kit/text_group.h"
+#include "scenes/gameover/gameover_scene.h"
+#include "scenes/highscores/highscores_scene.h"
 
 namespace spectra::e2e::results {
 
@@ -162,28 +164,26 @@ ResultsApp::~ResultsApp() {
 }
 
 scenes::gameover::GameoverScene& ResultsApp::gameover() {
-    auto* scene =
-        dynamic_cast<scenes::gameover::GameoverScene*>(context().scenes().find(scenes::Scenes::gameover));
+    auto* scene = dynamic_cast<scenes::gameover::GameoverScene*>(
+        context().scenes().find(scenes::gameover::GameoverScene::NAME));
     if (scene == nullptr) throw std::runtime_error("no game-over screen");
     return *scene;
 }
 
 scenes::highscores::HighscoresScene& ResultsApp::highscores() {
     auto* scene = dynamic_cast<scenes::highscores::HighscoresScene*>(
-        context().scenes().find(scenes::Scenes::highscores));
+        context().scenes().find(scenes::highscores::HighscoresScene::NAME));
     if (scene == nullptr) throw std::runtime_error("no high-score screen");
     return *scene;
 }
 
 void ResultsApp::showGameOver(PublicRecord& game) {
-    engine::SceneParams params;
-    params.set("gameData", &game);
-    context().scenes().goTo(scenes::Scenes::gameover, 400, std::move(params));
+    context().navigator().goTo<scenes::gameover::GameoverScene>({.fadeMs = 400}, {.record = &game});
     run(450);
 }
 
 void ResultsApp::showHighscores() {
-    context().scenes().goTo(scenes::Scenes::highscores, 400);
+    context().navigator().goTo<scenes::highscores::HighscoresScene>({.fadeMs = 400});
     run(450);
 }
 

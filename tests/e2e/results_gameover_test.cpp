@@ -10,6 +10,8 @@
 #include "kit/text_group.h"
 #include "kit/tile_view.h"
 #include "results_fixture.h"
+#include "scenes/gameover/gameover_scene.h"
+#include "scenes/menu/menu.h"
 
 namespace spectra::e2e::results {
 namespace {
@@ -83,9 +85,7 @@ TEST(GameOverScreen, BestWordGrowsOneTilePerFiftyMilliseconds) {
     ResultsApp app;
     // Eleven letters with every colour and every site type among them.
     PublicRecord game = finishedGame(900, 60000, "STRAWBERRYS", "RGBYPRGBYPR", "01234000000");
-    engine::SceneParams params;
-    params.set("gameData", &game);
-    app.context().scenes().goTo(scenes::Scenes::gameover, 0, std::move(params));
+    app.context().navigator().goTo<scenes::gameover::GameoverScene>({}, {.record = &game});
     EXPECT_EQ(bestTiles(app), 0);
     app.harness().advance(49);
     EXPECT_EQ(bestTiles(app), 0);
@@ -181,7 +181,7 @@ TEST(GameOverScreen, SubmitStoresTheGameAndWaitsForTheLeaderboardBeforeLeaving) 
     app.run(3000);
     EXPECT_EQ(app.current(), "gameover");
     EXPECT_TRUE(app.context().ui().isBusy());
-    EXPECT_TRUE(app.context().isNavigating() == false);
+    EXPECT_TRUE(app.context().navigator().isNavigating() == false);
     app.tap("gameover.submit");
     app.run(100);
 
@@ -276,7 +276,7 @@ TEST(GameOverScreen, BackControlLeavesWithoutSubmitting) {
     app.showGameOver(game);
     app.typeName(" New");
     app.tap("backControl");
-    EXPECT_TRUE(app.context().isNavigating());
+    EXPECT_TRUE(app.context().navigator().isNavigating());
     app.run(250);
     EXPECT_EQ(app.current(), "highscores");
     app.run(500);
@@ -322,7 +322,7 @@ TEST(GameOverScreen, ASubmissionThatEndsAfterThePlayerLeftDoesNotPullTheScreenAw
     app.run(300);
     ASSERT_EQ(app.current(), "highscores");
     EXPECT_FALSE(app.context().ui().isBusy());
-    app.context().scenes().goTo(scenes::Scenes::menu, 0);
+    app.context().navigator().goTo<scenes::MenuScene>();
     server.release();
     app.run(1000);
     EXPECT_EQ(app.current(), "menu");

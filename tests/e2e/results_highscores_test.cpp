@@ -336,7 +336,7 @@ TEST(HighScoreScreen, AnAnswerAfterLeavingBuildsNothing) {
     ASSERT_TRUE(app.waitFor([&] { return server.targets().size() == 1; }));
     ASSERT_TRUE(app.context().ui().isBusy());
     app.tap("backControl");
-    EXPECT_TRUE(app.context().isNavigating());
+    EXPECT_TRUE(app.context().navigator().isNavigating());
     app.run(300);
     EXPECT_EQ(app.current(), "menu");
     EXPECT_FALSE(app.context().ui().isBusy());

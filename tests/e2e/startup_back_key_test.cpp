@@ -1,13 +1,10 @@
 // The back key (Escape on the desktop): live on the screens that clear the navigation flag, dead
 // on the intro, the instructions, the loading screen and during any change of screen, and left
 // alone on the menu.
-#include "scenes/scene_names.h"
 #include "startup_fixture.h"
 
 namespace spectra::e2e {
 namespace {
-
-namespace S = scenes::Scenes;
 
 TEST(StartupBackKey, OnAScreenThatTakesItClicksAndFadesToTheMenuIn200Ms) {
     const std::pair<const char*, const char*> screens[] = {
@@ -18,14 +15,14 @@ TEST(StartupBackKey, OnAScreenThatTakesItClicksAndFadesToTheMenuIn200Ms) {
         game.toMenu();
         game.tapMenu(label);
         ASSERT_TRUE(game.waitFor(screen));
-        ASSERT_FALSE(game.context().isNavigating());
+        ASSERT_FALSE(game.context().navigator().isNavigating());
         const int playing = game.context().mixer().playingCount();
         game.harness().touchDown(-50, -50);  // far off every control: the busy spinner is taken down too
         game.context().ui().busyIcon("Create");
         game.harness().touchUp(-50, -50);
         game.back();
         EXPECT_TRUE(game.fading());
-        EXPECT_TRUE(game.context().isNavigating());
+        EXPECT_TRUE(game.context().navigator().isNavigating());
         EXPECT_FALSE(game.context().ui().isBusy());
         ASSERT_FALSE(game.context().mixer().isSilent()) << "the dummy audio driver still mixes";
         EXPECT_GT(game.context().mixer().playingCount(), playing) << "the click";

@@ -6,7 +6,8 @@
 
 #include "core/core_modules.h"
 #include "scenes/back_control.h"
-#include "scenes/scene_names.h"
+#include "scenes/help/help.h"
+#include "scenes/menu/menu.h"
 
 namespace spectra::e2e {
 
@@ -90,12 +91,12 @@ bool Launch::waitFor(const std::string& scene, double atMostMs) {
 void Launch::toMenu() {
     // The whole intro and its fade.
     harness_->advance(8100);
-    if (current() == scenes::Scenes::help) backControl();
-    ASSERT_TRUE(waitFor(scenes::Scenes::menu));
+    if (current() == scenes::HelpScene::NAME) backControl();
+    ASSERT_TRUE(waitFor(scenes::MenuScene::NAME));
 }
 
 scenes::MenuScene& Launch::menu() {
-    auto* scene = dynamic_cast<scenes::MenuScene*>(context().scenes().find(scenes::Scenes::menu));
+    auto* scene = dynamic_cast<scenes::MenuScene*>(context().scenes().find(scenes::MenuScene::NAME));
     if (!scene) {
         ADD_FAILURE() << "no menu";
         std::abort();

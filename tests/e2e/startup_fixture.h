@@ -16,10 +16,31 @@
 #include "app/startup.h"
 #include "core/clock.h"
 #include "engine/harness.h"
+#include "scenes/about/about.h"
 #include "scenes/game_context.h"
-#include "scenes/menu.h"
+#include "scenes/gameover/gameover_scene.h"
+#include "scenes/gameplay/gameplay_scene.h"
+#include "scenes/help/help.h"
+#include "scenes/highscores/highscores_scene.h"
+#include "scenes/intro/intro.h"
+#include "scenes/loading/loading.h"
+#include "scenes/menu/menu.h"
+#include "scenes/settings/settings.h"
 
 namespace spectra::e2e {
+
+// The screens' names, short for the tests.
+namespace S {
+inline constexpr const char* intro = scenes::IntroScene::NAME;
+inline constexpr const char* menu = scenes::MenuScene::NAME;
+inline constexpr const char* loading = scenes::LoadingScene::NAME;
+inline constexpr const char* gameplay = scenes::gameplay::GameplayScene::NAME;
+inline constexpr const char* gameover = scenes::gameover::GameoverScene::NAME;
+inline constexpr const char* highscores = scenes::highscores::HighscoresScene::NAME;
+inline constexpr const char* help = scenes::HelpScene::NAME;
+inline constexpr const char* settings = scenes::SettingsScene::NAME;
+inline constexpr const char* about = scenes::AboutScene::NAME;
+}  // namespace S
 
 // A folder of its own under the system's temporary folder, removed with the object.
 class TempDir {

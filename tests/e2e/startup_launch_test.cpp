@@ -2,16 +2,14 @@
 // cuts it short, and the stored-login check of start-up.
 #include <fstream>
 
-#include "scenes/intro.h"
-#include "scenes/scene_names.h"
 #include "startup_fixture.h"
 
 namespace spectra::e2e {
 namespace {
 
-using scenes::Scenes::help;
-using scenes::Scenes::intro;
-using scenes::Scenes::menu;
+using S::help;
+using S::intro;
+using S::menu;
 
 scenes::IntroScene& introOf(Launch& game) {
     return *dynamic_cast<scenes::IntroScene*>(game.context().scenes().find(intro));

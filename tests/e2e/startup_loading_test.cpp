@@ -1,15 +1,11 @@
 // The loading screen's two roads: on to the play screen (reading the word list on the first game of
 // a run only, refusing to deal without one) and back to a rebuilt settings screen after a theme change.
 #include "engine/image.h"
-#include "scenes/loading.h"
-#include "scenes/placeholder_scene.h"
-#include "scenes/scene_names.h"
+#include "scenes/loading/loading.h"
 #include "startup_fixture.h"
 
 namespace spectra::e2e {
 namespace {
-
-namespace S = scenes::Scenes;
 
 // Starts a new game from the menu, declining a saved one if the menu asks.
 void newGame(Launch& game) {
@@ -58,25 +54,24 @@ TEST(LoadingScreen, TheSecondGameOfARunDoesNotReadTheWordListAgain) {
     EXPECT_EQ(first->wordCount(), words) << "a second read would have appended the list again";
 }
 
-// Records what the loading screen hands on, in place of the play screen.
-class ArrivalRecorder : public scenes::PlaceholderScene {
+// Records what the loading screen hands on, in place of the play screen; it takes the back key.
+class ArrivalRecorder : public scenes::Screen<scenes::gameplay::GameplayParams> {
   public:
-    ArrivalRecorder(scenes::GameContext& context, std::vector<std::optional<bool>>& arrivals)
-        : PlaceholderScene(context, "Play", true), arrivals_(arrivals) {}
-    void show(engine::ScenePhase phase, const engine::SceneParams& params) override {
-        PlaceholderScene::show(phase, params);
-        if (phase != engine::ScenePhase::Will) return;
-        const bool* isNewGame = params.get<bool>("isNewGame");
-        arrivals_.push_back(isNewGame ? std::optional<bool>(*isNewGame) : std::nullopt);
+    ArrivalRecorder(scenes::GameContext& context, std::vector<bool>& arrivals)
+        : context_(context), arrivals_(arrivals) {}
+    void show(engine::ScenePhase phase) override {
+        if (phase == engine::ScenePhase::Will) arrivals_.push_back(params().isNewGame);
+        if (phase == engine::ScenePhase::Did) context_.navigator().arrived();
     }
 
   private:
-    std::vector<std::optional<bool>>& arrivals_;
+    scenes::GameContext& context_;
+    std::vector<bool>& arrivals_;
 };
 
 TEST(LoadingScreen, HandsIsNewGameOnUnchanged) {
     Launch game({.settings = returningPlayer(), .savedGame = true});
-    std::vector<std::optional<bool>> arrivals;
+    std::vector<bool> arrivals;
     game.context().scenes().add(S::gameplay,
                                 [&] { return std::make_unique<ArrivalRecorder>(game.context(), arrivals); });
     game.toMenu();
@@ -94,7 +89,7 @@ TEST(LoadingScreen, HandsIsNewGameOnUnchanged) {
     game.harness().frame();
     ASSERT_TRUE(game.tapAlertButton("No"));
     ASSERT_TRUE(game.waitFor(S::gameplay));
-    const std::vector<std::optional<bool>> expected = {false, false, true};
+    const std::vector<bool> expected = {false, false, true};
     EXPECT_EQ(arrivals, expected);
 }
 
@@ -131,8 +126,7 @@ TEST(LoadingScreen, AThemeChangeShowsItsMessageForASecondThenARebuiltSettingsScr
     // What the settings screen does when a theme is picked.
     game.context().settings().SetTheme("night");
     game.context().changeTheme();
-    game.context().SetIsNavigating(true);
-    game.context().scenes().goTo(S::loading, 400, engine::SceneParams().set("isThemeChange", true));
+    game.context().navigator().goTo<scenes::LoadingScene>({.fadeMs = 400}, {.isThemeChange = true});
     ASSERT_TRUE(game.waitFor(S::loading));
     auto* loading = dynamic_cast<scenes::LoadingScene*>(game.context().scenes().find(S::loading));
     ASSERT_NE(loading, nullptr);

@@ -3,14 +3,11 @@
 #include <fstream>
 
 #include "engine/image.h"
-#include "scenes/loading.h"
-#include "scenes/scene_names.h"
+#include "scenes/loading/loading.h"
 #include "startup_fixture.h"
 
 namespace spectra::e2e {
 namespace {
-
-namespace S = scenes::Scenes;
 
 TEST(MainMenu, LayoutOnBothContentSizes) {
     const std::pair<const char*, float> devices[] = {{"iphone", 480}, {"android-tall", 570}};
@@ -99,7 +96,7 @@ TEST(MainMenu, WithoutASavedGameContinueIsDimmedAndDeadAndNewGameGoesStraightToL
     EXPECT_TRUE(game.fading());
     EXPECT_FALSE(game.context().core().hasGameData());
     ASSERT_TRUE(game.waitFor(S::loading));
-    EXPECT_TRUE(game.context().isNavigating());
+    EXPECT_TRUE(game.context().navigator().isNavigating());
 }
 
 TEST(MainMenu, ContinueIsLitExactlyWhileTheSaveFileExists) {
@@ -187,7 +184,7 @@ TEST(MainMenu, APressLightsTheButtonAndSlidingOffBeforeLiftingRunsNothing) {
     game.harness().touchUp(centre.x - 50, centre.y - 10);
     EXPECT_EQ(button->box().strokeColor, text);
     EXPECT_TRUE(game.fading());
-    EXPECT_TRUE(game.context().isNavigating());
+    EXPECT_TRUE(game.context().navigator().isNavigating());
     EXPECT_TRUE(game.waitFor(S::settings));
 }
 
@@ -199,7 +196,7 @@ TEST(MainMenu, FeedbackOpensTheMailFormAndTheMenuStays) {
     EXPECT_EQ(game.opened()[0],
               "mailto:" + scenes::buildFeedbackAddress() + "?subject=Spectra%20Tiles%20Feedback");
     EXPECT_FALSE(game.fading());
-    EXPECT_FALSE(game.context().isNavigating());
+    EXPECT_FALSE(game.context().navigator().isNavigating());
 }
 
 TEST(MainMenu, TheRateButtonOpensTheRatePageAndMarksRatedEvenIfThePlayerDoesNotRate) {

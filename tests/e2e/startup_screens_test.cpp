@@ -1,12 +1,9 @@
 // Pictures of the intro, the menu at both heights and the loading screen for docs/, taken from the
 // real launch on a pinned clock so that they come out the same every run.
-#include "scenes/scene_names.h"
 #include "startup_fixture.h"
 
 namespace spectra::e2e {
 namespace {
-
-namespace S = scenes::Scenes;
 
 std::string docsFile(const std::string& name) {
     return std::string(SPECTRA_DOCS_DIR) + "/" + name;

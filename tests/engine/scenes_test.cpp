@@ -1,4 +1,4 @@
-// Scenes: the order of their events through a fade, kept and removed scenes, parameters.
+// Scenes: the order of their events through a fade, kept and removed scenes, arrivals.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,10 +15,8 @@ using Log = std::vector<std::string>;
 class RecordingScene : public Scene {
   public:
     RecordingScene(Log& log, std::string tag) : log_(log), tag_(std::move(tag)) {}
-    void create(const SceneParams& params) override {
+    void create() override {
         log_.push_back(tag_ + " create");
-        if (const bool* b = params.get<bool>("isNewGame"))
-            log_.push_back(tag_ + " isNewGame=" + (*b ? "1" : "0"));
         auto& r = view().add<Rectangle>(320, 480);
         r.setPosition(160, 240);
         r.setOnTouch([this](const TouchEvent& e) {
@@ -26,7 +24,7 @@ class RecordingScene : public Scene {
             return true;
         });
     }
-    void show(ScenePhase phase, const SceneParams&) override {
+    void show(ScenePhase phase) override {
         log_.push_back(tag_ + (phase == ScenePhase::Will ? " show will" : " show did"));
     }
     void hide(ScenePhase phase) override {
@@ -55,8 +53,9 @@ TEST_F(ScenesFixture, FadeRunsTheEventsInOrderAndHalvesTheTime) {
     EXPECT_EQ(scenes().current(), "menu");
     log.clear();
 
-    ASSERT_TRUE(scenes().goTo("help", 400, SceneParams().set("isNewGame", true)));
-    EXPECT_EQ(log, (Log{"help create", "help isNewGame=1", "menu hide will", "help show will"}));
+    const SceneManager::Arrival arrival = [this](Scene& scene) { log.push_back(scene.name() + " arrival"); };
+    ASSERT_TRUE(scenes().goTo("help", 400, arrival));
+    EXPECT_EQ(log, (Log{"help arrival", "help create", "menu hide will", "help show will"}));
     EXPECT_TRUE(scenes().isTransitioning());
     Group& menu = scenes().find("menu")->view();
     Group& help = scenes().find("help")->view();
@@ -68,8 +67,8 @@ TEST_F(ScenesFixture, FadeRunsTheEventsInOrderAndHalvesTheTime) {
     EXPECT_NEAR(help.alpha, 0.5f, 0.05f);  // the new one fades in during the second half
     EXPECT_EQ(log.size(), 4u);
     h->advance(101);
-    EXPECT_EQ(log, (Log{"help create", "help isNewGame=1", "menu hide will", "help show will",
-                        "menu hide did", "help show did"}));
+    EXPECT_EQ(log, (Log{"help arrival", "help create", "menu hide will", "help show will", "menu hide did",
+                        "help show did"}));
     EXPECT_FALSE(scenes().isTransitioning());
     EXPECT_EQ(scenes().current(), "help");
     EXPECT_FALSE(menu.isVisible);
@@ -105,8 +104,11 @@ TEST_F(ScenesFixture, AReleaseThatStartsAFadeIsNoTap) {
 TEST_F(ScenesFixture, HiddenScenesAreKeptUntilRemoved) {
     scenes().goTo("menu");
     scenes().goTo("help");
-    scenes().goTo("menu");
-    EXPECT_EQ(std::count(log.begin(), log.end(), "menu create"), 1);  // kept, not built again
+    log.clear();
+    scenes().goTo("menu", 0, [this](Scene&) { log.push_back("menu arrival"); });
+    // Kept, not built again: a later visit is handed its arrival before it shows.
+    EXPECT_EQ(log,
+              (Log{"menu arrival", "help hide will", "menu show will", "help hide did", "menu show did"}));
     EXPECT_NE(scenes().find("help"), nullptr);
 
     EXPECT_FALSE(scenes().remove("menu"));  // the current scene stays
@@ -114,7 +116,7 @@ TEST_F(ScenesFixture, HiddenScenesAreKeptUntilRemoved) {
     EXPECT_EQ(scenes().find("help"), nullptr);
     EXPECT_EQ(log.back(), "help destroy");
     scenes().goTo("help");
-    EXPECT_EQ(std::count(log.begin(), log.end(), "help create"), 2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "help create"), 1);  // built again
 
     scenes().goTo("settings");
     log.clear();
@@ -128,13 +130,16 @@ TEST_F(ScenesFixture, HiddenScenesAreKeptUntilRemoved) {
 TEST_F(ScenesFixture, RequestsDuringAFadeWaitForItAndUnknownNamesFail) {
     scenes().goTo("menu");
     scenes().goTo("help", 200);
-    EXPECT_TRUE(scenes().goTo("settings", 200));  // waits
+    int arrivals = 0;
+    EXPECT_TRUE(scenes().goTo("settings", 200, [&arrivals](Scene&) { ++arrivals; }));  // waits
     EXPECT_EQ(scenes().current(), "menu");
+    EXPECT_EQ(arrivals, 0) << "handed over when the change runs, not when asked";
     h->advance(210);
     EXPECT_EQ(scenes().current(), "help");
     EXPECT_TRUE(scenes().isTransitioning());
     h->advance(210);
     EXPECT_EQ(scenes().current(), "settings");
+    EXPECT_EQ(arrivals, 1);
 
     EXPECT_FALSE(scenes().goTo("settings"));  // already there
     EXPECT_FALSE(scenes().goTo("nowhere"));
@@ -146,7 +151,7 @@ TEST_F(ScenesFixture, AChangeAskedFromAShowEventRunsAfterIt) {
         class Intro : public Scene {
           public:
             Intro(SceneManager& s, Log& l) : scenes_(s), log_(l) {}
-            void show(ScenePhase phase, const SceneParams&) override {
+            void show(ScenePhase phase) override {
                 log_.push_back(phase == ScenePhase::Will ? "intro show will" : "intro show did");
                 if (phase == ScenePhase::Did) scenes_.goTo("menu");
             }

@@ -42,7 +42,7 @@ class PlainScene : public Scene {
     PlainScene(Beneath& seen, Color background, std::string label)
         : seen_(seen), background_(background), label_(std::move(label)) {}
 
-    void create(const SceneParams&) override {
+    void create() override {
         auto& fill = view().add<Rectangle>(360, 570);
         fill.setPosition(160, 240);
         fill.fillColor = background_;

@@ -12,7 +12,7 @@
 #include "engine/harness.h"
 #include "kit/tile_view.h"
 #include "scenes/game_context.h"
-#include "scenes/tile_rain.h"
+#include "scenes/menu/tile_rain.h"
 
 namespace spectra::scenes {
 namespace {

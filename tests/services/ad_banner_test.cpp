@@ -40,7 +40,7 @@ std::unique_ptr<engine::Harness> harness(const char* profile, engine::ContentSiz
 class FilledScene : public engine::Scene {
   public:
     explicit FilledScene(engine::Color color) : color_(color) {}
-    void create(const engine::SceneParams&) override {
+    void create() override {
         auto& fill = view().add<engine::Rectangle>(360, 480);
         fill.setPosition(180, 240);
         fill.fillColor = color_;

@@ -92,7 +92,7 @@ class GalleryScene : public Scene {
   public:
     GalleryScene(App& app, std::string imageDir) : app_(app), dir_(std::move(imageDir) + "/") {}
 
-    void create(const SceneParams&) override {
+    void create() override {
         Group& v = view();
         const float cx = app_.centerX(), cy = app_.centerY();
         const float top = cy - 240;

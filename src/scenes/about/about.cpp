@@ -9,7 +9,6 @@
 #include "engine/shapes.h"
 #include "engine/text.h"
 #include "scenes/back_control.h"
-#include "scenes/scene_registry.h"
 #include "scenes/title_tiles.h"
 
 #ifndef SPECTRA_MAKER_URL
@@ -77,7 +76,7 @@ std::string buildEngineUrl() {
     return SPECTRA_ENGINE_URL;
 }
 
-void AboutScene::create(const engine::SceneParams& /*params*/) {
+void AboutScene::create() {
     auto& group = view();
     auto& theme = context_.theme();
     auto& ui = context_.ui();
@@ -185,12 +184,8 @@ float AboutScene::addLink(const std::string& name, const std::string& url, float
     return bottom + 1;
 }
 
-void AboutScene::show(engine::ScenePhase phase, const engine::SceneParams& /*params*/) {
-    if (phase == engine::ScenePhase::Did) context_.SetIsNavigating(false);
-}
-
-std::unique_ptr<engine::Scene> makeAboutScene(GameContext& context) {
-    return std::make_unique<AboutScene>(context);
+void AboutScene::show(engine::ScenePhase phase) {
+    if (phase == engine::ScenePhase::Did) context_.navigator().arrived();
 }
 
 }  // namespace spectra::scenes

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/scenes.h"
 #include "scenes/game_context.h"
+#include "scenes/screen.h"
 
 namespace spectra::scenes {
 
@@ -13,8 +13,9 @@ namespace spectra::scenes {
 std::string buildMakerUrl();
 std::string buildEngineUrl();
 
-class AboutScene : public engine::Scene {
+class AboutScene : public Screen<> {
   public:
+    static constexpr const char* NAME = "about";
     static constexpr float TEXT_SIZE = 14;
     static constexpr float BLOCK_WIDTH = 266;
     static constexpr float LOGO_SIZE = 72;
@@ -27,8 +28,8 @@ class AboutScene : public engine::Scene {
 
     explicit AboutScene(GameContext& context) : context_(context) {}
 
-    void create(const engine::SceneParams& params) override;
-    void show(engine::ScenePhase phase, const engine::SceneParams& params) override;
+    void create() override;
+    void show(engine::ScenePhase phase) override;
 
   private:
     // Draws a link centred at (x, y) and returns the bottom of its underline.

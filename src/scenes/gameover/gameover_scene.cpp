@@ -9,7 +9,7 @@
 #include "engine/widgets/scroll_view.h"
 #include "scenes/back_control.h"
 #include "scenes/gameover/game_over_content.h"
-#include "scenes/scene_registry.h"
+#include "scenes/highscores/highscores_scene.h"
 
 namespace spectra::scenes::gameover {
 
@@ -17,17 +17,12 @@ GameoverScene::GameoverScene(GameContext& context) : context_(context) {}
 
 GameoverScene::~GameoverScene() = default;
 
-const PublicRecord* GameoverScene::receivedRecord(const engine::SceneParams& params) {
-    if (const auto* pointer = params.get<PublicRecord*>("gameData")) return *pointer;
-    return nullptr;
-}
-
 bool GameoverScene::submitEnabled() const {
     return submit_ != nullptr && submit_->alpha >= 1;
 }
 
-void GameoverScene::create(const engine::SceneParams& params) {
-    if (const PublicRecord* record = receivedRecord(params)) shown_ = *record;
+void GameoverScene::create() {
+    if (const PublicRecord* record = params().record) shown_ = *record;
     auto& group = view();
     if (const auto background = context_.theme().GetThemeImage("background.backbutton")) {
         auto& image = group.add<engine::Image>(*background, 360.0f, 570.0f);
@@ -135,19 +130,16 @@ void GameoverScene::buildBackControl() {
     area.setOnTouch([this](const engine::TouchEvent& event) {
         if (event.phase != engine::TouchPhase::Ended) return false;
         if (context_.scenes().isTransitioning() || !visible_) return true;
-        context_.playSound("click");
-        context_.SetIsNavigating(true);
-        context_.scenes().goTo(Scenes::highscores, LEAVE_FADE_MS);
+        context_.navigator().goTo<highscores::HighscoresScene>({.fadeMs = LEAVE_FADE_MS, .click = true});
         return true;
     });
 }
 
-void GameoverScene::show(engine::ScenePhase phase, const engine::SceneParams& params) {
+void GameoverScene::show(engine::ScenePhase phase) {
     if (phase == engine::ScenePhase::Will) {
         visible_ = true;
         submitting_ = false;
-        PublicRecord* received = nullptr;
-        if (const auto* pointer = params.get<PublicRecord*>("gameData")) received = *pointer;
+        PublicRecord* received = params().record;
         source_ = received;
         if (received != nullptr && *received != shown_) {
             shown_ = *received;
@@ -160,7 +152,7 @@ void GameoverScene::show(engine::ScenePhase phase, const engine::SceneParams& pa
         return;
     }
     startBestWord();
-    context_.SetIsNavigating(false);
+    context_.navigator().arrived();
 }
 
 void GameoverScene::hide(engine::ScenePhase phase) {
@@ -297,8 +289,7 @@ void GameoverScene::submitted(std::uint64_t show) {
     if (show != showCount_ || !visible_) return;
     submitting_ = false;
     hideBusy();
-    context_.SetIsNavigating(true);
-    context_.scenes().goTo(Scenes::highscores, LEAVE_FADE_MS);
+    context_.navigator().goTo<highscores::HighscoresScene>({.fadeMs = LEAVE_FADE_MS});
 }
 
 void GameoverScene::showBusy() {
@@ -314,11 +305,3 @@ void GameoverScene::hideBusy() {
 }
 
 }  // namespace spectra::scenes::gameover
-
-namespace spectra::scenes {
-
-std::unique_ptr<engine::Scene> makeGameoverScene(GameContext& context) {
-    return std::make_unique<gameover::GameoverScene>(context);
-}
-
-}  // namespace spectra::scenes

@@ -9,12 +9,12 @@
 
 #include "core/game_record.h"
 #include "engine/image.h"
-#include "engine/scenes.h"
 #include "engine/timers.h"
 #include "engine/widgets/text_field.h"
 #include "kit/text_group.h"
 #include "kit/tile_view.h"
 #include "scenes/game_context.h"
+#include "scenes/screen.h"
 
 namespace spectra::scenes::gameover {
 
@@ -60,13 +60,19 @@ inline constexpr const char* MISSING_NAME_BUTTON = "Ok";
 // The development simulator submits under this name, whatever was typed.
 inline constexpr const char* SIMULATOR_PLAYER_NAME = "Simulator";
 
-class GameoverScene : public engine::Scene {
+struct GameoverParams {
+    // The finished game's own record, kept by the game data until the next game.
+    PublicRecord* record = nullptr;
+};
+
+class GameoverScene : public Screen<GameoverParams> {
   public:
+    static constexpr const char* NAME = "gameover";
     explicit GameoverScene(GameContext& context);
     ~GameoverScene() override;
 
-    void create(const engine::SceneParams& params) override;
-    void show(engine::ScenePhase phase, const engine::SceneParams& params) override;
+    void create() override;
+    void show(engine::ScenePhase phase) override;
     void hide(engine::ScenePhase phase) override;
     void destroy() override;
 
@@ -76,8 +82,6 @@ class GameoverScene : public engine::Scene {
     bool isSubmitting() const { return submitting_; }
 
   private:
-    // The game handed over now, or absent when the parameter is missing.
-    static const PublicRecord* receivedRecord(const engine::SceneParams& params);
     void buildTitle();
     void buildSummary();
     void buildPanel();

@@ -4,7 +4,8 @@
 
 #include "core/utility.h"
 #include "engine/image.h"
-#include "scenes/scene_registry.h"
+#include "scenes/gameover/gameover_scene.h"
+#include "scenes/menu/menu.h"
 
 namespace spectra::scenes::gameplay {
 
@@ -26,8 +27,7 @@ GameplayScene::~GameplayScene() {
     life_.reset();
 }
 
-void GameplayScene::create(const engine::SceneParams& params) {
-    const bool* isNewGame = params.get<bool>("isNewGame");
+void GameplayScene::create() {
     layout_ =
         PlayLayout{context_.centerX(), context_.centerY(), handFrom(context_.settings().getHandPosition())};
 
@@ -37,7 +37,7 @@ void GameplayScene::create(const engine::SceneParams& params) {
     background.setPosition(layout_.cx, layout_.cy);
     background.name = "background";
 
-    startGame(isNewGame != nullptr && *isNewGame);
+    startGame(params().isNewGame);
     buildParts();
 }
 
@@ -138,7 +138,7 @@ void GameplayScene::ApplyHandPosition() {
 
 // ---- life ----
 
-void GameplayScene::show(engine::ScenePhase phase, const engine::SceneParams& /*params*/) {
+void GameplayScene::show(engine::ScenePhase phase) {
     if (phase != engine::ScenePhase::Did) return;
     engine::App& app = context_.app();
     app.setIdleTimer(false);
@@ -155,7 +155,7 @@ void GameplayScene::show(engine::ScenePhase phase, const engine::SceneParams& /*
     if (!board_->isBuilt()) BuildBoard();
     suspended_ = false;
     attach();
-    context_.SetIsNavigating(false);
+    context_.navigator().arrived();
 }
 
 void GameplayScene::hide(engine::ScenePhase phase) {
@@ -254,7 +254,7 @@ void GameplayScene::resume() {
 bool GameplayScene::takesKeys() const {
     GameContext& context = context_;
     return !suspended_ && touch_->isIdle() && !turn_->gameEnded() && !context.alerts().isShowing() &&
-           !context.scenes().isTransitioning() && context.scenes().current() == Scenes::gameplay;
+           !context.scenes().isTransitioning() && context.scenes().current() == NAME;
 }
 
 void GameplayScene::cancelBlinks() {
@@ -330,9 +330,8 @@ void GameplayScene::BlinkStack(int stack) {
 void GameplayScene::playSound(std::string_view name) {
     context_.playSound(name);
 }
-void GameplayScene::SetIsNavigating(bool navigating) {
-    context_.SetIsNavigating(navigating);
-}
+// The navigator sets the flag with the screen change that follows.
+void GameplayScene::SetIsNavigating(bool /*navigating*/) {}
 
 void GameplayScene::stopClock() {
     if (clock_ != 0) context_.timers().cancel(clock_);
@@ -344,27 +343,18 @@ void GameplayScene::showQuitAlert(const std::string& title, const std::string& m
     std::weak_ptr<int> alive = life_;
     context_.alerts().show(title, message, buttons, [this, alive](const engine::AlertResult& result) {
         // An answer that comes after the screen has gone changes nothing.
-        if (alive.expired() || context_.scenes().current() != Scenes::gameplay) return;
+        if (alive.expired() || context_.scenes().current() != NAME) return;
         turn_->quitAlertClosed(result.index);
     });
 }
 
 void GameplayScene::goToScene(const SceneChange& change) {
-    engine::SceneParams params;
     if (change.scene == SceneName::GameOver) {
-        params.set("gameData", change.gameData);
-        context_.scenes().goTo(Scenes::gameover, change.fadeMs, std::move(params));
+        context_.navigator().goTo<gameover::GameoverScene>({.fadeMs = static_cast<double>(change.fadeMs)},
+                                                           {.record = change.gameData});
     } else {
-        context_.scenes().goTo(Scenes::menu, change.fadeMs, std::move(params));
+        context_.navigator().goTo<MenuScene>({.fadeMs = static_cast<double>(change.fadeMs)});
     }
 }
 
 }  // namespace spectra::scenes::gameplay
-
-namespace spectra::scenes {
-
-std::unique_ptr<engine::Scene> makeGameplayScene(GameContext& context) {
-    return std::make_unique<gameplay::GameplayScene>(context);
-}
-
-}  // namespace spectra::scenes

@@ -10,7 +10,6 @@
 
 #include "core/turn_logic.h"
 #include "core/turn_view.h"
-#include "engine/scenes.h"
 #include "engine/shapes.h"
 #include "engine/timers.h"
 #include "scenes/game_context.h"
@@ -21,11 +20,17 @@
 #include "scenes/gameplay/play_panels.h"
 #include "scenes/gameplay/touch_handler.h"
 #include "scenes/gameplay/word_column.h"
+#include "scenes/screen.h"
 
 namespace spectra::scenes::gameplay {
 
-class GameplayScene final : public engine::Scene, private TurnView {
+struct GameplayParams {
+    bool isNewGame = false;  // false continues the saved game
+};
+
+class GameplayScene final : public Screen<GameplayParams>, private TurnView {
   public:
+    static constexpr const char* NAME = "gameplay";
     static constexpr double CLOCK_MS = 1000;
     static constexpr double AUTOSAVE_MS = 20000;
     static constexpr double BLINK_STEP_MS = 250;
@@ -35,8 +40,8 @@ class GameplayScene final : public engine::Scene, private TurnView {
     explicit GameplayScene(GameContext& context);
     ~GameplayScene() override;
 
-    void create(const engine::SceneParams& params) override;
-    void show(engine::ScenePhase phase, const engine::SceneParams& params) override;
+    void create() override;
+    void show(engine::ScenePhase phase) override;
     void hide(engine::ScenePhase phase) override;
     void destroy() override;
 

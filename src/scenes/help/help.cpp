@@ -10,7 +10,6 @@
 #include "engine/mask.h"
 #include "engine/shapes.h"
 #include "scenes/back_control.h"
-#include "scenes/scene_registry.h"
 #include "scenes/title_tiles.h"
 
 namespace spectra::scenes {
@@ -270,7 +269,7 @@ class Page {
 
 }  // namespace
 
-void HelpScene::create(const engine::SceneParams& /*params*/) {
+void HelpScene::create() {
     auto& group = view();
     auto& theme = context_.theme();
     const float cx = context_.centerX();
@@ -311,7 +310,7 @@ void HelpScene::create(const engine::SceneParams& /*params*/) {
     context_.log().write("Help: created");
 }
 
-void HelpScene::show(engine::ScenePhase phase, const engine::SceneParams& /*params*/) {
+void HelpScene::show(engine::ScenePhase phase) {
     if (phase == engine::ScenePhase::Did) context_.log().write("Help: shown");
 }
 
@@ -321,10 +320,6 @@ void HelpScene::hide(engine::ScenePhase phase) {
 
 void HelpScene::destroy() {
     context_.log().write("Help: destroyed");
-}
-
-std::unique_ptr<engine::Scene> makeHelpScene(GameContext& context) {
-    return std::make_unique<HelpScene>(context);
 }
 
 }  // namespace spectra::scenes

@@ -3,14 +3,15 @@
 // back key stays dead here, since the screen never clears the navigation flag.
 #pragma once
 
-#include "engine/scenes.h"
 #include "engine/widgets/scroll_view.h"
 #include "scenes/game_context.h"
+#include "scenes/screen.h"
 
 namespace spectra::scenes {
 
-class HelpScene : public engine::Scene {
+class HelpScene : public Screen<> {
   public:
+    static constexpr const char* NAME = "help";
     static constexpr float SCROLL_WIDTH = 292;
     static constexpr float SCROLL_HEIGHT = 408;
     static constexpr float SCROLL_FRICTION = 0.8f;
@@ -24,8 +25,8 @@ class HelpScene : public engine::Scene {
 
     explicit HelpScene(GameContext& context) : context_(context) {}
 
-    void create(const engine::SceneParams& params) override;
-    void show(engine::ScenePhase phase, const engine::SceneParams& params) override;
+    void create() override;
+    void show(engine::ScenePhase phase) override;
     void hide(engine::ScenePhase phase) override;
     void destroy() override;
 

@@ -9,7 +9,6 @@
 #include "engine/shapes.h"
 #include "engine/widgets/scroll_view.h"
 #include "scenes/back_control.h"
-#include "scenes/scene_registry.h"
 
 namespace spectra::scenes::highscores {
 namespace {
@@ -30,7 +29,7 @@ HighscoresScene::HighscoresScene(GameContext& context) : context_(context) {}
 
 HighscoresScene::~HighscoresScene() = default;
 
-void HighscoresScene::create(const engine::SceneParams& /*params*/) {
+void HighscoresScene::create() {
     auto& group = view();
     if (const auto background = context_.theme().GetThemeImage("background.backbutton")) {
         auto& image = group.add<engine::Image>(*background, 360.0f, 570.0f);
@@ -120,13 +119,13 @@ void HighscoresScene::buildHeadings() {
     dark.width = 1.5f;
 }
 
-void HighscoresScene::show(engine::ScenePhase phase, const engine::SceneParams& /*params*/) {
+void HighscoresScene::show(engine::ScenePhase phase) {
     if (phase == engine::ScenePhase::Will) {
         leaving_ = false;
         setActiveTab(context_.settings().getHighscoreTabIndex());
         load(activeTab_);
     } else {
-        context_.SetIsNavigating(false);
+        context_.navigator().arrived();
     }
 }
 
@@ -303,11 +302,3 @@ void HighscoresScene::hideBusy() {
 }
 
 }  // namespace spectra::scenes::highscores
-
-namespace spectra::scenes {
-
-std::unique_ptr<engine::Scene> makeHighscoresScene(GameContext& context) {
-    return std::make_unique<highscores::HighscoresScene>(context);
-}
-
-}  // namespace spectra::scenes

@@ -10,9 +10,9 @@
 
 #include "engine/image.h"
 #include "engine/net/http_client.h"
-#include "engine/scenes.h"
 #include "scenes/game_context.h"
 #include "scenes/highscores/top_list.h"
+#include "scenes/screen.h"
 
 namespace spectra::scenes::highscores {
 
@@ -40,13 +40,14 @@ inline constexpr double BACK_FADE_MS = 200;
 
 inline constexpr const char* NO_SCORES_MESSAGE = "No scores are available at this time.";
 
-class HighscoresScene : public engine::Scene {
+class HighscoresScene : public Screen<> {
   public:
+    static constexpr const char* NAME = "highscores";
     explicit HighscoresScene(GameContext& context);
     ~HighscoresScene() override;
 
-    void create(const engine::SceneParams& params) override;
-    void show(engine::ScenePhase phase, const engine::SceneParams& params) override;
+    void create() override;
+    void show(engine::ScenePhase phase) override;
     void hide(engine::ScenePhase phase) override;
     void destroy() override;
 

@@ -5,7 +5,7 @@
 
 #include "engine/image.h"
 #include "scenes/back_control.h"
-#include "scenes/scene_registry.h"
+#include "scenes/loading/loading.h"
 #include "scenes/title_tiles.h"
 
 namespace spectra::scenes {
@@ -18,7 +18,7 @@ engine::Color opaque(engine::Color color) {
 
 }  // namespace
 
-void SettingsScene::create(const engine::SceneParams& /*params*/) {
+void SettingsScene::create() {
     auto& theme = context_.theme();
     colors_ = {theme.color("text"), theme.color("settings.text.notselected"),
                theme.color("settings.borders.notselected"), theme.color("settings.fills.selected"),
@@ -41,8 +41,8 @@ void SettingsScene::create(const engine::SceneParams& /*params*/) {
     addBackControl(context_, group);
 }
 
-void SettingsScene::show(engine::ScenePhase phase, const engine::SceneParams& /*params*/) {
-    if (phase == engine::ScenePhase::Did) context_.SetIsNavigating(false);
+void SettingsScene::show(engine::ScenePhase phase) {
+    if (phase == engine::ScenePhase::Did) context_.navigator().arrived();
 }
 
 void SettingsScene::buildRows() {
@@ -168,9 +168,7 @@ void SettingsScene::changeTheme(const std::string& key) {
     context_.settings().SetTheme(key);
     context_.scenes().removeHidden();
     context_.changeTheme();
-    context_.SetIsNavigating(true);
-    context_.scenes().goTo(Scenes::loading, THEME_CHANGE_FADE_MS,
-                           engine::SceneParams().set("isThemeChange", true));
+    context_.navigator().goTo<LoadingScene>({.fadeMs = THEME_CHANGE_FADE_MS}, {.isThemeChange = true});
 }
 
 void SettingsScene::buildResetButton() {
@@ -236,10 +234,6 @@ void SettingsScene::confirmReset() {
                                context.scoreManager().Delete();
                                context.gameData().RemoveSave();
                            });
-}
-
-std::unique_ptr<engine::Scene> makeSettingsScene(GameContext& context) {
-    return std::make_unique<SettingsScene>(context);
 }
 
 }  // namespace spectra::scenes

@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "engine/color.h"
-#include "engine/scenes.h"
 #include "engine/shapes.h"
 #include "kit/text_group.h"
 #include "scenes/game_context.h"
+#include "scenes/screen.h"
 
 namespace spectra::scenes {
 
-class SettingsScene : public engine::Scene {
+class SettingsScene : public Screen<> {
   public:
+    static constexpr const char* NAME = "settings";
     static constexpr float ROW_FIRST_ABOVE_CENTER = 130;
     static constexpr float ROW_SPACING = 45;
     static constexpr float LABEL_LEFT_OF_CENTER = 135;
@@ -71,8 +72,8 @@ class SettingsScene : public engine::Scene {
 
     explicit SettingsScene(GameContext& context) : context_(context) {}
 
-    void create(const engine::SceneParams& params) override;
-    void show(engine::ScenePhase phase, const engine::SceneParams& params) override;
+    void create() override;
+    void show(engine::ScenePhase phase) override;
 
     const std::vector<OptionRow>& rows() const { return rows_; }
     // The swatches in list order; empty when there is only one theme to choose.

@@ -2,7 +2,7 @@
 // carries the year of the device's date, and both ways back lead to the menu in 200 ms.
 #include "scenes/about/about.h"
 #include "menus_fixture.h"
-#include "scenes/scene_names.h"
+#include "scenes/menu/menu.h"
 
 namespace spectra::menus_test {
 namespace {
@@ -28,8 +28,8 @@ TEST(AboutScreen, ALinkOpensItsAddressWhenTheTouchEndsOnIt) {
         SCOPED_TRACE(c.what);
         GameRun run({.settingsJson = R"({"soundOn": true, "firstLaunch": false})", .countClicks = true});
         run.reach("About");
-        ASSERT_EQ(run.current(), scenes::Scenes::about);
-        EXPECT_FALSE(run.context().isNavigating());
+        ASSERT_EQ(run.current(), scenes::AboutScene::NAME);
+        EXPECT_FALSE(run.context().navigator().isNavigating());
         // What the link shows is the address it opens.
         const std::string name = c.link;
         EXPECT_EQ(dynamic_cast<kit::TextGroup&>(run.object(name + ".text")).text(), c.address);
@@ -52,7 +52,7 @@ TEST(AboutScreen, ALinkOpensItsAddressWhenTheTouchEndsOnIt) {
             EXPECT_TRUE(run.opened().empty());
             EXPECT_EQ(run.sounding(), clicks);
         }
-        EXPECT_EQ(run.current(), scenes::Scenes::about);
+        EXPECT_EQ(run.current(), scenes::AboutScene::NAME);
     }
 }
 
@@ -90,12 +90,12 @@ TEST(AboutScreen, TheBackKeyAndTheBackControlBothReturnToTheMenuIn200Ms) {
         } else {
             run.tapObject("backControl");
         }
-        EXPECT_TRUE(run.context().isNavigating());
+        EXPECT_TRUE(run.context().navigator().isNavigating());
         run.wait(150);
         EXPECT_TRUE(run.app().scenes().isTransitioning());
         run.wait(100);
         EXPECT_FALSE(run.app().scenes().isTransitioning());
-        EXPECT_EQ(run.current(), scenes::Scenes::menu);
+        EXPECT_EQ(run.current(), scenes::MenuScene::NAME);
     }
 }
 

@@ -8,7 +8,7 @@
 #include "kit/tile_view.h"
 #include "menus_fixture.h"
 #include "scenes/help/help.h"
-#include "scenes/scene_names.h"
+#include "scenes/menu/menu.h"
 
 namespace spectra::menus_test {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 using scenes::HelpScene;
 
 HelpScene& helpScene(GameRun& run) {
-    auto* scene = dynamic_cast<HelpScene*>(run.app().scenes().find(scenes::Scenes::help));
+    auto* scene = dynamic_cast<HelpScene*>(run.app().scenes().find(scenes::HelpScene::NAME));
     if (scene == nullptr) throw std::runtime_error("no help screen");
     return *scene;
 }
@@ -30,15 +30,15 @@ struct BackTouchCase {
 
 TEST(HelpScreen, OnlyATouchThatEndsOnTheBackControlLeaves) {
     const BackTouchCase cases[] = {
-        {"begins elsewhere, ends on it", false, true, scenes::Scenes::menu},
-        {"begins on it, ends elsewhere", true, false, scenes::Scenes::help},
-        {"begins and ends on it", true, true, scenes::Scenes::menu},
+        {"begins elsewhere, ends on it", false, true, scenes::MenuScene::NAME},
+        {"begins on it, ends elsewhere", true, false, scenes::HelpScene::NAME},
+        {"begins and ends on it", true, true, scenes::MenuScene::NAME},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         GameRun run;  // a first launch: the intro leads here
         run.skipIntro();
-        ASSERT_EQ(run.current(), scenes::Scenes::help);
+        ASSERT_EQ(run.current(), scenes::HelpScene::NAME);
         const engine::Vec2 control = run.centreOf("backControl");
         // Beside the page, below its right corner: nothing there takes touches.
         const engine::Vec2 elsewhere{run.app().centerX() + 140, run.app().centerY() + 224};
@@ -61,27 +61,27 @@ TEST(HelpScreen, TheBackKeyDoesNothingAndTheHelpReturnsUntilTheMenuIsReached) {
     {
         GameRun run({.dataDir = data.path()});
         run.skipIntro();
-        ASSERT_EQ(run.current(), scenes::Scenes::help);
-        EXPECT_TRUE(run.context().isNavigating());
+        ASSERT_EQ(run.current(), scenes::HelpScene::NAME);
+        EXPECT_TRUE(run.context().navigator().isNavigating());
         for (int i = 0; i < 3; ++i) {
             run.harness().key("back");
             run.wait(300);
         }
-        EXPECT_EQ(run.current(), scenes::Scenes::help);
+        EXPECT_EQ(run.current(), scenes::HelpScene::NAME);
     }
     {
         // Left while on the help screen: the next start shows it again.
         GameRun run({.dataDir = data.path()});
         run.skipIntro();
-        ASSERT_EQ(run.current(), scenes::Scenes::help);
+        ASSERT_EQ(run.current(), scenes::HelpScene::NAME);
         run.tapObject("backControl");
         run.wait(300);
-        ASSERT_EQ(run.current(), scenes::Scenes::menu);
+        ASSERT_EQ(run.current(), scenes::MenuScene::NAME);
     }
     {
         GameRun run({.dataDir = data.path()});
         run.skipIntro();
-        EXPECT_EQ(run.current(), scenes::Scenes::menu);
+        EXPECT_EQ(run.current(), scenes::MenuScene::NAME);
     }
 }
 

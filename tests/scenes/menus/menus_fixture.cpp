@@ -11,7 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/text.h"
-#include "scenes/scene_names.h"
+#include "scenes/help/help.h"
+#include "scenes/menu/menu.h"
 
 namespace spectra::menus_test {
 
@@ -145,14 +146,14 @@ void GameRun::skipIntro() {
 }
 
 void GameRun::fromMenu(const std::string& label) {
-    if (current() != scenes::Scenes::menu) throw std::runtime_error("not on the menu but on " + current());
+    if (current() != scenes::MenuScene::NAME) throw std::runtime_error("not on the menu but on " + current());
     tapObject(label);
     harness_->advance(FADE_WAIT_MS);
 }
 
 void GameRun::reach(const std::string& menuLabel) {
     skipIntro();
-    if (current() == scenes::Scenes::help) {
+    if (current() == scenes::HelpScene::NAME) {
         tapObject("backControl");
         harness_->advance(300);
     }

@@ -1,7 +1,6 @@
 // Pictures of the settings, help and about screens for the docs, taken as a player would see them.
 #include "menus_fixture.h"
 #include "scenes/help/help.h"
-#include "scenes/scene_names.h"
 
 namespace spectra::menus_test {
 namespace {
@@ -21,9 +20,9 @@ TEST(MenuScreenPictures, SettingsHelpAndAbout) {
     {
         GameRun run(options);
         run.reach("Instructions");
-        ASSERT_EQ(run.current(), scenes::Scenes::help);
+        ASSERT_EQ(run.current(), scenes::HelpScene::NAME);
         shoot(run, "screen-help.png");
-        auto* help = dynamic_cast<scenes::HelpScene*>(run.app().scenes().find(scenes::Scenes::help));
+        auto* help = dynamic_cast<scenes::HelpScene*>(run.app().scenes().find(scenes::HelpScene::NAME));
         help->scrollView().scrollTo(help->scrollView().maxScroll() / 2);
         shoot(run, "screen-help-scrolled.png");
     }

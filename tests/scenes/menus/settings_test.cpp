@@ -6,7 +6,9 @@
 
 #include "engine/image.h"
 #include "menus_fixture.h"
-#include "scenes/scene_names.h"
+#include "scenes/about/about.h"
+#include "scenes/loading/loading.h"
+#include "scenes/menu/menu.h"
 #include "scenes/settings/settings.h"
 #include "services/score_table.h"
 
@@ -18,7 +20,7 @@ using scenes::SettingsScene;
 const std::string PLAYER = R"({"soundOn": true, "firstLaunch": false})";
 
 SettingsScene& settingsScene(GameRun& run) {
-    auto* scene = dynamic_cast<SettingsScene*>(run.app().scenes().find(scenes::Scenes::settings));
+    auto* scene = dynamic_cast<SettingsScene*>(run.app().scenes().find(scenes::SettingsScene::NAME));
     if (scene == nullptr) throw std::runtime_error("no settings screen");
     return *scene;
 }
@@ -50,8 +52,8 @@ engine::Color strokeOf(GameRun& run, const std::string& name) {
 TEST(SettingsScreen, AFreshInstallShowsTheDefaultChoicesAndTakesTheBackKey) {
     GameRun run;
     run.reach("Settings");
-    ASSERT_EQ(run.current(), scenes::Scenes::settings);
-    EXPECT_FALSE(run.context().isNavigating());
+    ASSERT_EQ(run.current(), scenes::SettingsScene::NAME);
+    EXPECT_FALSE(run.context().navigator().isNavigating());
 
     EXPECT_EQ(selectedOf(run, "Sound"), "Off");
     EXPECT_EQ(selectedOf(run, "Word Position"), "Left");
@@ -79,7 +81,7 @@ TEST(SettingsScreen, AFreshInstallShowsTheDefaultChoicesAndTakesTheBackKey) {
     run.wait(100);
     EXPECT_TRUE(run.app().scenes().isTransitioning());
     run.wait(150);
-    EXPECT_EQ(run.current(), scenes::Scenes::menu);
+    EXPECT_EQ(run.current(), scenes::MenuScene::NAME);
 }
 
 struct ChoiceCase {
@@ -195,30 +197,30 @@ TEST(SettingsScreen, ATapOnASwatchRebuildsEveryScreenInTheNewTheme) {
     const engine::ObjectRef before = settingsScene(run).view().ref();
 
     run.tapObject("theme.night");
-    EXPECT_TRUE(run.context().isNavigating());
+    EXPECT_TRUE(run.context().navigator().isNavigating());
     EXPECT_EQ(readJson(run.document("settings.json"))["theme"], "night");
     // Every screen built in the old theme is gone; the one on screen goes once it is hidden.
-    EXPECT_EQ(run.app().scenes().find(scenes::Scenes::about), nullptr);
-    EXPECT_EQ(run.app().scenes().find(scenes::Scenes::menu), nullptr);
+    EXPECT_EQ(run.app().scenes().find(scenes::AboutScene::NAME), nullptr);
+    EXPECT_EQ(run.app().scenes().find(scenes::MenuScene::NAME), nullptr);
     EXPECT_EQ(run.context().theme().loadedTheme(), "night");
 
     run.wait(450);
-    ASSERT_EQ(run.current(), scenes::Scenes::loading);
+    ASSERT_EQ(run.current(), scenes::LoadingScene::NAME);
     ASSERT_NE(run.harness().findText("Updating theme..."), nullptr);
     run.wait(900);
-    EXPECT_EQ(run.current(), scenes::Scenes::loading) << "the loading screen holds for 1000 ms";
+    EXPECT_EQ(run.current(), scenes::LoadingScene::NAME) << "the loading screen holds for 1000 ms";
     run.wait(550);
-    ASSERT_EQ(run.current(), scenes::Scenes::settings);
+    ASSERT_EQ(run.current(), scenes::SettingsScene::NAME);
     EXPECT_FALSE(before) << "the screen was built anew";
     EXPECT_EQ(strokeOf(run, "theme.night"), SettingsScene::CURRENT_THEME_BORDER);
     EXPECT_EQ(strokeOf(run, "theme.blue"), SettingsScene::OTHER_THEME_BORDER);
-    EXPECT_FALSE(run.context().isNavigating());
+    EXPECT_FALSE(run.context().navigator().isNavigating());
 
     // The menu, built anew, is drawn in the new theme too.
     run.tapObject("backControl");
     run.wait(300);
-    ASSERT_EQ(run.current(), scenes::Scenes::menu);
-    auto& menu = run.app().scenes().find(scenes::Scenes::menu)->view();
+    ASSERT_EQ(run.current(), scenes::MenuScene::NAME);
+    auto& menu = run.app().scenes().find(scenes::MenuScene::NAME)->view();
     const auto* background = dynamic_cast<engine::Image*>(&menu.child(0));
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->imageName(), run.context().theme().GetThemeImage("background.default"));
@@ -256,7 +258,7 @@ TEST(SettingsScreen, ResetDataAsksFirstAndYesErasesOnlyScoresAndTheSavedGame) {
                   "Are you sure you want to reset the data?");
         run.answerAlert(answer);
         EXPECT_FALSE(run.alertShown());
-        EXPECT_EQ(run.current(), scenes::Scenes::settings);
+        EXPECT_EQ(run.current(), scenes::SettingsScene::NAME);
 
         const bool erased = answer == "Yes";
         EXPECT_EQ(fs::exists(run.document("localScores.json")), !erased);

@@ -1,8 +1,13 @@
 // The main menu's contents, its roads to the other screens and its visit life cycle.
-#include "scenes/menu.h"
+#include "scenes/menu/menu.h"
 
 #include "engine/mask.h"
-#include "scenes/scene_registry.h"
+#include "scenes/about/about.h"
+#include "scenes/gameplay/gameplay_scene.h"
+#include "scenes/help/help.h"
+#include "scenes/highscores/highscores_scene.h"
+#include "scenes/loading/loading.h"
+#include "scenes/settings/settings.h"
 #include "scenes/title_tiles.h"
 
 namespace spectra::scenes {
@@ -14,7 +19,7 @@ const std::vector<std::string_view> TITLE_COLOURS = {"red", "yellow", "green", "
 
 }  // namespace
 
-void MenuScene::create(const engine::SceneParams& /*params*/) {
+void MenuScene::create() {
     auto& group = view();
     const float cx = context_.centerX();
     const float cy = context_.centerY();
@@ -35,7 +40,7 @@ void MenuScene::create(const engine::SceneParams& /*params*/) {
     buildTitle();
     buildButtons();
 
-    context_.showAd(cy - TITLE_LINE_ABOVE_CENTER - AD_ABOVE_TITLE);
+    context_.showAd();
 
     if (const auto rate = context_.theme().GetThemeImage("button.rate")) {
         rate_ = &group.add<engine::Image>(*rate, RATE_SIZE, RATE_SIZE);
@@ -87,13 +92,13 @@ void MenuScene::buildButtons() {
 
     std::vector<std::pair<std::string, std::function<void()>>> table = {
         {"New Game", [this] { newGameRoad(); }},
-        {"Continue", [this] { go(Scenes::loading, engine::SceneParams().set("isNewGame", false)); }},
-        {"High Score", [this] { go(Scenes::highscores); }},
-        {"Instructions", [this] { go(Scenes::help); }},
-        {"Settings", [this] { go(Scenes::settings); }},
+        {"Continue", [this] { go<LoadingScene>({.isNewGame = false}); }},
+        {"High Score", [this] { go<highscores::HighscoresScene>(); }},
+        {"Instructions", [this] { go<HelpScene>(); }},
+        {"Settings", [this] { go<SettingsScene>(); }},
         {"Feedback",
          [this] { context_.links().openEmail(context_.feedbackAddress(), FEEDBACK_SUBJECT, ""); }},
-        {"About", [this] { go(Scenes::about); }},
+        {"About", [this] { go<AboutScene>(); }},
     };
     if (context_.device().isAndroidFamily()) table.emplace_back("Exit", [] { engine::Links::closeApp(); });
 
@@ -113,11 +118,6 @@ MenuButton* MenuScene::button(const std::string& label) const {
     return nullptr;
 }
 
-void MenuScene::go(const char* scene, engine::SceneParams params) {
-    context_.SetIsNavigating(true);
-    context_.scenes().goTo(scene, FADE_MS, std::move(params));
-}
-
 void MenuScene::newGameRoad() {
     if (button("Continue")->alpha != 1) {
         startNewGame();
@@ -126,7 +126,7 @@ void MenuScene::newGameRoad() {
     context_.alerts().show("Continue", "A previous game was found.  Do you want to load it?", {"Yes", "No"},
                            [this](const engine::AlertResult& result) {
                                if (result.index == 1) {
-                                   go(Scenes::loading, engine::SceneParams().set("isNewGame", false));
+                                   go<LoadingScene>({.isNewGame = false});
                                } else if (result.index == 2) {
                                    startNewGame();
                                }
@@ -135,9 +135,9 @@ void MenuScene::newGameRoad() {
 
 void MenuScene::startNewGame() {
     // A new game starts from nothing: no kept play screen, no game in memory.
-    context_.scenes().remove(Scenes::gameplay);
+    context_.scenes().remove(gameplay::GameplayScene::NAME);
     context_.discardGameData();
-    go(Scenes::loading, engine::SceneParams().set("isNewGame", true));
+    go<LoadingScene>({.isNewGame = true});
 }
 
 void MenuScene::openRatePage() {
@@ -154,11 +154,11 @@ void MenuScene::ratePrompt() {
         });
 }
 
-void MenuScene::show(engine::ScenePhase phase, const engine::SceneParams& /*params*/) {
+void MenuScene::show(engine::ScenePhase phase) {
     if (phase != engine::ScenePhase::Did) return;
     button("Continue")->alpha = context_.files().FileExists(SAVED_GAME) ? 1.0f : CONTINUE_DISABLED_ALPHA;
     if (!rain_->isRunning() && context_.settings().getAnimateMenu()) rain_->start();
-    context_.SetIsNavigating(false);
+    context_.navigator().arrived();
     if (context_.scoreManager().Count() >= RATE_PROMPT_SCORES && !context_.settings().getRateClicked()) {
         ratePrompt();
     }
@@ -170,10 +170,6 @@ void MenuScene::hide(engine::ScenePhase phase) {
 
 void MenuScene::destroy() {
     rain_->stop();
-}
-
-std::unique_ptr<engine::Scene> makeMenuScene(GameContext& context) {
-    return std::make_unique<MenuScene>(context);
 }
 
 }  // namespace spectra::scenes

@@ -4,15 +4,21 @@
 
 #include <optional>
 
-#include "engine/scenes.h"
 #include "engine/timers.h"
 #include "kit/text_group.h"
 #include "scenes/game_context.h"
+#include "scenes/screen.h"
 
 namespace spectra::scenes {
 
-class LoadingScene : public engine::Scene {
+struct LoadingParams {
+    bool isNewGame = false;      // for the play screen: deal a new game rather than load the saved one
+    bool isThemeChange = false;  // the settings screen changed the theme: rebuild and go back there
+};
+
+class LoadingScene : public Screen<LoadingParams> {
   public:
+    static constexpr const char* NAME = "loading";
     static constexpr double GAME_DELAY_MS = 100;
     static constexpr double THEME_DELAY_MS = 1000;
     static constexpr double FADE_MS = 400;
@@ -25,8 +31,8 @@ class LoadingScene : public engine::Scene {
 
     explicit LoadingScene(GameContext& context) : context_(context) {}
 
-    void create(const engine::SceneParams& params) override;
-    void show(engine::ScenePhase phase, const engine::SceneParams& params) override;
+    void create() override;
+    void show(engine::ScenePhase phase) override;
     void hide(engine::ScenePhase phase) override;
     void destroy() override;
 
@@ -34,9 +40,8 @@ class LoadingScene : public engine::Scene {
     kit::TextGroup& themeMessage() { return *theme_; }
 
   private:
-    static bool isThemeChange(const engine::SceneParams& params);
     void afterThemeChange();
-    void toGame(const std::optional<bool>& isNewGame);
+    void toGame(bool isNewGame);
 
     GameContext& context_;
     kit::TextGroup* loading_ = nullptr;

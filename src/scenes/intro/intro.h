@@ -5,15 +5,16 @@
 #include <optional>
 
 #include "engine/image.h"
-#include "engine/scenes.h"
 #include "engine/timers.h"
 #include "engine/tweens.h"
 #include "scenes/game_context.h"
+#include "scenes/screen.h"
 
 namespace spectra::scenes {
 
-class IntroScene : public engine::Scene {
+class IntroScene : public Screen<> {
   public:
+    static constexpr const char* NAME = "scene_intro";
     static constexpr const char* LOGO_IMAGE = "graphics/theme/default/intro_logo.png";
     static constexpr float LOGO_WIDTH = 260;
     static constexpr float LOGO_HEIGHT = 100;
@@ -26,8 +27,8 @@ class IntroScene : public engine::Scene {
 
     explicit IntroScene(GameContext& context) : context_(context) {}
 
-    void create(const engine::SceneParams& params) override;
-    void show(engine::ScenePhase phase, const engine::SceneParams& params) override;
+    void create() override;
+    void show(engine::ScenePhase phase) override;
     void hide(engine::ScenePhase phase) override;
     void destroy() override;
 

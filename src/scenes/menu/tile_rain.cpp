@@ -1,5 +1,5 @@
 // Adding, moving and clearing the rain's tiles.
-#include "scenes/tile_rain.h"
+#include "scenes/menu/tile_rain.h"
 
 #include <algorithm>
 #include <string>

@@ -1,12 +1,13 @@
 // The intro's timed sequence: wait, fade in, hold, fade out, leave.
-#include "scenes/intro.h"
+#include "scenes/intro/intro.h"
 
 #include "engine/shapes.h"
-#include "scenes/scene_registry.h"
+#include "scenes/help/help.h"
+#include "scenes/menu/menu.h"
 
 namespace spectra::scenes {
 
-void IntroScene::create(const engine::SceneParams& /*params*/) {
+void IntroScene::create() {
     auto& group = view();
     auto& backdrop = group.add<engine::Rectangle>(context_.contentWidth(), context_.contentHeight());
     backdrop.name = "introBackdrop";
@@ -25,7 +26,7 @@ void IntroScene::create(const engine::SceneParams& /*params*/) {
     logo_->alpha = 0;
 }
 
-void IntroScene::show(engine::ScenePhase phase, const engine::SceneParams& /*params*/) {
+void IntroScene::show(engine::ScenePhase phase) {
     if (phase != engine::ScenePhase::Did) return;
     listening_ = true;
     timer_ = context_.timers().start(WAIT_MS, [this](const engine::TimerEvent&) {
@@ -68,9 +69,9 @@ void IntroScene::leave() {
     stopSequence();
     if (context_.settings().getFirstLaunch()) {
         context_.log().write("gotoInstructions...First Launch");
-        context_.scenes().goTo(Scenes::help, LEAVE_FADE_MS);
+        context_.navigator().goTo<HelpScene>({.fadeMs = LEAVE_FADE_MS});
     } else {
-        context_.scenes().goTo(Scenes::menu, LEAVE_FADE_MS);
+        context_.navigator().goTo<MenuScene>({.fadeMs = LEAVE_FADE_MS});
     }
 }
 
@@ -87,10 +88,6 @@ void IntroScene::hide(engine::ScenePhase phase) {
 
 void IntroScene::destroy() {
     stopSequence();
-}
-
-std::unique_ptr<engine::Scene> makeIntroScene(GameContext& context) {
-    return std::make_unique<IntroScene>(context);
 }
 
 }  // namespace spectra::scenes

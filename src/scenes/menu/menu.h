@@ -7,20 +7,20 @@
 #include <vector>
 
 #include "engine/image.h"
-#include "engine/scenes.h"
 #include "scenes/game_context.h"
-#include "scenes/menu_button.h"
-#include "scenes/tile_rain.h"
+#include "scenes/menu/menu_button.h"
+#include "scenes/menu/tile_rain.h"
+#include "scenes/screen.h"
 
 namespace spectra::scenes {
 
-class MenuScene : public engine::Scene {
+class MenuScene : public Screen<> {
   public:
+    static constexpr const char* NAME = "menu";
     static constexpr float FIRST_BUTTON_ABOVE_CENTER = 116;
     static constexpr float BUTTON_SPACING = 44;
     static constexpr float TITLE_TILE_SPACING = 32 - 5;
     static constexpr float TITLE_WORD_GAP = 50;
-    static constexpr float AD_ABOVE_TITLE = 7;
     static constexpr float RATE_LEFT_OF_CENTER = 120;
     static constexpr float RATE_BELOW_CENTER = 205;
     static constexpr float RATE_SIZE = 32;
@@ -32,8 +32,8 @@ class MenuScene : public engine::Scene {
 
     explicit MenuScene(GameContext& context) : context_(context) {}
 
-    void create(const engine::SceneParams& params) override;
-    void show(engine::ScenePhase phase, const engine::SceneParams& params) override;
+    void create() override;
+    void show(engine::ScenePhase phase) override;
     void hide(engine::ScenePhase phase) override;
     void destroy() override;
 
@@ -48,7 +48,10 @@ class MenuScene : public engine::Scene {
     void buildButtons();
     void newGameRoad();
     void startNewGame();
-    void go(const char* scene, engine::SceneParams params = {});
+    template <class S>
+    void go(typename S::Params params = {}) {
+        context_.navigator().goTo<S>({.fadeMs = FADE_MS}, std::move(params));
+    }
     void openRatePage();
     void ratePrompt();
 

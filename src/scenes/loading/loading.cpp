@@ -1,13 +1,15 @@
 // The loading screen's two roads.
-#include "scenes/loading.h"
+#include "scenes/loading/loading.h"
 
 #include "engine/image.h"
-#include "scenes/scene_registry.h"
+#include "scenes/gameplay/gameplay_scene.h"
+#include "scenes/menu/menu.h"
+#include "scenes/settings/settings.h"
 #include "scenes/title_tiles.h"
 
 namespace spectra::scenes {
 
-void LoadingScene::create(const engine::SceneParams& /*params*/) {
+void LoadingScene::create() {
     auto& group = view();
     const float cx = context_.centerX();
     const float cy = context_.centerY();
@@ -25,13 +27,8 @@ void LoadingScene::create(const engine::SceneParams& /*params*/) {
         context_.ui().newText(THEME_TEXT, cx, cy, font, MESSAGE_SIZE, text.r, text.g, text.b, true));
 }
 
-bool LoadingScene::isThemeChange(const engine::SceneParams& params) {
-    const bool* value = params.get<bool>("isThemeChange");
-    return value && *value;
-}
-
-void LoadingScene::show(engine::ScenePhase phase, const engine::SceneParams& params) {
-    const bool themeChange = isThemeChange(params);
+void LoadingScene::show(engine::ScenePhase phase) {
+    const bool themeChange = params().isThemeChange;
     // The message of this visit shows from the start of the fade-in.
     loading_->isVisible = !themeChange;
     theme_->isVisible = themeChange;
@@ -44,8 +41,7 @@ void LoadingScene::show(engine::ScenePhase phase, const engine::SceneParams& par
         });
         return;
     }
-    std::optional<bool> isNewGame;
-    if (const bool* value = params.get<bool>("isNewGame")) isNewGame = *value;
+    const bool isNewGame = params().isNewGame;
     timer_ = context_.timers().start(GAME_DELAY_MS, [this, isNewGame](const engine::TimerEvent&) {
         timer_.reset();
         toGame(isNewGame);
@@ -54,25 +50,22 @@ void LoadingScene::show(engine::ScenePhase phase, const engine::SceneParams& par
 
 void LoadingScene::afterThemeChange() {
     // Built again, in the new theme; this screen too, once it is off the screen.
-    context_.scenes().remove(Scenes::settings);
+    context_.scenes().remove(SettingsScene::NAME);
     discardWhenHidden_ = true;
-    context_.scenes().goTo(Scenes::settings, FADE_MS, engine::SceneParams().set("isThemeChange", true));
+    context_.navigator().goTo<SettingsScene>({.fadeMs = FADE_MS});
 }
 
-void LoadingScene::toGame(const std::optional<bool>& isNewGame) {
+void LoadingScene::toGame(bool isNewGame) {
     // Read once per run; the screen stands still while it is read.
     if (!context_.hasDictionary()) context_.dictionary();
     if (!context_.dictionaryLoaded()) {
         context_.log().write("Word list missing or empty: no game");
         context_.alerts().show(WORD_LIST_TITLE, WORD_LIST_TEXT, {"OK"}, [this](const engine::AlertResult&) {
-            context_.SetIsNavigating(true);
-            context_.scenes().goTo(Scenes::menu, FADE_MS);
+            context_.navigator().goTo<MenuScene>({.fadeMs = FADE_MS});
         });
         return;
     }
-    engine::SceneParams params;
-    if (isNewGame) params.set("isNewGame", *isNewGame);
-    context_.scenes().goTo(Scenes::gameplay, FADE_MS, std::move(params));
+    context_.navigator().goTo<gameplay::GameplayScene>({.fadeMs = FADE_MS}, {.isNewGame = isNewGame});
 }
 
 void LoadingScene::hide(engine::ScenePhase phase) {
@@ -80,17 +73,13 @@ void LoadingScene::hide(engine::ScenePhase phase) {
     // Not from inside the screen manager's own change: on the next frame.
     auto& context = context_;
     context.timers().start(0, [&context](const engine::TimerEvent&) {
-        if (context.scenes().current() != Scenes::loading) context.scenes().remove(Scenes::loading);
+        if (context.scenes().current() != NAME) context.scenes().remove(NAME);
     });
 }
 
 void LoadingScene::destroy() {
     if (timer_) context_.timers().cancel(*timer_);
     timer_.reset();
-}
-
-std::unique_ptr<engine::Scene> makeLoadingScene(GameContext& context) {
-    return std::make_unique<LoadingScene>(context);
 }
 
 }  // namespace spectra::scenes
