@@ -18,6 +18,8 @@
 
 #include "engine/harness.h"
 #include "scenes/game_context.h"
+#include "scenes/highscores/highscores_scene.h"
+#include "scenes/menu/menu.h"
 #include "scenes/scene_registry.h"
 
 namespace {
@@ -64,7 +66,7 @@ struct ListApp {
         context = std::make_unique<scenes::GameContext>(harness->app(), std::move(options));
         context->settings().SetHighScoreTabIndex(4);
         scenes::registerScenes(*context);
-        context->scenes().goTo(scenes::Scenes::menu, 0);
+        context->navigator().goTo<scenes::MenuScene>();
         settle();
     }
     ~ListApp() {
@@ -80,7 +82,7 @@ struct ListApp {
         harness->render();
     }
     bool showList() {
-        context->scenes().goTo(scenes::Scenes::highscores, 0);
+        context->navigator().goTo<scenes::highscores::HighscoresScene>();
         for (int i = 0; i < 2000 && harness->findByName("highscores.row.1") == nullptr; ++i) {
             context->http().wait(std::chrono::milliseconds(2));
             harness->frame();
@@ -89,7 +91,7 @@ struct ListApp {
         return harness->findByName("highscores.row.1") != nullptr;
     }
     void leave() {
-        context->scenes().goTo(scenes::Scenes::menu, 0);
+        context->navigator().goTo<scenes::MenuScene>();
         settle();
     }
 };
