@@ -4,6 +4,7 @@
 
 #include "core/constants.h"
 #include "core/utility.h"
+#include "core/word_statistics.h"
 
 namespace spectra {
 
@@ -240,40 +241,7 @@ bool TurnLogic::AcceptWord() {
 }
 
 void TurnLogic::UpdateStatistics(const WordRecord& record) {
-    GameStatistics& stats = game_.Data.Public.Statistics;
-    const int letters = static_cast<int>(game_.Word.size());
-    ++stats.TotalWords;
-    stats.TotalCharacters += letters;
-    // An equal later word leaves the first one standing.
-    if (!stats.BestWord || stats.BestWord->Value < record.Value) stats.BestWord = record;
-    for (const WordTile& tile : game_.Word) {
-        if (tile.color == "red") {
-            ++stats.TotalRed;
-        } else if (tile.color == "blue") {
-            ++stats.TotalBlue;
-        } else if (tile.color == "green") {
-            ++stats.TotalGreen;
-        } else if (tile.color == "yellow") {
-            ++stats.TotalYellow;
-        } else {
-            ++stats.TotalPurple;
-        }
-    }
-    if (letters >= 2 && letters <= MAX_WORD_LENGTH)
-        ++stats.TotalLetterWords[static_cast<std::size_t>(letters)];
-    if (const auto& pattern = patterns_.CurrentPattern()) {
-        for (const MatchRecord& match : *pattern) {
-            if (match.key == "TOM") {
-                ++stats.TotalMatching;
-            } else if (match.key == "ALT") {
-                ++stats.TotalAlternating;
-            } else if (match.key == "TPT") {
-                ++stats.TotalTwoPlusTwo;
-            } else {
-                ++stats.TotalUnique;
-            }
-        }
-    }
+    spectra::UpdateStatistics(game_.Data.Public.Statistics, record, patterns_.CurrentPattern());
 }
 
 void TurnLogic::ClearWord(bool accepted) {

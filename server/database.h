@@ -1,0 +1,93 @@
+// One connection to the database behind the service, whichever engine it is. The service speaks
+// one dialect of SQL to both; parameters are always bound, never spliced into the text.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace spectra::server {
+
+// Raised when the database cannot do what was asked; the request then fails with 503.
+class StoreError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+
+// A result row as text (NULL as absent), read back into the type the query knows it holds.
+struct SqlRow {
+    std::vector<std::optional<std::string>> columns;
+    std::int64_t integer(std::size_t i) const;
+    double real(std::size_t i) const;
+    const std::string& text(std::size_t i) const;
+};
+
+enum class Dialect { SQLite, PostgreSQL };
+
+class Connection {
+  public:
+    virtual ~Connection() = default;
+    virtual Dialect dialect() const = 0;
+    // Parameters are written $1, $2, ... in the text. Throws StoreError.
+    virtual std::vector<SqlRow> query(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
+    void execute(std::string_view sql, const std::vector<SqlValue>& params = {}) { query(sql, params); }
+    // A write transaction; on SQLite it takes the write lock at once, so two writers never deadlock.
+    virtual void beginWrite() = 0;
+    void commit() { execute("COMMIT"); }
+    void rollback() noexcept;
+    // False once the link to the server is gone; such a connection is dropped, not reused.
+    virtual bool healthy() const { return true; }
+};
+
+// Opens a connection from a database address: "sqlite:PATH" or "postgresql://..." (also
+// "postgres://..."). Throws StoreError when the address is malformed or the database unreachable.
+std::unique_ptr<Connection> openConnection(const std::string& url);
+// The address with any password left out, for messages.
+std::string describeDatabase(const std::string& url);
+
+// A fixed number of connections shared by the request threads; a thread waits for a free one.
+class ConnectionPool {
+  public:
+    ConnectionPool(std::string url, std::size_t size);
+
+    class Lease {
+      public:
+        Lease(ConnectionPool& pool, std::unique_ptr<Connection> connection)
+            : pool_(&pool), connection_(std::move(connection)) {}
+        Lease(Lease&&) = default;
+        Lease& operator=(Lease&&) = delete;
+        ~Lease();
+        Connection& operator*() const { return *connection_; }
+        Connection* operator->() const { return connection_.get(); }
+
+      private:
+        ConnectionPool* pool_;
+        std::unique_ptr<Connection> connection_;
+    };
+
+    // Throws StoreError when a new connection cannot be opened.
+    Lease acquire();
+    const std::string& url() const { return url_; }
+
+  private:
+    void release(std::unique_ptr<Connection> connection);
+
+    std::string url_;
+    std::size_t size_;
+    std::size_t open_ = 0;
+    std::vector<std::unique_ptr<Connection>> idle_;
+    std::mutex mutex_;
+    std::condition_variable freed_;
+};
+
+}  // namespace spectra::server

@@ -1,0 +1,89 @@
+// Checking, storing and ranking games; the lists as the game and the web page read them.
+#include "server/leaderboard_service.h"
+
+#include <sys/random.h>
+
+#include <cerrno>
+
+#include "core/json_document.h"
+
+namespace spectra::server {
+
+std::string randomHex(std::size_t bytes) {
+    std::string raw(bytes, '\0');
+    std::size_t got = 0;
+    while (got < bytes) {
+        const ssize_t n = getrandom(raw.data() + got, bytes - got, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw StoreError("the system's random source failed");
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : raw) {
+        const auto b = static_cast<unsigned char>(c);
+        out += hex[b >> 4];
+        out += hex[b & 0x0F];
+    }
+    return out;
+}
+
+std::string LeaderboardService::newDeviceId(std::int64_t market) {
+    const std::string id = randomHex(16);
+    store_.recordDevice(id, market, clock_.unixSeconds());
+    return encodeDocument({{"DeviceId", id}});
+}
+
+Reply LeaderboardService::submit(const Submission& submission) {
+    const Verdict verdict = verifier_.verify(submission.name, submission.gameData);
+    StoredGame game;
+    game.deviceId = submission.deviceId;
+    game.market = submission.market;
+    game.gameKey = gameKey(submission.gameData);
+    game.name = submission.name;
+    if (verdict.record) {
+        game.score = verdict.record->TotalScore;
+        game.playTime = verdict.record->TotalGameTime;
+    }
+    game.data = encodeDocument(submission.gameData);
+    game.accepted = verdict.accepted;
+    game.reason = verdict.reason;
+    game.submittedAt = clock_.unixSeconds();
+    Reply reply = store_.submit(game, [&](std::int64_t rank) {
+        if (!verdict.accepted) return Reply{422, encodeDocument({{"Accepted", false}, {"Reason", verdict.reason}})};
+        return Reply{200, encodeDocument({{"Accepted", true}, {"Rank", rank}})};
+    });
+    if (verdict.accepted) invalidateLists();
+    return reply;
+}
+
+void LeaderboardService::invalidateLists() {
+    for (CachedList& cached : cache_) {
+        std::lock_guard lock(cached.mutex);
+        cached.list.reset();
+    }
+}
+
+std::shared_ptr<const TopList> LeaderboardService::top(Category category) {
+    CachedList& cached = cache_[categoryNumber(category) - 1];
+    const std::int64_t now = clock_.unixSeconds();
+    const std::int64_t start = periodStart(category, now);
+    const auto steadyNow = std::chrono::steady_clock::now();
+    std::lock_guard lock(cached.mutex);
+    if (cached.list && cached.periodStart == start && steadyNow - cached.builtAt < LIST_TTL) return cached.list;
+    auto list = std::make_shared<TopList>();
+    list->category = category;
+    list->rows = store_.top(category, now, TOP_LIST_LENGTH);
+    nlohmann::json ranks = nlohmann::json::array();
+    for (const TopRow& row : list->rows)
+        ranks.push_back({{"Name", row.name}, {"PlayTime", row.playTime}, {"Score", row.score}});
+    list->json = encodeDocument({{"Category", categoryNumber(category)}, {"Ranks", std::move(ranks)}});
+    cached.list = std::move(list);
+    cached.periodStart = start;
+    cached.builtAt = steadyNow;
+    return cached.list;
+}
+
+}  // namespace spectra::server

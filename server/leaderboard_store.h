@@ -1,0 +1,64 @@
+// What the service keeps: devices, every submitted game with the reply it got, and each device's
+// best game of the day, the week and all time. One schema and one set of statements for both
+// engines; a migration list brings any older database up to date at start.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "server/database.h"
+#include "server/periods.h"
+
+namespace spectra::server {
+
+struct StoredGame {
+    std::string deviceId;
+    std::int64_t market = 0;
+    std::string gameKey;  // the same game from the same device has the same key
+    std::string name;
+    std::int64_t score = 0;
+    double playTime = 0;
+    std::string data;  // the game record as submitted, re-encoded
+    bool accepted = false;
+    std::string reason;
+    std::int64_t submittedAt = 0;  // Unix seconds, the server's clock
+};
+
+struct Reply {
+    int status = 200;
+    std::string body;
+    bool operator==(const Reply&) const = default;
+};
+
+struct TopRow {
+    std::string name;
+    double playTime = 0;
+    std::int64_t score = 0;
+};
+
+class LeaderboardStore {
+  public:
+    explicit LeaderboardStore(ConnectionPool& pool) : pool_(pool) {}
+
+    // Applies the migrations the database lacks; safe when several servers start at once.
+    void migrate();
+    int schemaVersion();
+
+    void recordDevice(const std::string& deviceId, std::int64_t market, std::int64_t now);
+    // Stores the game once per device and key. A new accepted game is ranked, and `makeReply` gets
+    // its device's place in today's list (0 for a refused game); the reply is stored with the game.
+    // A game stored before gets its stored reply back unchanged.
+    Reply submit(const StoredGame& game, const std::function<Reply(std::int64_t rank)>& makeReply);
+    // Best first: higher score, then longer play time; one row per device.
+    std::vector<TopRow> top(Category category, std::int64_t now, int limit);
+    std::int64_t storedGames(bool acceptedOnly);
+    // A round trip to the database.
+    bool healthy();
+
+  private:
+    ConnectionPool& pool_;
+};
+
+}  // namespace spectra::server

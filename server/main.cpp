@@ -1,0 +1,121 @@
+// spectra-server: start-up, the one line that says where it listens, and the clean stop on
+// SIGTERM or SIGINT.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "core/dictionary_helper.h"
+#include "server/ad_table.h"
+#include "server/http_front.h"
+#include "server/leaderboard_service.h"
+#include "server/leaderboard_store.h"
+#include "server/server_options.h"
+
+namespace fs = std::filesystem;
+using namespace spectra::server;
+
+namespace {
+
+constexpr const char* PROGRAM = "spectra-server";
+constexpr const char* WORD_LIST = "dictionary/en-us.txt";
+
+int fail(int code, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", PROGRAM, message.c_str());
+    return code;
+}
+
+fs::path executableDir() {
+    std::error_code ec;
+    const fs::path exe = fs::canonical("/proc/self/exe", ec);
+    return ec ? fs::current_path(ec) : exe.parent_path();
+}
+
+// Installed beside the game first, then the source tree this program was built from.
+fs::path defaultResources() {
+    const fs::path installed = executableDir() / ".." / "share" / "spectra-tiles" / "assets";
+    std::error_code ec;
+    if (fs::is_regular_file(installed / WORD_LIST, ec)) return installed.lexically_normal();
+    return SPECTRA_SOURCE_ASSETS;
+}
+
+std::optional<fs::path> defaultWeb() {
+    std::error_code ec;
+    for (const fs::path& dir : {executableDir() / ".." / "share" / "spectra-tiles" / "web",
+                                fs::path(SPECTRA_BUILD_WEB_DIR)}) {
+        if (fs::is_directory(dir, ec)) return dir.lexically_normal();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto parsed = parseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (auto* error = std::get_if<std::string>(&parsed)) return fail(2, *error);
+    const ServerOptions& options = std::get<ServerOptions>(parsed);
+    if (options.help) {
+        std::cout << serverUsage();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << PROGRAM << " " << SPECTRA_VERSION << "\n";
+        return 0;
+    }
+
+    // Signals are taken by one thread only, so that a stop never lands inside a request.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    const fs::path resources = options.resources.value_or(defaultResources());
+    spectra::DictionaryHelper dictionary;
+    if (!dictionary.LoadFile(resources / WORD_LIST) || !dictionary.loaded())
+        return fail(1, "cannot read the word list " + (resources / WORD_LIST).string());
+
+    AdTable ads;
+    if (options.ads) {
+        auto loaded = AdTable::load(*options.ads);
+        if (auto* error = std::get_if<std::string>(&loaded)) return fail(2, *error);
+        ads = std::get<AdTable>(std::move(loaded));
+    }
+
+    std::optional<fs::path> webDir = options.web ? options.web : defaultWeb();
+    StaticFolder web = webDir ? StaticFolder(*webDir) : StaticFolder();
+    if (options.web && !web.present()) return fail(2, "--web: no folder " + options.web->string());
+
+    ConnectionPool pool(options.database, static_cast<std::size_t>(options.threads));
+    LeaderboardStore store(pool);
+    try {
+        store.migrate();
+    } catch (const StoreError& error) {
+        return fail(1, error.what());
+    }
+    spectra::SystemClock clock;
+    LeaderboardService service(store, dictionary, clock);
+    HttpFront front(service, store, ads, std::move(web), options);
+    std::string reason;
+    if (!front.valid(reason)) return fail(1, reason);
+    const int port = front.bind(options.host, options.port);
+    if (port < 0) return fail(1, "cannot listen on " + options.host + ":" + std::to_string(options.port));
+
+    std::thread stopper([&] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        front.stop();
+    });
+    const std::string shownHost = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
+    std::cout << "listening on " << (front.tls() ? "https" : "http") << "://" << shownHost << ":" << port
+              << std::endl;
+    const bool served = front.run();
+    // Wakes the stopper when the loop ended on its own.
+    kill(getpid(), SIGTERM);
+    stopper.join();
+    return served ? 0 : fail(1, "the listening socket failed");
+}

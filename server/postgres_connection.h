@@ -1,0 +1,28 @@
+// The engine for more than one machine: PostgreSQL through libpq.
+#pragma once
+
+#include <string>
+
+#include "server/database.h"
+
+struct pg_conn;
+
+namespace spectra::server {
+
+class PostgresConnection final : public Connection {
+  public:
+    explicit PostgresConnection(const std::string& url);
+    ~PostgresConnection() override;
+    PostgresConnection(const PostgresConnection&) = delete;
+    PostgresConnection& operator=(const PostgresConnection&) = delete;
+
+    Dialect dialect() const override { return Dialect::PostgreSQL; }
+    std::vector<SqlRow> query(std::string_view sql, const std::vector<SqlValue>& params) override;
+    void beginWrite() override { execute("BEGIN"); }
+    bool healthy() const override;
+
+  private:
+    pg_conn* db_ = nullptr;
+};
+
+}  // namespace spectra::server

@@ -1,0 +1,34 @@
+// The command line of spectra-server.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace spectra::server {
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    std::string database = "sqlite:spectra-server.db";
+    std::optional<std::filesystem::path> resources;
+    std::optional<std::filesystem::path> ads;
+    std::optional<std::filesystem::path> web;
+    std::optional<std::filesystem::path> tlsCert;
+    std::optional<std::filesystem::path> tlsKey;
+    int threads = 64;
+    int deviceRate = 30;    // submissions per device per minute; 0: no limit
+    int addressRate = 600;  // submissions and device ids per address per minute; 0: no limit
+    bool accessLog = false;
+    bool help = false;
+    bool version = false;
+};
+
+// The options, or a one-line reason (the program then exits 2).
+std::variant<ServerOptions, std::string> parseServerOptions(const std::vector<std::string>& args);
+
+std::string serverUsage();
+
+}  // namespace spectra::server

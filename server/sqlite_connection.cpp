@@ -1,0 +1,98 @@
+// SQLite: WAL so that readers never wait for the writer, a busy timeout so that writers queue.
+#include "server/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+namespace spectra::server {
+
+namespace {
+constexpr int BUSY_TIMEOUT_MS = 10000;
+}
+
+SqliteConnection::SqliteConnection(const std::string& path) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw StoreError("cannot open the database file " + path + ": " + message);
+    }
+    sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
+    // FULL: every commit reaches the disk before the reply says "accepted".
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
+        if (sqlite3_exec(db_, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const std::string message = sqlite3_errmsg(db_);
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw StoreError("cannot set up the database file " + path + ": " + message);
+        }
+    }
+}
+
+SqliteConnection::~SqliteConnection() {
+    for (auto& [text, statement] : statements_) sqlite3_finalize(statement);
+    sqlite3_close(db_);
+}
+
+void SqliteConnection::fail(const std::string& what) const {
+    throw StoreError(what + ": " + sqlite3_errmsg(db_));
+}
+
+sqlite3_stmt* SqliteConnection::prepared(std::string_view sql) {
+    const std::string key(sql);
+    if (const auto it = statements_.find(key); it != statements_.end()) return it->second;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db_, key.c_str(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT, &statement,
+                           nullptr) != SQLITE_OK)
+        fail("cannot prepare a statement");
+    statements_.emplace(key, statement);
+    return statement;
+}
+
+std::vector<SqlRow> SqliteConnection::query(std::string_view sql, const std::vector<SqlValue>& params) {
+    sqlite3_stmt* statement = prepared(sql);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const std::string name = "$" + std::to_string(i + 1);
+        const int slot = sqlite3_bind_parameter_index(statement, name.c_str());
+        if (slot == 0) continue;  // a parameter the text does not use
+        const SqlValue& v = params[i];
+        int rc = SQLITE_OK;
+        if (std::holds_alternative<std::int64_t>(v)) {
+            rc = sqlite3_bind_int64(statement, slot, std::get<std::int64_t>(v));
+        } else if (std::holds_alternative<double>(v)) {
+            rc = sqlite3_bind_double(statement, slot, std::get<double>(v));
+        } else if (std::holds_alternative<std::string>(v)) {
+            const std::string& s = std::get<std::string>(v);
+            rc = sqlite3_bind_text(statement, slot, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        } else {
+            rc = sqlite3_bind_null(statement, slot);
+        }
+        if (rc != SQLITE_OK) fail("cannot bind a parameter");
+    }
+    std::vector<SqlRow> rows;
+    for (;;) {
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) {
+            sqlite3_reset(statement);
+            fail("the database refused a statement");
+        }
+        SqlRow row;
+        const int n = sqlite3_column_count(statement);
+        for (int c = 0; c < n; ++c) {
+            if (sqlite3_column_type(statement, c) == SQLITE_NULL) {
+                row.columns.emplace_back();
+                continue;
+            }
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+            row.columns.emplace_back(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, c))));
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_reset(statement);
+    return rows;
+}
+
+}  // namespace spectra::server

@@ -1,0 +1,21 @@
+// The service's own web page: the three lists as plain HTML, made on the server.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/leaderboard_service.h"
+
+namespace spectra::server {
+
+// & < > " ' as character references, so a name can never become markup.
+std::string escapeHtml(std::string_view text);
+
+std::string renderHomePage(const std::vector<std::shared_ptr<const TopList>>& lists, bool browserGame);
+
+// The page /play answers when no browser build is installed.
+std::string renderNoBrowserGamePage();
+
+}  // namespace spectra::server
