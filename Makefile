@@ -1,6 +1,7 @@
-# The two commands: `make play` runs the game, `make test` runs the whole suite.
-# Both install what is missing first (Debian packages, via scripts/setup.sh).
-.PHONY: play test setup build clean
+# `make play` runs the game, `make test` runs the whole suite, `make serve` the online service and
+# `make play-online` the game against it.
+# Each installs what is missing first (Debian packages, via scripts/setup.sh).
+.PHONY: play test setup build clean serve play-online
 
 ARGS ?=
 
@@ -12,6 +13,14 @@ build: setup
 
 play: build
 	@scripts/play.sh $(ARGS)
+
+# The online service with its defaults (127.0.0.1:8080, sqlite:spectra-server.db here).
+serve: build
+	@build/server/spectra-server --resources assets $(ARGS)
+
+# The game against the service on a free loopback port; the server stops when the game exits.
+play-online: build
+	@scripts/play_online.sh $(ARGS)
 
 test: setup
 	@scripts/test.sh

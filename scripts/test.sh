@@ -7,6 +7,13 @@ jobs=$(nproc 2>/dev/null || echo 2)
 fuzz_seconds=${FUZZ_SECONDS:-45}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
+# One throwaway PostgreSQL 15 for the service's tests in both builds, stopped however the run ends.
+pg_state=$(mktemp)
+scripts/pg_throwaway.sh start "$pg_state" >/dev/null
+trap 'scripts/pg_throwaway.sh stop "$pg_state"' EXIT
+export SPECTRA_TEST_POSTGRES_URL=$(sed -n 2p "$pg_state")
+echo "== PostgreSQL for the service's tests: $SPECTRA_TEST_POSTGRES_URL"
+
 echo "== build and test"
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)

@@ -166,10 +166,14 @@ int HttpFront::bind(const std::string& host, int port) {
 }
 
 bool HttpFront::run() {
-    return http_->listen_after_bind();
+    const bool served = http_->listen_after_bind();
+    finished_ = true;
+    return served;
 }
 
 void HttpFront::stop() {
+    // A stop that came before the listen loop began would not reach it.
+    while (!finished_ && !http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     http_->stop();
 }
 

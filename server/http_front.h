@@ -1,6 +1,7 @@
 // The HTTP side of the service: routes, status codes, limits, and the clean stop.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,7 @@ class HttpFront {
     RateLimiter perDevice_;
     RateLimiter perAddress_;
     std::unique_ptr<httplib::Server> http_;
+    std::atomic<bool> finished_{false};
 };
 
 }  // namespace spectra::server

@@ -185,6 +185,14 @@ std::vector<TopRow> LeaderboardStore::top(Category category, std::int64_t now, i
     return rows;
 }
 
+std::optional<Reply> LeaderboardStore::find(const std::string& deviceId, const std::string& gameKey) {
+    auto c = pool_.acquire();
+    StoredGame key;
+    key.deviceId = deviceId;
+    key.gameKey = gameKey;
+    return storedReply(*c, key);
+}
+
 std::int64_t LeaderboardStore::storedGames(bool acceptedOnly) {
     auto c = pool_.acquire();
     const auto rows = c->query(acceptedOnly ? "SELECT COUNT(*) FROM games WHERE accepted = 1"

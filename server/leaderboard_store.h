@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ class LeaderboardStore {
     Reply submit(const StoredGame& game, const std::function<Reply(std::int64_t rank)>& makeReply);
     // Best first: higher score, then longer play time; one row per device.
     std::vector<TopRow> top(Category category, std::int64_t now, int limit);
+    // The reply stored with a game, absent when the game is not stored.
+    std::optional<Reply> find(const std::string& deviceId, const std::string& gameKey);
     std::int64_t storedGames(bool acceptedOnly);
     // A round trip to the database.
     bool healthy();

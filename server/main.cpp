@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
         ads = std::get<AdTable>(std::move(loaded));
     }
 
-    std::optional<fs::path> webDir = options.web ? options.web : defaultWeb();
+    std::optional<fs::path> webDir = options.noWeb ? std::nullopt : options.web ? options.web : defaultWeb();
     StaticFolder web = webDir ? StaticFolder(*webDir) : StaticFolder();
     if (options.web && !web.present()) return fail(2, "--web: no folder " + options.web->string());
 

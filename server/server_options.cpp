@@ -44,6 +44,7 @@ std::string serverUsage() {
            "  --resources DIR       the game's resource folder, for its word list (dictionary/en-us.txt)\n"
            "  --ads FILE            the ad units to hand out (JSON); without it no ads are set up\n"
            "  --web DIR             the browser build served under /play\n"
+           "  --no-web              serve no browser build, even an installed one\n"
            "  --tls-cert FILE       serve HTTPS with this certificate chain (PEM) ...\n"
            "  --tls-key FILE        ... and this private key (PEM)\n"
            "  --threads N           request threads (default 64)\n"
@@ -79,6 +80,8 @@ std::variant<ServerOptions, std::string> parseServerOptions(const std::vector<st
             error = flag(o.version);
         } else if (name == "--access-log") {
             error = flag(o.accessLog);
+        } else if (name == "--no-web") {
+            error = flag(o.noWeb);
         } else if (name == "--listen" || name == "--database" || name == "--resources" || name == "--ads" ||
                    name == "--web" || name == "--tls-cert" || name == "--tls-key" || name == "--threads" ||
                    name == "--device-rate" || name == "--address-rate") {
@@ -114,6 +117,7 @@ std::variant<ServerOptions, std::string> parseServerOptions(const std::vector<st
         if (error) return *error;
     }
     if (o.tlsCert.has_value() != o.tlsKey.has_value()) return "--tls-cert and --tls-key go together";
+    if (o.noWeb && o.web) return "--web and --no-web exclude each other";
     return o;
 }
 

@@ -21,6 +21,7 @@ struct ServerOptions {
     int threads = 64;
     int deviceRate = 30;    // submissions per device per minute; 0: no limit
     int addressRate = 600;  // submissions and device ids per address per minute; 0: no limit
+    bool noWeb = false;  // nothing under /play, even when a browser build is installed
     bool accessLog = false;
     bool help = false;
     bool version = false;

@@ -1,0 +1,129 @@
+// What one submission costs: checking its game (a real one, and one of 60 words), decoding the
+// body, storing it on SQLite; and a list read from the cache.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/constants.h"
+#include "core/json_document.h"
+#include "core/word_statistics.h"
+#include "server/real_games.h"
+
+namespace {
+
+using namespace spectra;
+using namespace spectra::server;
+
+// Sixty two-letter words of the list that the letter set can hold all at once, scored for real.
+PublicRecord sixtyWordGame() {
+    std::array<int, 26> left{};
+    for (char c = 'A'; c <= 'Z'; ++c) left[static_cast<std::size_t>(c - 'A')] = Constants::DistributionCount(c);
+    PublicRecord game;
+    PatternEngine engine;
+    const char* colours = "RBGYP";
+    std::istringstream lines(testing::wordListText());
+    for (std::string w; game.Words.size() < 60 && std::getline(lines, w);) {
+        if (!w.empty() && w.back() == '\r') w.pop_back();
+        if (w.size() != 2) continue;
+        auto& a = left[static_cast<std::size_t>(w[0] - 'A')];
+        auto& b = left[static_cast<std::size_t>(w[1] - 'A')];
+        if (a < 1 || b < 1 || (w[0] == w[1] && a < 2)) continue;
+        --a;
+        --b;
+        WordRecord r;
+        r.Word = w;
+        const std::size_t k = game.Words.size();
+        r.Pattern = {colours[k % 5], colours[(k / 5) % 5]};
+        r.TileModifiers = k % 3 ? "00" : "10";
+        const std::vector<PatternTile> tiles{
+            {Constants::TileColorFromChar(r.Pattern[0]), Constants::CharacterValue(w[0]), r.TileModifiers[0]},
+            {Constants::TileColorFromChar(r.Pattern[1]), Constants::CharacterValue(w[1]), r.TileModifiers[1]}};
+        engine.GetPattern(tiles);
+        r.Value = engine.CurrentPatternValue();
+        r.GameTimeWhenCreated = 1000.0 * static_cast<double>(k);
+        UpdateStatistics(game.Statistics, r, engine.CurrentPattern());
+        game.TotalScore += r.Value;
+        game.Words.push_back(r);
+    }
+    game.TotalGameTime = 100000;
+    game.ApplicationVersion = "1.0";
+    return game;
+}
+
+void checkGame(benchmark::State& state, const PublicRecord& game) {
+    const RecordVerifier verifier(testing::wordList());
+    const nlohmann::json json = toJson(game);
+    if (!verifier.verify("Bench", json).accepted) {
+        state.SkipWithError("the benchmark's game is refused");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(verifier.verify("Bench", json));
+    state.counters["words"] = static_cast<double>(game.Words.size());
+}
+
+void BM_VerifyRealGame(benchmark::State& state) {
+    checkGame(state, testing::playedGame(3));
+}
+BENCHMARK(BM_VerifyRealGame)->Unit(benchmark::kMicrosecond);
+
+void BM_VerifySixtyWordGame(benchmark::State& state) {
+    static const PublicRecord game = sixtyWordGame();
+    if (game.Words.size() < 60) return state.SkipWithError("fewer than 60 words fit the letter set");
+    checkGame(state, game);
+}
+BENCHMARK(BM_VerifySixtyWordGame)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodeAndVerifyBody(benchmark::State& state) {
+    const std::string body = testing::submissionBody("bench-device", "Bench", toJson(testing::playedGame(3))).dump();
+    const RecordVerifier verifier(testing::wordList());
+    for (auto _ : state) {
+        const auto decoded = decodeSubmission(body);
+        benchmark::DoNotOptimize(verifier.verify(decoded.submission->name, decoded.submission->gameData));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_DecodeAndVerifyBody)->Unit(benchmark::kMicrosecond);
+
+std::filesystem::path freshFolder() {
+    auto dir = std::filesystem::temp_directory_path() / ("spectra-bench-" + randomHex(6));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+struct SqliteService {
+    std::filesystem::path dir = freshFolder();
+    ConnectionPool pool{"sqlite:" + (dir / "bench.db").string(), 4};
+    LeaderboardStore store{pool};
+    SystemClock clock;
+    LeaderboardService service{store, testing::wordList(), clock};
+    SqliteService() { store.migrate(); }
+    ~SqliteService() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+// One thread, every submission a new device: verification, one transaction, one synced commit.
+void BM_SubmitOnSqlite(benchmark::State& state) {
+    SqliteService s;
+    const nlohmann::json game = toJson(testing::playedGame(3));
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        const Reply reply = s.service.submit(Submission{"device-" + std::to_string(++n), 1, "Bench", game});
+        if (reply.status != 200) state.SkipWithError("a submission was refused");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SubmitOnSqlite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_Top100FromCache(benchmark::State& state) {
+    SqliteService s;
+    const nlohmann::json game = toJson(testing::playedGame(3));
+    for (int i = 0; i < 150; ++i) s.service.submit(Submission{"device-" + std::to_string(i), 1, "Bench", game});
+    for (auto _ : state) benchmark::DoNotOptimize(s.service.top(Category::Daily));
+}
+BENCHMARK(BM_Top100FromCache);
+
+}  // namespace

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# A throwaway PostgreSQL 15 in a temporary folder, reachable only on a unix socket.
+#   pg_throwaway.sh start STATEFILE   starts one, writes its folder and URL into STATEFILE, prints the URL
+#   pg_throwaway.sh stop STATEFILE    stops it and removes the folder
+# initdb refuses to run as root, so as root the server runs as the postgres user.
+set -euo pipefail
+command=${1:-}
+state=${2:-}
+[ -n "$command" ] && [ -n "$state" ] || { echo "usage: $0 start|stop STATEFILE" >&2; exit 2; }
+bin=$(ls -d /usr/lib/postgresql/15/bin 2>/dev/null || true)
+[ -x "$bin/initdb" ] || { echo "pg_throwaway: PostgreSQL 15 is not installed (postgresql-15)" >&2; exit 1; }
+
+as_owner() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+case "$command" in
+  start)
+    dir=$(mktemp -d /tmp/spectra-pg.XXXXXX)
+    mkdir -p "$dir/data" "$dir/sock"
+    [ "$(id -u)" -eq 0 ] && chown -R postgres "$dir"
+    as_owner "$bin/initdb" -D "$dir/data" -A trust --no-sync -U postgres >"$dir/initdb.log" 2>&1 ||
+      { cat "$dir/initdb.log" >&2; exit 1; }
+    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
+      -o "-c listen_addresses='' -k $dir/sock -c fsync=off -c max_connections=300" start >/dev/null ||
+      { cat "$dir/server.log" >&2; exit 1; }
+    url="postgresql:///postgres?host=$dir/sock&user=postgres"
+    printf '%s\n%s\n' "$dir" "$url" >"$state"
+    echo "$url"
+    ;;
+  stop)
+    [ -f "$state" ] || exit 0
+    dir=$(sed -n 1p "$state")
+    if [ -d "$dir/data" ]; then
+      as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
+      rm -rf "$dir"
+    fi
+    rm -f "$state"
+    ;;
+  *) echo "usage: $0 start|stop STATEFILE" >&2; exit 2 ;;
+esac

@@ -1,0 +1,285 @@
+// Every endpoint on a real server as the game calls it, and the statuses of what goes wrong.
+#include <gtest/gtest.h>
+
+#include <openssl/pem.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "../engine_services/self_signed.h"
+#include "core/game_record.h"
+#include "real_games.h"
+#include "server/leaderboard_store.h"
+#include "server/submission.h"
+#include "server_fixture.h"
+
+namespace spectra::server::testing {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+json bodyOf(const httplib::Result& res) {
+    return res ? json::parse(res->body, nullptr, false) : json();
+}
+
+class Endpoints : public ServerTest {};
+
+TEST_P(Endpoints, IssuesDistinctDeviceIdsOfAtLeast128Bits) {
+    startServer();
+    const auto a = get("/services/utility/generateDeviceId?applicationId=1&market=1");
+    const auto b = get("/services/utility/generateDeviceId?applicationId=1&market=2");
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->status, 200);
+    const std::string idA = bodyOf(a).value("DeviceId", ""), idB = bodyOf(b).value("DeviceId", "");
+    EXPECT_TRUE(std::regex_match(idA, std::regex("[0-9a-f]{32}"))) << idA;
+    EXPECT_NE(idA, idB);
+    for (const char* bad : {"?applicationId=1", "?applicationId=1&market=x", "?applicationId=2&market=1"}) {
+        const auto res = get(std::string("/services/utility/generateDeviceId") + bad);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 400) << bad;
+        EXPECT_TRUE(bodyOf(res).contains("Error")) << bad;
+    }
+}
+
+TEST_P(Endpoints, ListsKeepEachDevicesBestGameOrderedByScoreThenLongerTime) {
+    startServer();
+    PublicRecord low = playedGame(21), high = playedGame(22);
+    if (low.TotalScore > high.TotalScore) std::swap(low, high);
+    ASSERT_LT(low.TotalScore, high.TotalScore);
+    // Device "a" plays twice; device "b" plays the better game too, but took longer over it.
+    PublicRecord slower = high;
+    slower.TotalGameTime += 60000;
+    ASSERT_EQ(submit(submissionBody("device-a", "Ann", toJson(low)))->status, 200);
+    ASSERT_EQ(submit(submissionBody("device-a", "Ann", toJson(high)))->status, 200);
+    ASSERT_EQ(submit(submissionBody("device-b", "Bob", toJson(slower)))->status, 200);
+    // An id this server never issued (a device from before a reset) still counts.
+    ASSERT_EQ(submit(submissionBody("never-issued", "Cid", toJson(low)))->status, 200);
+
+    const json expected = json::array({{{"Name", "Bob"}, {"PlayTime", slower.TotalGameTime}, {"Score", high.TotalScore}},
+                                       {{"Name", "Ann"}, {"PlayTime", high.TotalGameTime}, {"Score", high.TotalScore}},
+                                       {{"Name", "Cid"}, {"PlayTime", low.TotalGameTime}, {"Score", low.TotalScore}}});
+    int number = 0;
+    for (const char* category : {"Daily", "Weekly", "AllTime"}) {
+        const json list = top(category);
+        EXPECT_EQ(list["Category"], ++number);
+        // Exactly these fields: no device ids or anything else private.
+        EXPECT_EQ(list["Ranks"], expected) << category;
+    }
+    const auto bad = get("/services/leaderboard/gettop100?applicationid=1&category=Monthly&pid=1");
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->status, 400);
+}
+
+TEST_P(Endpoints, TheSameGameTwiceIsStoredOnceAndAnsweredTheSame) {
+    startServer();
+    const json accepted = submissionBody("device-d", "Dee", toJson(playedGame(31)));
+    json refused = accepted;
+    refused["gameData"]["TotalScore"] = 1;
+    for (const json& body : {accepted, refused}) {
+        const auto first = submit(body);
+        // Another game of the same device in between moves nothing in the repeated reply.
+        ASSERT_TRUE(submit(submissionBody("device-d", "Dee", toJson(playedGame(32)))));
+        const auto again = submit(body);
+        ASSERT_TRUE(first && again);
+        EXPECT_EQ(again->status, first->status);
+        EXPECT_EQ(again->body, first->body);
+    }
+    ConnectionPool pool(database_->url(), 1);
+    LeaderboardStore store(pool);
+    EXPECT_EQ(store.storedGames(false), 3);
+    EXPECT_EQ(top("AllTime")["Ranks"].size(), 1u);
+}
+
+TEST_P(Endpoints, MalformedRequestsGetJsonErrorsWithTheirStatus) {
+    startServer();
+    const json good = submissionBody("device-e", "Eve", toJson(playedGame(41)));
+    json noDevice = good;
+    noDevice.erase("deviceId");
+    json wrongType = good;
+    wrongType["market"] = "one";
+    json noGame = good;
+    noGame["gameData"] = json::array();
+    const struct {
+        const char* what;
+        std::string method, path, body;
+        int status;
+    } cases[] = {
+        {"not JSON", "POST", "/services/leaderboard/submitData", "{\"applicationId\":", 400},
+        {"no device id", "POST", "/services/leaderboard/submitData", noDevice.dump(), 400},
+        {"a market that is text", "POST", "/services/leaderboard/submitData", wrongType.dump(), 400},
+        {"a game that is a list", "POST", "/services/leaderboard/submitData", noGame.dump(), 400},
+        {"deeper than the loaders allow", "POST", "/services/leaderboard/submitData",
+         std::string(200, '[') + std::string(200, ']'), 400},
+        {"larger than 64 KB", "POST", "/services/leaderboard/submitData", std::string(70 * 1024, ' '), 413},
+        {"an unknown path", "GET", "/services/leaderboard/gettop1000", "", 404},
+        {"GET on the submission", "GET", "/services/leaderboard/submitData", "", 405},
+        {"POST on the lists", "POST", "/services/leaderboard/gettop100?category=Daily", "{}", 405},
+        {"DELETE on the page", "DELETE", "/", "", 405},
+    };
+    for (const auto& c : cases) {
+        httplib::Result res = c.method == "POST"     ? post(c.path, c.body)
+                              : c.method == "DELETE" ? client_->Delete(c.path.c_str())
+                                                     : get(c.path);
+        ASSERT_TRUE(res) << c.what;
+        EXPECT_EQ(res->status, c.status) << c.what << ": " << res->body;
+        EXPECT_TRUE(bodyOf(res).contains("Error")) << c.what << ": " << res->body;
+        EXPECT_EQ(res->get_header_value("Content-Type"), "application/json") << c.what;
+    }
+    // None of that hurt the server.
+    EXPECT_EQ(submit(good)->status, 200);
+}
+
+TEST_P(Endpoints, AdUnitsComeFromTheAdsFile) {
+    const fs::path ads = fs::temp_directory_path() / ("spectra-ads-" + randomHex(6) + ".json");
+    std::ofstream(ads) << R"([{"appid": 1, "market": "androidappstore", "devicetype": "phone", "units": ["unit-a", "unit-b"]},
+                              {"appid": 1, "market": "itunesappstore", "devicetype": "*", "units": ["unit-i"]}])";
+    startServer({"--ads", ads.string()});
+    const auto android = get("/services/ads/getadnetworkbydevice?appid=1&market=androidappstore&devicetype=phone");
+    const auto ipad = get("/services/ads/getadnetworkbydevice?appid=1&market=itunesappstore&devicetype=ipad");
+    const auto other = get("/services/ads/getadnetworkbydevice?appid=1&market=androidappstore&devicetype=tv");
+    fs::remove(ads);
+    ASSERT_TRUE(android && ipad && other);
+    EXPECT_EQ(bodyOf(android), json::parse(R"({"Setup":[{"UnitId":"unit-a"},{"UnitId":"unit-b"}]})"));
+    EXPECT_EQ(bodyOf(ipad), json::parse(R"({"Setup":[{"UnitId":"unit-i"}]})"));
+    EXPECT_EQ(bodyOf(other), json::parse(R"({"Setup":[]})"));
+}
+
+TEST_P(Endpoints, ThePageShowsTheListsWithEveryNameEscaped) {
+    startServer({"--no-web"});
+    ASSERT_EQ(submit(submissionBody("device-x", "<i>a</i>&\"'", toJson(playedGame(51))))->status, 200);
+    const auto page = get("/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_NE(page->body.find("&lt;i&gt;a&lt;/i&gt;&amp;&quot;&#39;"), std::string::npos) << page->body;
+    EXPECT_EQ(page->body.find("<i>a"), std::string::npos);
+    for (const char* id : {"id=\"Daily\"", "id=\"Weekly\"", "id=\"AllTime\""})
+        EXPECT_NE(page->body.find(id), std::string::npos) << id;
+    const auto health = get("/healthz");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    const auto play = get("/play/");
+    ASSERT_TRUE(play);
+    EXPECT_EQ(play->status, 404);
+    EXPECT_NE(play->body.find("not installed"), std::string::npos);
+}
+
+TEST_P(Endpoints, SubmissionsBeyondTheRateGet429) {
+    startServer({"--device-rate", "2", "--address-rate", "4"});
+    const json game = toJson(playedGame(61));
+    json second = game;
+    second["TotalGameTime"] = game["TotalGameTime"].get<double>() + 1;
+    json third = game;
+    third["TotalGameTime"] = game["TotalGameTime"].get<double>() + 2;
+    EXPECT_EQ(submit(submissionBody("device-r", "Ray", game))->status, 200);
+    EXPECT_EQ(submit(submissionBody("device-r", "Ray", second))->status, 200);
+    EXPECT_EQ(submit(submissionBody("device-r", "Ray", third))->status, 429);
+    // Another device from the same address still has the address's last token.
+    EXPECT_EQ(submit(submissionBody("device-s", "Sue", third))->status, 200);
+    const auto res = submit(submissionBody("device-t", "Tom", third));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 429);
+    EXPECT_TRUE(bodyOf(res).contains("Error"));
+}
+
+TEST_P(Endpoints, StopsCleanlyOnSigterm) {
+    startServer();
+    ASSERT_EQ(submit(submissionBody("device-q", "Quinn", toJson(playedGame(71))))->status, 200);
+    EXPECT_EQ(server_->stop(), 0);
+    startServer();
+    EXPECT_EQ(top("AllTime")["Ranks"].size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Endpoints, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL), paramName);
+
+// What does not depend on the database.
+class ServerProgram : public ::testing::Test {
+  protected:
+    TestDatabase database_{Dialect::SQLite};
+};
+
+TEST_F(ServerProgram, ServesTheBrowserBuildWithItsTypesAndNothingOutsideIt) {
+    const fs::path web = database_.dir() / "web";
+    fs::create_directories(web / "sub");
+    std::ofstream(web / "index.html") << "<!DOCTYPE html><title>game</title>";
+    std::ofstream(web / "game.wasm") << "\0asm";
+    std::ofstream(web / "game.js") << "var x = 1;";
+    std::ofstream(web / "game.data") << "data";
+    std::ofstream(database_.dir() / "secret.txt") << "secret";
+    fs::create_symlink(database_.dir() / "secret.txt", web / "sub" / "link.txt");
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--database", database_.url(), "--web", web.string()}));
+    httplib::Client client("127.0.0.1", server.port());
+    const struct {
+        const char* path;
+        int status;
+        const char* type;
+    } cases[] = {
+        {"/play/", 200, "text/html; charset=utf-8"},
+        {"/play/game.wasm", 200, "application/wasm"},
+        {"/play/game.js", 200, "text/javascript; charset=utf-8"},
+        {"/play/game.data", 200, "application/octet-stream"},
+        {"/play/missing.js", 404, nullptr},
+        {"/play/%2e%2e/secret.txt", 404, nullptr},
+        {"/play/sub/../../secret.txt", 404, nullptr},
+        {"/play/sub/link.txt", 404, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto res = client.Get(c.path);
+        ASSERT_TRUE(res) << c.path;
+        EXPECT_EQ(res->status, c.status) << c.path;
+        if (c.type) {
+            EXPECT_EQ(res->get_header_value("Content-Type"), c.type) << c.path;
+        }
+        EXPECT_EQ(res->body.find("secret"), std::string::npos) << c.path;
+    }
+    const auto page = client.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find("href=\"/play/\""), std::string::npos);
+}
+
+TEST_F(ServerProgram, ServesHttpsFromCertificateFiles) {
+    engine::testing::SelfSigned identity;
+    const fs::path cert = database_.dir() / "cert.pem", key = database_.dir() / "key.pem";
+    ASSERT_TRUE(identity.writePem(cert.string()));
+    FILE* keyFile = std::fopen(key.c_str(), "w");
+    ASSERT_NE(keyFile, nullptr);
+    PEM_write_PrivateKey(keyFile, identity.key, nullptr, nullptr, 0, nullptr, nullptr);
+    std::fclose(keyFile);
+    ServerProcess server;
+    server.start({"--database", database_.url(), "--tls-cert", cert.string(), "--tls-key", key.string()});
+    ASSERT_EQ(server.listenLine().rfind("listening on https://127.0.0.1:", 0), 0u) << server.listenLine();
+    const int port = std::stoi(server.listenLine().substr(server.listenLine().rfind(':') + 1));
+    httplib::SSLClient client("127.0.0.1", port);
+    client.set_ca_cert_path(cert.c_str());
+    client.enable_server_certificate_verification(true);
+    const auto res = client.Get("/healthz");
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, 200);
+}
+
+TEST_F(ServerProgram, BadArgumentsExitWith2AndOneLine) {
+    const std::vector<std::vector<std::string>> cases{
+        {"--listen", "nowhere"},      {"--listen", "127.0.0.1:70000"}, {"--threads", "0"},
+        {"--database", "mysql://x"},  {"--tls-cert", "only.pem"},      {"--frobnicate"},
+        {"--ads", "/no/such/ads.json"}, {"--web", "/no/such/folder"},
+    };
+    for (const auto& args : cases) {
+        std::string command = std::string(SPECTRA_SERVER_BINARY) + " --database " + database_.url();
+        for (const auto& a : args) command += " '" + a + "'";
+        command += " 2>&1";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+        const int status = ::pclose(pipe);
+        EXPECT_EQ(WEXITSTATUS(status), 2) << args[0] << ": " << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << args[0] << ": " << output;
+    }
+}
+
+}  // namespace
+}  // namespace spectra::server::testing

@@ -1,0 +1,86 @@
+// Whole games played by the computer player through the real turn logic, as the game would
+// submit them: play times that grow word by word and the application version filled in.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/auto_player.h"
+#include "core/credential_store.h"
+#include "core/debug_log.h"
+#include "core/dictionary_helper.h"
+#include "core/file_manager.h"
+#include "core/game_data.h"
+#include "core/game_record.h"
+#include "core/game_settings.h"
+#include "core/turn_logic.h"
+#include "core/turn_view.h"
+#include "server/leaderboard_service.h"
+
+namespace spectra::server::testing {
+
+inline const std::string& wordListText() {
+    static const std::string text = [] {
+        std::ifstream in(std::string(SPECTRA_SOURCE_ASSETS) + "/dictionary/en-us.txt", std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }();
+    return text;
+}
+
+inline const DictionaryHelper& wordList() {
+    static const DictionaryHelper dictionary = [] {
+        DictionaryHelper d;
+        d.Load(wordListText());
+        return d;
+    }();
+    return dictionary;
+}
+
+// Game `seed` of the computer player, as the public record the game submits.
+inline PublicRecord playedGame(std::uint32_t seed) {
+    static const AutoPlayer player(wordListText());
+    const auto dir = std::filesystem::temp_directory_path() / ("spectra-games-" + randomHex(6));
+    std::filesystem::create_directories(dir);
+    PublicRecord result;
+    {
+        DebugLog log;
+        FileManager files{dir, dir, log};
+        ManualClock clock{seed};
+        MersenneRandom random;
+        MemoryCredentialStore credentials;
+        GameSettings settings{files, credentials, log};
+        GameData game{files, clock, random};
+        PatternEngine patterns;
+        SilentTurnView view;
+        TurnLogic turn{game, wordList(), patterns, settings, view};
+        game.NewGame();
+        turn.startTurn();
+        while (!turn.gameEnded()) {
+            const auto move = player.FindBestMove(game.Data.TileStacks, game.SiteString);
+            if (!move) break;
+            game.Data.Public.TotalGameTime += 4321.125 + seed % 7;
+            if (!AutoPlayer::PlayMove(turn, *move)) break;
+        }
+        result = game.Data.Public;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    result.TotalGameTime += 1000.5;
+    result.ApplicationVersion = "0.1.0";
+    return result;
+}
+
+inline nlohmann::json submissionBody(const std::string& deviceId, const std::string& name, const nlohmann::json& game) {
+    return {{"applicationId", 1}, {"market", 1},      {"deviceId", deviceId},
+            {"name", name},       {"category", "Daily"}, {"gameData", game}};
+}
+
+}  // namespace spectra::server::testing

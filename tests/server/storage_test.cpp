@@ -1,0 +1,163 @@
+// The store under the service: the periods of the lists, several servers on one database, and a
+// server killed while games arrive.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "core/clock.h"
+#include "core/game_record.h"
+#include "real_games.h"
+#include "server/leaderboard_service.h"
+#include "server/leaderboard_store.h"
+#include "server/periods.h"
+#include "server/submission.h"
+#include "server_fixture.h"
+
+namespace spectra::server::testing {
+namespace {
+
+using nlohmann::json;
+
+// 2026-12-20 was a Sunday.
+constexpr std::int64_t SUNDAY_2026_12_20 = 1797724800;
+
+TEST(Periods, DaysStartAtMidnightAndWeeksOnMondayUtc) {
+    const std::int64_t sundayLate = SUNDAY_2026_12_20 + 86399;
+    EXPECT_EQ(periodStart(Category::Daily, sundayLate), SUNDAY_2026_12_20);
+    EXPECT_EQ(periodStart(Category::Weekly, sundayLate), SUNDAY_2026_12_20 - 6 * 86400);
+    EXPECT_EQ(periodStart(Category::Weekly, sundayLate + 1), SUNDAY_2026_12_20 + 86400);
+    EXPECT_EQ(periodStart(Category::Daily, sundayLate + 1), SUNDAY_2026_12_20 + 86400);
+    EXPECT_EQ(periodStart(Category::AllTime, sundayLate), 0);
+    // The epoch itself was a Thursday.
+    EXPECT_EQ(periodStart(Category::Weekly, 0), -3 * 86400);
+}
+
+Submission submission(const std::string& device, const PublicRecord& game) {
+    return Submission{device, 1, device, toJson(game)};
+}
+
+class Storage : public ::testing::TestWithParam<Dialect> {
+  protected:
+    void SetUp() override {
+        database_ = std::make_unique<TestDatabase>(GetParam());
+        ASSERT_TRUE(database_->ready());
+    }
+    std::unique_ptr<TestDatabase> database_;
+};
+
+TEST_P(Storage, EachListCountsOnlyItsOwnPeriod) {
+    ConnectionPool pool(database_->url(), 2);
+    LeaderboardStore store(pool);
+    store.migrate();
+    store.migrate();  // a second start finds nothing to do
+    EXPECT_EQ(store.schemaVersion(), 1);
+    ManualClock clock(SUNDAY_2026_12_20 - 7 * 86400 + 100);  // the Sunday before
+    LeaderboardService service(store, wordList(), clock);
+    ASSERT_EQ(service.submit(submission("last-week", playedGame(81))).status, 200);
+    clock.set(SUNDAY_2026_12_20 + 86000);
+    ASSERT_EQ(service.submit(submission("sunday", playedGame(82))).status, 200);
+    clock.set(SUNDAY_2026_12_20 + 86400 + 60);  // Monday, one minute in
+    ASSERT_EQ(service.submit(submission("monday", playedGame(83))).status, 200);
+
+    const auto names = [&](Category c) {
+        std::set<std::string> out;
+        for (const TopRow& row : service.top(c)->rows) out.insert(row.name);
+        return out;
+    };
+    EXPECT_EQ(names(Category::Daily), (std::set<std::string>{"monday"}));
+    EXPECT_EQ(names(Category::Weekly), (std::set<std::string>{"monday"}));
+    EXPECT_EQ(names(Category::AllTime), (std::set<std::string>{"last-week", "sunday", "monday"}));
+    clock.set(SUNDAY_2026_12_20 + 2 * 86400 + 60);  // Tuesday
+    EXPECT_TRUE(names(Category::Daily).empty());
+    EXPECT_EQ(names(Category::Weekly), (std::set<std::string>{"monday"}));
+}
+
+TEST_P(Storage, TwoServersShareOneDatabaseAndStoreARaceOnce) {
+    ServerProcess a, b;
+    ASSERT_TRUE(a.start({"--database", database_->url(), "--no-web"}));
+    ASSERT_TRUE(b.start({"--database", database_->url(), "--no-web"}));
+    const json body = submissionBody("shared-device", "Pat", toJson(playedGame(91)));
+    // The same game sent to both servers at once from several threads.
+    std::vector<std::string> replies(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        threads.emplace_back([&, i] {
+            httplib::Client c("127.0.0.1", (i % 2 ? a : b).port());
+            c.set_read_timeout(30, 0);
+            const auto res = c.Post("/services/leaderboard/submitData", body.dump(), "application/json");
+            replies[i] = res ? std::to_string(res->status) + " " + res->body : "no reply";
+        });
+    }
+    for (auto& t : threads) t.join();
+    for (const std::string& r : replies) EXPECT_EQ(r, replies[0]);
+    EXPECT_EQ(replies[0].rfind("200 ", 0), 0u) << replies[0];
+
+    httplib::Client other("127.0.0.1", b.port());
+    const auto list = other.Get("/services/leaderboard/gettop100?applicationid=1&category=Daily&pid=1");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(json::parse(list->body)["Ranks"].size(), 1u);
+    ConnectionPool pool(database_->url(), 1);
+    LeaderboardStore store(pool);
+    EXPECT_EQ(store.storedGames(false), 1);
+}
+
+TEST_P(Storage, ASigkilledServerLosesNoAcceptedGame) {
+    static const std::vector<json> games = [] {
+        std::vector<json> out;
+        for (std::uint32_t seed = 100; seed < 140; ++seed) out.push_back(toJson(playedGame(seed)));
+        return out;
+    }();
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--database", database_->url(), "--no-web", "--device-rate", "0", "--address-rate", "0"}));
+    std::mutex mutex;
+    std::vector<std::pair<std::string, std::string>> accepted;  // device, game key
+    std::atomic<int> sent{0};
+    std::atomic<bool> killed{false};
+    std::vector<std::thread> senders;
+    for (int t = 0; t < 6; ++t) {
+        senders.emplace_back([&, t] {
+            httplib::Client c("127.0.0.1", server.port());
+            for (int i = 0; !killed; ++i) {
+                const std::string device = "kill-" + std::to_string(t) + "-" + std::to_string(i);
+                const json& game = games[static_cast<std::size_t>(i * 6 + t) % games.size()];
+                ++sent;
+                const auto res = c.Post("/services/leaderboard/submitData",
+                                        submissionBody(device, "K", game).dump(), "application/json");
+                if (!res) break;  // the server is gone
+                if (res->status == 200) {
+                    std::lock_guard lock(mutex);
+                    accepted.emplace_back(device, gameKey(game));
+                }
+            }
+        });
+    }
+    // Kill it while the senders are in full flow.
+    while (true) {
+        {
+            std::lock_guard lock(mutex);
+            if (accepted.size() >= 60) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    server.kill();
+    killed = true;
+    for (auto& t : senders) t.join();
+
+    ASSERT_TRUE(server.start({"--database", database_->url(), "--no-web"}));
+    ConnectionPool pool(database_->url(), 1);
+    LeaderboardStore store(pool);
+    for (const auto& [device, key] : accepted) {
+        const auto reply = store.find(device, key);
+        ASSERT_TRUE(reply.has_value()) << device << " was accepted and is gone";
+        EXPECT_EQ(reply->status, 200);
+    }
+    EXPECT_GE(store.storedGames(true), static_cast<std::int64_t>(accepted.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Storage, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL), paramName);
+
+}  // namespace
+}  // namespace spectra::server::testing
