@@ -1,0 +1,31 @@
+// What the tests of the real game against the real service share: the service with a database and an
+// ad table of its own.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "../server/server_process.h"
+#include "results_fixture.h"
+
+namespace spectra::e2e::results {
+
+inline constexpr const char* AD_UNIT = "ca-app-pub-0000000000000000/1111111111";
+
+struct Service {
+    DataDir folder;
+    server::testing::ServerProcess process;
+    Service() {
+        folder.write("ads.json", std::string(R"([{"appid": 1, "market": "itunesappstore", "devicetype": "phone", )") +
+                                     R"("units": [")" + AD_UNIT + R"("]}])");
+        const std::filesystem::path& dir = folder.path();
+        if (!process.start({"--database", "sqlite:" + (dir / "leaderboard.db").string(), "--ads",
+                            (dir / "ads.json").string(), "--resources", SPECTRA_SOURCE_ASSETS}))
+            throw std::runtime_error("spectra-server did not start: " + process.listenLine());
+    }
+    std::string site() const { return process.site(); }
+};
+
+}  // namespace spectra::e2e::results

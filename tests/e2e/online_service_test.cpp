@@ -1,0 +1,126 @@
+// The real game against the real service, headless: whole games played on the play screen, submitted
+// from the game-over screen and found again on the Daily, Weekly and AllTime tabs; the device id the
+// service issues to a device that has none of its own, fetched once and kept across runs; and the ad
+// unit of the server's --ads file in the game's ad manager.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "../server/real_games.h"
+#include "core/auto_player.h"
+#include "core/utility.h"
+#include "online_fixture.h"
+#include "scenes/gameplay/gameplay_scene.h"
+#include "scenes/loading/loading.h"
+
+namespace spectra::e2e::results {
+namespace {
+
+namespace fs = std::filesystem;
+using Row = std::vector<std::string>;
+
+// From the menu's new game to the game-over screen, every word the best the computer player finds,
+// taken tile by tile through the play screen's own turn logic. Returns the final score.
+std::int64_t playWholeGame(ResultsApp& app) {
+    app.context().navigator().goTo<scenes::LoadingScene>({.fadeMs = 400}, {.isNewGame = true});
+    EXPECT_TRUE(app.waitFor([&] { return app.current() == scenes::gameplay::GameplayScene::NAME; }, 2000));
+    auto* scene = dynamic_cast<scenes::gameplay::GameplayScene*>(
+        app.context().scenes().find(scenes::gameplay::GameplayScene::NAME));
+    if (scene == nullptr) return 0;
+    app.run(500);
+    const AutoPlayer player(server::testing::wordListText());
+    GameData& game = app.context().gameData();
+    while (!scene->turn().gameEnded()) {
+        const auto move = player.FindBestMove(game.Data.TileStacks, game.SiteString);
+        if (!move || !AutoPlayer::PlayMove(scene->turn(), *move)) break;
+        app.run(1200);  // the player takes a moment between words, and the blinks end
+    }
+    const std::int64_t score = game.Data.Public.TotalScore;
+    EXPECT_TRUE(app.waitFor([&] { return app.current() == scenes::gameover::GameoverScene::NAME; }, 2000));
+    app.run(1000);  // the best word is spelt out
+    return score;
+}
+
+// The rows of the online list once one has arrived for the tab.
+std::vector<Row> onlineRows(ResultsApp& app, const char* tab) {
+    app.tap(std::string("highscores.tab.") + tab);
+    std::vector<Row> rows;
+    app.waitFor([&] { return app.find("highscores.onlineList") != nullptr || app.find("highscores.message") != nullptr; },
+                2000);
+    app.run(100);
+    if (engine::DisplayObject* list = app.find("highscores.onlineList")) {
+        for (int i = 1;; ++i) {
+            engine::DisplayObject* row = list->findByName("highscores.row." + std::to_string(i));
+            if (row == nullptr) break;
+            rows.push_back(textsUnder(*row));
+        }
+    }
+    return rows;
+}
+
+void shoot(ResultsApp& app, const std::string& file) {
+    fs::create_directories(SPECTRA_ONLINE_SHOT_DIR);
+    std::string why;
+    EXPECT_TRUE(app.harness().screenshot((fs::path(SPECTRA_ONLINE_SHOT_DIR) / file).string(), &why)) << why;
+}
+
+std::optional<std::string> deviceIdOf(const DataDir& data) {
+    const auto settings = data.readJson("settings.json");
+    if (!settings || !settings->contains("deviceId") || !(*settings)["deviceId"].is_string()) return std::nullopt;
+    return (*settings)["deviceId"].get<std::string>();
+}
+
+TEST(OnlineService, GamesFromTheGameOverScreenFillTheOnlineListsUnderTheDeviceIdTheServiceIssued) {
+    Service service;
+    DataDir data;
+    // A device whose platform gives no identifier of its own: the game has to ask the service.
+    fs::create_directories(data.path() / "device_id" / "kept");
+
+    std::int64_t first = 0;
+    std::string issued;
+    {
+        ResultsApp app({.width = 320, .height = 480, .scale = 2, .site = service.site(), .data = &data});
+        first = playWholeGame(app);
+        ASSERT_GT(first, 0);
+        ASSERT_EQ(app.current(), scenes::gameover::GameoverScene::NAME);
+        EXPECT_FALSE(deviceIdOf(data));
+        app.typeName("Ada <b>&</b>");
+        app.tap("gameover.submit");
+        ASSERT_TRUE(app.waitFor([&] { return app.current() == scenes::highscores::HighscoresScene::NAME; }, 3000));
+        app.run(500);
+        const auto id = deviceIdOf(data);
+        ASSERT_TRUE(id);
+        EXPECT_GE(id->size(), 16u);
+        issued = *id;
+        const Row expected{"1.", "Ada <b>&</b>", utility::FormatTime(app.context().scoreManager().scores().Ranks[0].PlayTime),
+                           utility::CommaValue(first)};
+        for (const char* tab : {"Daily", "Weekly", "AllTime"}) {
+            SCOPED_TRACE(tab);
+            const auto rows = onlineRows(app, tab);
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(rows[0], expected);
+            shoot(app, std::string("online-") + tab + ".png");
+        }
+    }
+
+    // The next run, on a phone of the same family, keeps the id it was given and shows the server's ad unit.
+    {
+        ResultsApp app({.profile = "iphone", .site = service.site(), .data = &data});
+        ASSERT_TRUE(app.waitFor([&] { return app.context().adManager().configured(); }, 2000));
+        EXPECT_EQ(app.context().adManager().configuration()->UnitId, AD_UNIT);
+        const std::int64_t second = playWholeGame(app);
+        ASSERT_GT(second, 0);
+        app.tap("gameover.submit");
+        ASSERT_TRUE(app.waitFor([&] { return app.current() == scenes::highscores::HighscoresScene::NAME; }, 3000));
+        EXPECT_EQ(deviceIdOf(data), issued);
+        // One row per device: both games arrived under the one id, and the better one is listed.
+        const auto rows = onlineRows(app, "AllTime");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][3], utility::CommaValue(std::max(first, second)));
+        EXPECT_EQ(rows[0][1], second > first ? scenes::gameover::SIMULATOR_PLAYER_NAME : "Ada <b>&</b>");
+    }
+}
+
+}  // namespace
+}  // namespace spectra::e2e::results
