@@ -41,13 +41,13 @@ Reply LeaderboardService::submit(const Submission& submission) {
     StoredGame game;
     game.deviceId = submission.deviceId;
     game.market = submission.market;
-    game.gameKey = gameKey(submission.gameData);
+    game.data = encodeDocument(submission.gameData);
+    game.gameKey = digestKey(game.data);
     game.name = submission.name;
     if (verdict.record) {
         game.score = verdict.record->TotalScore;
         game.playTime = verdict.record->TotalGameTime;
     }
-    game.data = encodeDocument(submission.gameData);
     game.accepted = verdict.accepted;
     game.reason = verdict.reason;
     game.submittedAt = clock_.unixSeconds();

@@ -1,6 +1,7 @@
 // The statements of the service. Every write runs in one transaction; every value is bound.
 #include "server/leaderboard_store.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace spectra::server {
@@ -84,9 +85,10 @@ constexpr const char* RAISE_BEST =
     "AND excluded.play_time > device_best.play_time)))";
 constexpr const char* DEVICE_BEST =
     "SELECT score, play_time FROM device_best WHERE period = $1 AND device_id = $2 AND period_start = $3";
+// Counting costs one index step per better device, so the count stops at MAX_EXACT_RANK.
 constexpr const char* PLACES_ABOVE =
-    "SELECT COUNT(*) FROM device_best WHERE period = $1 AND period_start = $2 AND device_id <> $3 "
-    "AND (score > $4 OR (score = $4 AND play_time > $5))";
+    "SELECT COUNT(*) FROM (SELECT 1 FROM device_best WHERE period = $1 AND period_start = $2 AND device_id <> $3 "
+    "AND (score > $4 OR (score = $4 AND play_time > $5)) LIMIT $6) AS better";
 constexpr const char* SET_REPLY = "UPDATE games SET reply_status = $1, reply_body = $2 WHERE id = $3";
 constexpr const char* TOP =
     "SELECT name, play_time, score FROM device_best WHERE period = $1 AND period_start = $2 "
@@ -131,49 +133,90 @@ void LeaderboardStore::recordDevice(const std::string& deviceId, std::int64_t ma
     t.commit();
 }
 
-Reply LeaderboardStore::submit(const StoredGame& game, const std::function<Reply(std::int64_t rank)>& makeReply) {
-    auto c = pool_.acquire();
-    {
-        Transaction t(*c);
-        if (auto earlier = storedReply(*c, game)) {
-            t.commit();
-            return *earlier;
-        }
-        c->execute(ADD_DEVICE, {game.deviceId, game.market, game.submittedAt});
-        const auto added = c->query(ADD_GAME, {game.deviceId, game.gameKey, game.name, game.market, game.score,
-                                               game.playTime, game.submittedAt,
-                                               static_cast<std::int64_t>(game.accepted ? 1 : 0), game.reason,
-                                               game.data});
-        if (!added.empty()) {
-            const std::int64_t id = added[0].integer(0);
-            std::int64_t rank = 0;
-            if (game.accepted) {
-                for (const Category category : ALL_CATEGORIES) {
-                    c->execute(RAISE_BEST, {std::string(categoryName(category)), game.deviceId,
-                                            periodStart(category, game.submittedAt), game.score, game.playTime,
-                                            game.name, id});
-                }
-                const std::string daily(categoryName(Category::Daily));
-                const std::int64_t today = periodStart(Category::Daily, game.submittedAt);
-                const auto best = c->query(DEVICE_BEST, {daily, game.deviceId, today});
-                if (best.empty()) throw StoreError("the day's best game went missing");
-                const auto above =
-                    c->query(PLACES_ABOVE, {daily, today, game.deviceId, best[0].integer(0), best[0].real(1)});
-                rank = 1 + above.at(0).integer(0);
-            }
-            const Reply reply = makeReply(rank);
-            c->execute(SET_REPLY, {static_cast<std::int64_t>(reply.status), reply.body, id});
-            t.commit();
-            return reply;
-        }
+// One game inside the batch's transaction: the stored reply when it is there, else the new game
+// stored, ranked and answered.
+Reply LeaderboardStore::storeOne(Connection& c, const StoredGame& game,
+                                 const std::function<Reply(std::int64_t rank)>& makeReply) {
+    if (auto earlier = storedReply(c, game)) return *earlier;
+    c.execute(ADD_DEVICE, {game.deviceId, game.market, game.submittedAt});
+    const auto added =
+        c.query(ADD_GAME, {game.deviceId, game.gameKey, game.name, game.market, game.score, game.playTime,
+                           game.submittedAt, static_cast<std::int64_t>(game.accepted ? 1 : 0), game.reason, game.data});
+    if (added.empty()) {
         // Another server stored the same game a moment ago; its reply is the one to repeat.
-        t.rollback();
+        if (auto earlier = storedReply(c, game)) return *earlier;
+        throw StoreError("a game stored by another server is not there");
     }
-    Transaction t(*c);
-    auto earlier = storedReply(*c, game);
-    t.commit();
-    if (!earlier) throw StoreError("a game stored by another server is not there");
-    return *earlier;
+    const std::int64_t id = added[0].integer(0);
+    std::int64_t rank = 0;
+    if (game.accepted) {
+        for (const Category category : ALL_CATEGORIES) {
+            c.execute(RAISE_BEST, {std::string(categoryName(category)), game.deviceId,
+                                   periodStart(category, game.submittedAt), game.score, game.playTime, game.name, id});
+        }
+        const std::string daily(categoryName(Category::Daily));
+        const std::int64_t today = periodStart(Category::Daily, game.submittedAt);
+        const auto best = c.query(DEVICE_BEST, {daily, game.deviceId, today});
+        if (best.empty()) throw StoreError("the day's best game went missing");
+        const auto above = c.query(PLACES_ABOVE, {daily, today, game.deviceId, best[0].integer(0), best[0].real(1),
+                                                  MAX_EXACT_RANK});
+        rank = 1 + above.at(0).integer(0);
+    }
+    Reply reply = makeReply(rank);
+    c.execute(SET_REPLY, {static_cast<std::int64_t>(reply.status), reply.body, id});
+    return reply;
+}
+
+void LeaderboardStore::storeBatch(const std::vector<Pending*>& batch) {
+    try {
+        auto c = pool_.acquire();
+        Transaction t(*c);
+        for (Pending* p : batch) {
+            // A savepoint per game: one that fails leaves the others of the batch standing.
+            c->execute("SAVEPOINT one_game");
+            try {
+                p->reply = storeOne(*c, *p->game, *p->makeReply);
+                c->execute("RELEASE SAVEPOINT one_game");
+            } catch (const StoreError&) {
+                p->error = std::current_exception();
+                c->execute("ROLLBACK TO SAVEPOINT one_game");
+                c->execute("RELEASE SAVEPOINT one_game");
+            }
+        }
+        t.commit();
+    } catch (const StoreError&) {
+        // Nothing of the batch is stored; every game in it gets the failure.
+        for (Pending* p : batch) {
+            p->reply.reset();
+            p->error = std::current_exception();
+        }
+    }
+}
+
+Reply LeaderboardStore::submit(const StoredGame& game, const std::function<Reply(std::int64_t rank)>& makeReply) {
+    Pending mine{&game, &makeReply, std::nullopt, nullptr, false};
+    std::unique_lock lock(batchMutex_);
+    queue_.push_back(&mine);
+    // Whoever finds no batch under way stores everything queued so far in one transaction, so
+    // that games arriving together share one synced commit; the others wait for its answer.
+    while (!mine.done) {
+        if (batchRunning_) {
+            batchDone_.wait(lock);
+            continue;
+        }
+        batchRunning_ = true;
+        const std::size_t n = std::min(queue_.size(), MAX_BATCH);
+        std::vector<Pending*> batch(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
+        lock.unlock();
+        storeBatch(batch);
+        lock.lock();
+        for (Pending* p : batch) p->done = true;
+        batchRunning_ = false;
+        batchDone_.notify_all();
+    }
+    if (mine.error) std::rethrow_exception(mine.error);
+    return *mine.reply;
 }
 
 std::vector<TopRow> LeaderboardStore::top(Category category, std::int64_t now, int limit) {

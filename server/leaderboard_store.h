@@ -3,7 +3,10 @@
 // engines; a migration list brings any older database up to date at start.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <mutex>
 #include <functional>
 #include <optional>
 #include <string>
@@ -50,6 +53,7 @@ class LeaderboardStore {
     void recordDevice(const std::string& deviceId, std::int64_t market, std::int64_t now);
     // Stores the game once per device and key. A new accepted game is ranked, and `makeReply` gets
     // its device's place in today's list (0 for a refused game); the reply is stored with the game.
+    // Games that arrive together are stored in one transaction, each behind its own savepoint.
     // A game stored before gets its stored reply back unchanged.
     Reply submit(const StoredGame& game, const std::function<Reply(std::int64_t rank)>& makeReply);
     // Best first: higher score, then longer play time; one row per device.
@@ -60,8 +64,28 @@ class LeaderboardStore {
     // A round trip to the database.
     bool healthy();
 
+    // A rank beyond this is reported as MAX_EXACT_RANK + 1: far below any list, and not worth a
+    // count over every device of the day.
+    static constexpr std::int64_t MAX_EXACT_RANK = 10000;
+    // Games stored in one transaction at most.
+    static constexpr std::size_t MAX_BATCH = 256;
+
   private:
+    struct Pending {
+        const StoredGame* game;
+        const std::function<Reply(std::int64_t)>* makeReply;
+        std::optional<Reply> reply;
+        std::exception_ptr error;
+        bool done;
+    };
+    Reply storeOne(Connection& c, const StoredGame& game, const std::function<Reply(std::int64_t rank)>& makeReply);
+    void storeBatch(const std::vector<Pending*>& batch);
+
     ConnectionPool& pool_;
+    std::mutex batchMutex_;
+    std::condition_variable batchDone_;
+    std::vector<Pending*> queue_;
+    bool batchRunning_ = false;
 };
 
 }  // namespace spectra::server

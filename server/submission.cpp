@@ -34,7 +34,10 @@ DecodedSubmission decodeSubmission(std::string_view body) {
 
 std::string gameKey(const nlohmann::json& gameData) {
     // Objects keep their keys sorted, so member order on the wire does not change the key.
-    const std::string text = encodeDocument(gameData);
+    return digestKey(encodeDocument(gameData));
+}
+
+std::string digestKey(std::string_view text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);

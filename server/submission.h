@@ -32,5 +32,7 @@ bool isMarket(std::int64_t market);
 
 // The same game always gives the same key: a digest of its canonical encoding.
 std::string gameKey(const nlohmann::json& gameData);
+// The key of an encoding already made (encodeDocument of the game).
+std::string digestKey(std::string_view encodedGame);
 
 }  // namespace spectra::server

@@ -1,4 +1,4 @@
-// What one submission costs: checking its game (a real one, and one of 60 words), decoding the
+// What one submission costs: checking its game (a real one, and the longest one possible), decoding the
 // body, storing it on SQLite; and a list read from the cache.
 #include <benchmark/benchmark.h>
 
@@ -16,36 +16,45 @@ namespace {
 using namespace spectra;
 using namespace spectra::server;
 
-// Sixty two-letter words of the list that the letter set can hold all at once, scored for real.
+// As many two-letter words of the list (up to sixty) as the letter set holds at once, scored for real.
 PublicRecord sixtyWordGame() {
     std::array<int, 26> left{};
     for (char c = 'A'; c <= 'Z'; ++c) left[static_cast<std::size_t>(c - 'A')] = Constants::DistributionCount(c);
     PublicRecord game;
     PatternEngine engine;
     const char* colours = "RBGYP";
+    std::vector<std::string> pairs;
     std::istringstream lines(testing::wordListText());
-    for (std::string w; game.Words.size() < 60 && std::getline(lines, w);) {
+    for (std::string w; std::getline(lines, w);) {
         if (!w.empty() && w.back() == '\r') w.pop_back();
-        if (w.size() != 2) continue;
-        auto& a = left[static_cast<std::size_t>(w[0] - 'A')];
-        auto& b = left[static_cast<std::size_t>(w[1] - 'A')];
-        if (a < 1 || b < 1 || (w[0] == w[1] && a < 2)) continue;
-        --a;
-        --b;
-        WordRecord r;
-        r.Word = w;
-        const std::size_t k = game.Words.size();
-        r.Pattern = {colours[k % 5], colours[(k / 5) % 5]};
-        r.TileModifiers = k % 3 ? "00" : "10";
-        const std::vector<PatternTile> tiles{
-            {Constants::TileColorFromChar(r.Pattern[0]), Constants::CharacterValue(w[0]), r.TileModifiers[0]},
-            {Constants::TileColorFromChar(r.Pattern[1]), Constants::CharacterValue(w[1]), r.TileModifiers[1]}};
-        engine.GetPattern(tiles);
-        r.Value = engine.CurrentPatternValue();
-        r.GameTimeWhenCreated = 1000.0 * static_cast<double>(k);
-        UpdateStatistics(game.Statistics, r, engine.CurrentPattern());
-        game.TotalScore += r.Value;
-        game.Words.push_back(r);
+        if (w.size() == 2) pairs.push_back(w);
+    }
+    // A word may come back in a later turn; cycle through the list until the letters run out.
+    for (bool placed = true; placed && game.Words.size() < 60;) {
+        placed = false;
+        for (const std::string& w : pairs) {
+            if (game.Words.size() >= 60) break;
+            auto& a = left[static_cast<std::size_t>(w[0] - 'A')];
+            auto& b = left[static_cast<std::size_t>(w[1] - 'A')];
+            if (a < 1 || b < 1 || (w[0] == w[1] && a < 2)) continue;
+            --a;
+            --b;
+            placed = true;
+            WordRecord r;
+            r.Word = w;
+            const std::size_t k = game.Words.size();
+            r.Pattern = {colours[k % 5], colours[(k / 5) % 5]};
+            r.TileModifiers = k % 3 ? "00" : "10";
+            const std::vector<PatternTile> tiles{
+                {Constants::TileColorFromChar(r.Pattern[0]), Constants::CharacterValue(w[0]), r.TileModifiers[0]},
+                {Constants::TileColorFromChar(r.Pattern[1]), Constants::CharacterValue(w[1]), r.TileModifiers[1]}};
+            engine.GetPattern(tiles);
+            r.Value = engine.CurrentPatternValue();
+            r.GameTimeWhenCreated = 1000.0 * static_cast<double>(k);
+            UpdateStatistics(game.Statistics, r, engine.CurrentPattern());
+            game.TotalScore += r.Value;
+            game.Words.push_back(r);
+        }
     }
     game.TotalGameTime = 100000;
     game.ApplicationVersion = "1.0";
@@ -70,7 +79,7 @@ BENCHMARK(BM_VerifyRealGame)->Unit(benchmark::kMicrosecond);
 
 void BM_VerifySixtyWordGame(benchmark::State& state) {
     static const PublicRecord game = sixtyWordGame();
-    if (game.Words.size() < 60) return state.SkipWithError("fewer than 60 words fit the letter set");
+    if (game.Words.size() < 50) return state.SkipWithError("fewer than 50 words fit the letter set");
     checkGame(state, game);
 }
 BENCHMARK(BM_VerifySixtyWordGame)->Unit(benchmark::kMicrosecond);
@@ -105,18 +114,20 @@ struct SqliteService {
     }
 };
 
-// One thread, every submission a new device: verification, one transaction, one synced commit.
+// Every submission a new device: verification, and a share of one synced commit with the games
+// that arrive at the same time.
 void BM_SubmitOnSqlite(benchmark::State& state) {
-    SqliteService s;
-    const nlohmann::json game = toJson(testing::playedGame(3));
+    static SqliteService s;
+    static const nlohmann::json game = toJson(testing::playedGame(3));
     std::int64_t n = 0;
+    const std::string prefix = "device-" + std::to_string(state.range(0)) + "-" + std::to_string(state.thread_index()) + "-";
     for (auto _ : state) {
-        const Reply reply = s.service.submit(Submission{"device-" + std::to_string(++n), 1, "Bench", game});
+        const Reply reply = s.service.submit(Submission{prefix + std::to_string(++n), 1, "Bench", game});
         if (reply.status != 200) state.SkipWithError("a submission was refused");
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SubmitOnSqlite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SubmitOnSqlite)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime()->Threads(1)->Threads(16)->Threads(64);
 
 void BM_Top100FromCache(benchmark::State& state) {
     SqliteService s;
