@@ -116,6 +116,11 @@ bool applicationMatches(const httplib::Request& req, const char* key) {
     return id && *id == APPLICATION_ID;
 }
 
+// What the HTTP library gzips by itself when the client accepts it.
+bool isCompressedOnTheFly(const std::string& type) {
+    return type.rfind("text/", 0) == 0 || type.rfind("application/json", 0) == 0 || type == "image/svg+xml";
+}
+
 std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
@@ -263,11 +268,24 @@ void HttpFront::routes() {
             res.status = 404;
             return res.set_content(renderNoBrowserGamePage(), "text/html; charset=utf-8");
         }
-        const auto file = web_.resolve(std::string_view(req.path).substr(5));
-        const auto bytes = file ? readWholeFile(*file) : std::nullopt;
-        if (!bytes) return sendError(res, 404, "no such file");
+        const std::string relative = req.path.substr(5);
+        const auto file = web_.resolve(relative);
+        if (!file) return sendError(res, 404, "no such file");
+        const std::string type(mimeTypeFor(*file));
         res.set_header("Cache-Control", "no-cache");
-        res.set_content(*bytes, std::string(mimeTypeFor(*file)));
+        res.set_header("Vary", "Accept-Encoding");
+        // The library compresses text on the fly; the large binaries come compressed beforehand
+        // when the build left a .gz beside them.
+        if (!isCompressedOnTheFly(type) && req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos) {
+            const auto packed = web_.resolve(relative + ".gz");
+            if (const auto bytes = packed ? readWholeFile(*packed) : std::nullopt) {
+                res.set_header("Content-Encoding", "gzip");
+                return res.set_content(*bytes, type);
+            }
+        }
+        const auto bytes = readWholeFile(*file);
+        if (!bytes) return sendError(res, 404, "no such file");
+        res.set_content(*bytes, type);
     });
 
     // A known path asked with another method is 405, not 404.

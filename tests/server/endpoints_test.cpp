@@ -207,6 +207,8 @@ TEST_F(ServerProgram, ServesTheBrowserBuildWithItsTypesAndNothingOutsideIt) {
     std::ofstream(web / "game.wasm") << "\0asm";
     std::ofstream(web / "game.js") << "var x = 1;";
     std::ofstream(web / "game.data") << "data";
+    // The build may leave the large binaries compressed beside them.
+    ASSERT_EQ(std::system(("gzip -k " + (web / "game.data").string()).c_str()), 0);
     std::ofstream(database_.dir() / "secret.txt") << "secret";
     fs::create_symlink(database_.dir() / "secret.txt", web / "sub" / "link.txt");
     ServerProcess server;
@@ -235,6 +237,10 @@ TEST_F(ServerProgram, ServesTheBrowserBuildWithItsTypesAndNothingOutsideIt) {
         }
         EXPECT_EQ(res->body.find("secret"), std::string::npos) << c.path;
     }
+    const auto packed = client.Get("/play/game.data", {{"Accept-Encoding", "gzip"}});
+    ASSERT_TRUE(packed);
+    EXPECT_EQ(packed->get_header_value("Content-Encoding"), "gzip");
+    EXPECT_EQ(packed->body, "data");  // the client unpacked it
     const auto page = client.Get("/");
     ASSERT_TRUE(page);
     EXPECT_NE(page->body.find("href=\"/play/\""), std::string::npos);
