@@ -76,9 +76,13 @@ TEST_P(Storage, EachListCountsOnlyItsOwnPeriod) {
 }
 
 TEST_P(Storage, TwoServersShareOneDatabaseAndStoreARaceOnce) {
+    // Both start at once on an empty database: one applies the migrations, the other waits for it.
     ServerProcess a, b;
-    ASSERT_TRUE(a.start({"--database", database_->url(), "--no-web"}));
-    ASSERT_TRUE(b.start({"--database", database_->url(), "--no-web"}));
+    bool startedA = false, startedB = false;
+    std::thread first([&] { startedA = a.start({"--database", database_->url(), "--no-web"}); });
+    startedB = b.start({"--database", database_->url(), "--no-web"});
+    first.join();
+    ASSERT_TRUE(startedA && startedB);
     const json body = submissionBody("shared-device", "Pat", toJson(playedGame(91)));
     // The same game sent to both servers at once from several threads.
     std::vector<std::string> replies(8);
@@ -155,6 +159,26 @@ TEST_P(Storage, ASigkilledServerLosesNoAcceptedGame) {
         EXPECT_EQ(reply->status, 200);
     }
     EXPECT_GE(store.storedGames(true), static_cast<std::int64_t>(accepted.size()));
+}
+
+TEST(StorageLost, ADatabaseThatGoesAwayAnswers503NeverAHang) {
+    TestDatabase database(Dialect::PostgreSQL);
+    ASSERT_TRUE(database.ready());
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--database", database.url(), "--no-web"}));
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(30, 0);
+    ASSERT_EQ(client.Get("/healthz")->status, 200);
+    database.dropNow();
+    const auto health = client.Get("/healthz");
+    const auto list = client.Get("/services/leaderboard/gettop100?applicationid=1&category=Weekly&pid=1");
+    const auto submitted = client.Post("/services/leaderboard/submitData",
+                                       submissionBody("lost", "Lou", toJson(playedGame(5))).dump(), "application/json");
+    for (const auto* res : {&health, &list, &submitted}) {
+        ASSERT_TRUE(*res);
+        EXPECT_EQ((*res)->status, 503) << (*res)->body;
+        EXPECT_TRUE(json::parse((*res)->body, nullptr, false).contains("Error")) << (*res)->body;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Storage, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL), paramName);

@@ -66,6 +66,10 @@ class TestDatabase {
     TestDatabase& operator=(const TestDatabase&) = delete;
 
     bool ready() const { return !url_.empty(); }
+    // The PostgreSQL database goes away under whoever is connected to it.
+    void dropNow() {
+        openConnection(server_)->execute("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+    }
     const std::string& url() const { return url_; }
     Dialect dialect() const { return dialect_; }
     const std::filesystem::path& dir() const { return dir_; }
