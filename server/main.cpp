@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     StaticFolder web = webDir ? StaticFolder(*webDir) : StaticFolder();
     if (options.web && !web.present()) return fail(2, "--web: no folder " + options.web->string());
 
-    ConnectionPool pool(options.database, static_cast<std::size_t>(options.threads));
+    ConnectionPool pool(options.database, static_cast<std::size_t>(options.dbConnections));
     LeaderboardStore store(pool);
     try {
         store.migrate();

@@ -48,6 +48,7 @@ std::string serverUsage() {
            "  --tls-cert FILE       serve HTTPS with this certificate chain (PEM) ...\n"
            "  --tls-key FILE        ... and this private key (PEM)\n"
            "  --threads N           request threads (default 64)\n"
+           "  --db-connections N    database connections of this server (default 16)\n"
            "  --device-rate N       submissions per device per minute (default 30; 0: no limit)\n"
            "  --address-rate N      submissions and device ids per address per minute (default 600; 0: no limit)\n"
            "  --access-log          one line per request on standard error (no bodies, no device ids)\n"
@@ -84,6 +85,7 @@ std::variant<ServerOptions, std::string> parseServerOptions(const std::vector<st
             error = flag(o.noWeb);
         } else if (name == "--listen" || name == "--database" || name == "--resources" || name == "--ads" ||
                    name == "--web" || name == "--tls-cert" || name == "--tls-key" || name == "--threads" ||
+                   name == "--db-connections" ||
                    name == "--device-rate" || name == "--address-rate") {
             const auto v = value();
             if (!v || v->empty()) return "option " + name + " needs a value";
@@ -106,10 +108,13 @@ std::variant<ServerOptions, std::string> parseServerOptions(const std::vector<st
             } else if (name == "--tls-key") {
                 o.tlsKey = *v;
             } else {
-                const int min = name == "--threads" ? 1 : 0;
-                const auto n = wholeNumber(*v, min, name == "--threads" ? 1024 : 1000000);
-                if (!n) return "option " + name + " needs a whole number" + (min ? " from 1 to 1024" : "");
-                (name == "--threads" ? o.threads : name == "--device-rate" ? o.deviceRate : o.addressRate) = *n;
+                const bool count = name == "--threads" || name == "--db-connections";
+                const auto n = wholeNumber(*v, count ? 1 : 0, count ? 1024 : 1000000);
+                if (!n) return "option " + name + " needs a whole number" + (count ? " from 1 to 1024" : "");
+                (name == "--threads"          ? o.threads
+                 : name == "--db-connections" ? o.dbConnections
+                 : name == "--device-rate"    ? o.deviceRate
+                                              : o.addressRate) = *n;
             }
         } else {
             return "unknown argument '" + args[i] + "' (see --help)";

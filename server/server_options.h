@@ -19,6 +19,7 @@ struct ServerOptions {
     std::optional<std::filesystem::path> tlsCert;
     std::optional<std::filesystem::path> tlsKey;
     int threads = 64;
+    int dbConnections = 16;  // per server; games are written in batches, so few are needed
     int deviceRate = 30;    // submissions per device per minute; 0: no limit
     int addressRate = 600;  // submissions and device ids per address per minute; 0: no limit
     bool noWeb = false;  // nothing under /play, even when a browser build is installed
