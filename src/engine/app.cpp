@@ -8,6 +8,7 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "engine/render.h"
@@ -24,6 +25,9 @@ constexpr double MULTI_TAP_MS = 400;
 constexpr float MULTI_TAP_SLOP = 20;
 constexpr int DESKTOP_WIDTH = 480;
 constexpr int DESKTOP_HEIGHT = 854;
+constexpr double FRAME_MS = 1000.0 / 60.0;
+// A minimised window shows nothing: its timers are looked at no more often than this.
+constexpr double MINIMISED_SLEEP_MS = 50;
 
 template <class F>
 struct Listener {
@@ -100,6 +104,11 @@ struct App::Impl {
     bool textInput = false;
     bool idleTimer = true;
     std::uint64_t frames = 0;
+    std::uint64_t presented = 0;
+    std::uint64_t shownLook = 0;  // the fingerprint of the frame on screen
+    bool mustDraw = true;
+    bool justShown = false;  // the last step showed a frame: more are likely to follow
+    double wakeAt = std::numeric_limits<double>::infinity();
 
     explicit Impl(bool isHeadless)
         : headless(isHeadless), clock(isHeadless ? Clock::Kind::Virtual : Clock::Kind::Real) {}
@@ -109,6 +118,17 @@ struct App::Impl {
         if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
         letterbox = Letterbox::fit(content, w, h);
         if (resources) resources->setPixelScale(letterbox.scale);
+    }
+
+    std::uint64_t look() const {
+        Fingerprint f;
+        f.add(letterbox.scale);
+        f.add(letterbox.offsetX);
+        f.add(letterbox.offsetY);
+        const bool shown = root.isVisible && root.alpha > 0;
+        f.add(shown);
+        if (shown) root.fingerprint(f);
+        return f.value();
     }
 
     // Window coordinates of the mouse to output pixels (they differ on high-density screens).
@@ -476,6 +496,7 @@ void App::handleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) m.updateLetterbox();
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) m.mustDraw = true;
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 m.minimised = true;
                 injectSystem(SystemEventType::Suspend);
@@ -588,7 +609,20 @@ bool App::saveScreenshot(const std::string& path, std::string* error) {
     return ok;
 }
 
-void App::step() {
+std::uint64_t App::framesPresented() const {
+    return impl_->presented;
+}
+
+void App::invalidate() {
+    impl_->mustDraw = true;
+}
+
+void App::requestFrame(double withinMs) {
+    Impl& m = *impl_;
+    m.wakeAt = std::min(m.wakeAt, m.clock.now() + std::max(0.0, withinMs));
+}
+
+bool App::step() {
     Impl& m = *impl_;
     m.clock.sample();
     if (!m.headless) {
@@ -596,12 +630,31 @@ void App::step() {
         while (SDL_PollEvent(&e)) handleEvent(e);
     }
     update();
-    if (m.minimised) {
-        SDL_Delay(50);  // nothing to show; do not spin
-        return;
+    m.justShown = false;
+    if (m.minimised) return false;
+    const std::uint64_t look = m.look();
+    if (!m.mustDraw && look == m.shownLook) return false;
+    if (!m.headless) {
+        render();
+        SDL_RenderPresent(m.renderer);
     }
-    render();
-    if (m.window) SDL_RenderPresent(m.renderer);
+    // Drawing may settle what the list looks like (an image takes its natural size when it loads).
+    m.shownLook = m.headless ? look : m.look();
+    m.mustDraw = false;
+    m.justShown = true;
+    ++m.presented;
+    return true;
+}
+
+double App::idleTime() {
+    Impl& m = *impl_;
+    double wake = m.wakeAt;
+    m.wakeAt = std::numeric_limits<double>::infinity();
+    const bool moving = m.justShown || m.mustDraw || m.tweens.count() > 0 || m.scenes->isTransitioning();
+    if (moving && !m.minimised) return 0;
+    if (const auto due = m.timers.nextDue()) wake = std::min(wake, *due);
+    const double idle = std::max(0.0, wake - m.clock.now());
+    return m.minimised ? std::max(idle, MINIMISED_SLEEP_MS) : idle;
 }
 
 int App::run() {
@@ -611,13 +664,23 @@ int App::run() {
     const bool paced = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     while (!m.quit) {
         const Uint64 start = SDL_GetPerformanceCounter();
-        step();
-        if (!paced && !m.headless) {
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
-                                 static_cast<double>(SDL_GetPerformanceFrequency());
-            if (spent < 16) SDL_Delay(static_cast<Uint32>(16 - spent));
+        const bool shown = step();
+        if (m.quit) break;
+        if (m.headless) {
+            m.clock.advance(FRAME_MS);
+            continue;
         }
-        if (m.headless) m.clock.advance(1000.0 / 60.0);
+        const double idle = idleTime();
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+                             static_cast<double>(SDL_GetPerformanceFrequency());
+        if (idle > 0) {
+            // Sleeps in the window system until input comes or the next thing is due.
+            const double left = std::min(idle, MAX_SLEEP_MS) - spent;
+            if (left >= 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(left)));
+        } else if (!(paced && shown) && spent < FRAME_MS) {
+            // Moving without a frame to show (a tween waiting for its delay), or no vertical sync.
+            SDL_Delay(static_cast<Uint32>(FRAME_MS - spent));
+        }
     }
     return 0;
 }

@@ -43,6 +43,9 @@ using ListenerId = std::uint64_t;
 
 class App {
   public:
+    // The longest sleep of a still screen: what was forgotten in asking for a frame shows late, not never.
+    static constexpr double MAX_SLEEP_MS = 1000;
+
     // Null with a message when SDL or the window cannot be set up, or the profile is unknown.
     static std::unique_ptr<App> create(const AppConfig& config, std::string* error = nullptr);
     ~App();
@@ -103,16 +106,32 @@ class App {
 
     bool isSuspended() const;
 
-    // The loop: until quit(), one frame at a time: events, update, render.
+    // The loop: step() until quit(), sleeping between steps while nothing moves, until the next event,
+    // the next timer or the next frame asked for.
     int run();
     void quit();
     bool quitRequested() const;
-    void step();
+    // One pass of the loop: events, update, and a frame drawn and shown only when the display list looks
+    // different from the frame on screen; true when it showed one. It never sleeps, so a loop driven
+    // from elsewhere (a browser's) can call it once per frame. A headless app has no screen: the frame
+    // is counted, and render() draws when the pixels are wanted.
+    bool step();
+    // How long the loop may sleep after a step before the next one, in ms from the step's time: 0 while
+    // something moves (a tween, a fade, a frame just shown), else until the next timer or the earliest
+    // requestFrame(); infinity when only an event can change anything. Takes the frame requests.
+    double idleTime();
+    // Asks for a step within ms even if no event comes: for what changes with time outside timers and
+    // tweens (a blinking caret, a spinner, a reply being waited for). Frame listeners ask again each time.
+    void requestFrame(double withinMs = 0);
+    // Makes the next step draw whatever the display list holds (after the window was uncovered).
+    void invalidate();
     // Timers, tweens, fades and frame listeners at the clock's present time.
     void update();
     // Draws a frame (bars black, the display list through the letterbox) and shows it.
     void render();
     std::uint64_t framesRendered() const;
+    // Frames step() showed.
+    std::uint64_t framesPresented() const;
     // The last rendered frame as PNG, bars included.
     bool saveScreenshot(const std::string& path, std::string* error = nullptr);
 

@@ -12,6 +12,11 @@ struct Color {
     friend bool operator==(const Color&, const Color&) = default;
 };
 
+template <class Hash>
+void addColor(Hash& h, const Color& c) {
+    for (const float v : {c.r, c.g, c.b, c.a}) h.add(v);
+}
+
 inline constexpr Color WHITE{1, 1, 1, 1};
 inline constexpr Color BLACK{0, 0, 0, 1};
 inline constexpr Color CLEAR{0, 0, 0, 0};

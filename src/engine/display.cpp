@@ -2,6 +2,7 @@
 #include "engine/display.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/render.h"
 
@@ -16,6 +17,17 @@ std::vector<std::unique_ptr<DisplayObject>>& removedObjects() {
 }
 
 }  // namespace
+
+void Fingerprint::add(float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    add(static_cast<std::uint64_t>(bits));
+}
+
+void Fingerprint::add(std::string_view text) {
+    add(static_cast<std::uint64_t>(text.size()));
+    for (const char c : text) value_ = (value_ ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+}
 
 DisplayObject::DisplayObject() : self_(std::make_shared<DisplayObject*>(this)) {}
 
@@ -46,6 +58,16 @@ bool DisplayObject::removeSelf() {
 
 DisplayObject* DisplayObject::findByName(std::string_view wanted) {
     return name == wanted ? this : nullptr;
+}
+
+void DisplayObject::fingerprint(Fingerprint& f) const {
+    for (const float v : {x, y, rotation, xScale, yScale, alpha, anchorX, anchorY}) f.add(v);
+}
+
+void SizedObject::fingerprint(Fingerprint& f) const {
+    DisplayObject::fingerprint(f);
+    f.add(width);
+    f.add(height);
 }
 
 void DisplayObject::flushRemoved() {
@@ -128,6 +150,20 @@ void Group::draw(RenderContext& context, const Affine& toPixels, float inherited
         c.draw(context, toPixels * c.localTransform(), a);
     }
     if (clip) context.popClip();
+}
+
+void Group::fingerprint(Fingerprint& f) const {
+    DisplayObject::fingerprint(f);
+    f.add(clip.has_value());
+    if (clip)
+        for (const float v : {clip->xMin, clip->yMin, clip->xMax, clip->yMax}) f.add(v);
+    f.add(static_cast<std::uint64_t>(children_.size()));
+    // What is hidden may change freely: only whether it shows counts.
+    for (const auto& c : children_) {
+        const bool shown = c->isVisible && c->alpha > 0;
+        f.add(shown);
+        if (shown) c->fingerprint(f);
+    }
 }
 
 DisplayObject* Group::findByName(std::string_view wanted) {

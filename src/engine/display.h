@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +20,21 @@ namespace spectra::engine {
 class DisplayObject;
 class Group;
 class RenderContext;
+
+// A running hash of everything that decides how the display list looks, so the loop can tell a frame
+// that would show nothing new from one that must be drawn.
+class Fingerprint {
+  public:
+    void add(std::uint64_t v) { value_ = (value_ ^ v) * 0x100000001b3ULL + (value_ >> 29); }
+    void add(float f);
+    void add(bool b) { add(static_cast<std::uint64_t>(b ? 1 : 2)); }
+    void add(int i) { add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(i))); }
+    void add(std::string_view text);
+    std::uint64_t value() const { return value_; }
+
+  private:
+    std::uint64_t value_ = 0xcbf29ce484222325ULL;
+};
 
 // A reference that turns null when its object is destroyed: for focus, tweens and callbacks that may
 // outlive what they point at.
@@ -90,6 +106,9 @@ class DisplayObject {
     // Draws the object; toPixels maps its own coordinates to output pixels, alpha is the inherited opacity.
     virtual void draw(RenderContext& context, const Affine& toPixels, float opacity) = 0;
     virtual DisplayObject* findByName(std::string_view wanted);
+    // Adds what decides the object's look (and its children's) to the fingerprint; a subclass adds its
+    // own fields after the base's.
+    virtual void fingerprint(Fingerprint& f) const;
 
     // Destroys what removeSelf and Group::clear took out. The app calls it after every event and frame;
     // code without an app (a unit test) may call it itself.
@@ -112,6 +131,7 @@ class SizedObject : public DisplayObject {
     float width = 0;
     float height = 0;
     Bounds localBounds() const override;
+    void fingerprint(Fingerprint& f) const override;
 
   protected:
     SizedObject(float w, float h) : width(w), height(h) {}
@@ -162,6 +182,7 @@ class Group : public DisplayObject {
     Bounds localBounds() const override;
     void draw(RenderContext& context, const Affine& toPixels, float opacity) override;
     DisplayObject* findByName(std::string_view wanted) override;
+    void fingerprint(Fingerprint& f) const override;
 
   private:
     void insertObject(std::size_t index, std::unique_ptr<DisplayObject> child);

@@ -24,9 +24,22 @@ void Harness::advance(double ms) {
     while (ms > 1e-9) {
         const double step = std::min(ms, FRAME_MS);
         app_->clock().advance(step);
-        app_->update();
+        app_->step();
         ms -= step;
     }
+}
+
+int Harness::advanceSleeping(double ms) {
+    int steps = 0;
+    while (ms > 1e-9) {
+        const double idle = app_->idleTime();
+        const double step = std::min(ms, idle <= 0 ? FRAME_MS : std::min(idle, App::MAX_SLEEP_MS));
+        app_->clock().advance(step);
+        app_->step();
+        ms -= step;
+        ++steps;
+    }
+    return steps;
 }
 
 void Harness::touchDown(float x, float y, TouchId id) {

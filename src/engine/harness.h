@@ -25,10 +25,13 @@ class Harness {
 
     App& app() { return *app_; }
 
-    // Moves the clock on in frames of FRAME_MS (the last one shorter), updating after each.
+    // Moves the clock on in frames of FRAME_MS (the last one shorter), with a step of the loop after each.
     void advance(double ms);
     // One frame.
     void frame() { advance(FRAME_MS); }
+    // Moves the clock on as the desktop loop would: a frame at a time while something moves, else
+    // straight to what is due next (App::idleTime()). Returns the steps taken.
+    int advanceSleeping(double ms);
 
     // Content units; a touch id of 0 is the mouse.
     void touchDown(float x, float y, TouchId id = 0);

@@ -2,6 +2,7 @@
 #include "engine/image.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/resources.h"
 
@@ -54,6 +55,14 @@ void Image::takeNaturalSize(const Texture& texture) {
     if (wantsWidth_) width = sheet_ ? sheet_->frameWidth() : texture.width();
     if (wantsHeight_) height = sheet_ ? sheet_->frameHeight() : texture.height();
     wantsWidth_ = wantsHeight_ = false;
+}
+
+void Image::fingerprint(Fingerprint& f) const {
+    SizedObject::fingerprint(f);
+    f.add(imageName_);
+    f.add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(sheet_.get())));
+    f.add(frame_);
+    addColor(f, tint);
 }
 
 void Image::draw(RenderContext& context, const Affine& toPixels, float opacity) {

@@ -51,6 +51,7 @@ class Image : public SizedObject {
     bool isLoaded();
 
     void draw(RenderContext& context, const Affine& toPixels, float opacity) override;
+    void fingerprint(Fingerprint& f) const override;
 
   private:
     const Texture* load(Resources& resources);

@@ -70,6 +70,11 @@ void CachedPicture::draw(RenderContext& context, const Affine& toPixels, float o
     context.drawTexture(target_.get(), {0, 0, tw, th}, tw, th, dest, toPixels, Color{1, 1, 1, opacity});
 }
 
+void CachedPicture::fingerprint(Fingerprint& f) const {
+    SizedObject::fingerprint(f);
+    f.add(invalidations_);
+}
+
 DisplayObject* CachedPicture::findByName(std::string_view wanted) {
     if (name == wanted) return this;
     return content_.findByName(wanted);

@@ -16,11 +16,16 @@ class CachedPicture : public SizedObject {
 
     Group& content() { return content_; }
     // Renders the content again at the next draw; until then the old rendering shows.
-    void invalidate() { dirty_ = true; }
+    void invalidate() {
+        dirty_ = true;
+        ++invalidations_;
+    }
     std::uint64_t renderCount() const { return renderCount_; }
 
     void draw(RenderContext& context, const Affine& toPixels, float opacity) override;
     DisplayObject* findByName(std::string_view wanted) override;
+    // Its content counts only through invalidate(): until then the old rendering is what shows.
+    void fingerprint(Fingerprint& f) const override;
 
   private:
     void unpremultiply(RenderContext& context, int tw, int th);
@@ -30,6 +35,7 @@ class CachedPicture : public SizedObject {
     bool dirty_ = true;
     float renderedScale_ = 0;
     std::uint64_t renderCount_ = 0;
+    std::uint64_t invalidations_ = 0;
 };
 
 }  // namespace spectra::engine

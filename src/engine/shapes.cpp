@@ -30,6 +30,25 @@ Uint8 toByte(float f) {
 
 }  // namespace
 
+void Rectangle::fingerprint(Fingerprint& f) const {
+    SizedObject::fingerprint(f);
+    addColor(f, fillColor);
+    addColor(f, strokeColor);
+    f.add(strokeWidth);
+    f.add(cornerRadius);
+}
+
+void Line::fingerprint(Fingerprint& f) const {
+    DisplayObject::fingerprint(f);
+    addColor(f, color);
+    f.add(width);
+    f.add(static_cast<std::uint64_t>(points.size()));
+    for (const Vec2 p : points) {
+        f.add(p.x);
+        f.add(p.y);
+    }
+}
+
 void Rectangle::draw(RenderContext& context, const Affine& toPixels, float opacity) {
     if (cornerRadius > 0) {
         drawRounded(context, toPixels, opacity);

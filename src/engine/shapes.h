@@ -19,6 +19,7 @@ class Rectangle : public SizedObject {
     float cornerRadius = 0;
 
     void draw(RenderContext& context, const Affine& toPixels, float opacity) override;
+    void fingerprint(Fingerprint& f) const override;
 
   private:
     // Rounded boxes are rasterised with smooth edges once per look and pixel scale.
@@ -46,6 +47,7 @@ class Line : public DisplayObject {
 
     Bounds localBounds() const override;
     void draw(RenderContext& context, const Affine& toPixels, float opacity) override;
+    void fingerprint(Fingerprint& f) const override;
 };
 
 }  // namespace spectra::engine

@@ -137,6 +137,16 @@ void Text::draw(RenderContext& context, const Affine& toPixels, float opacity) {
                         texture_.pixelWidth(), texture_.pixelHeight(), dest, toPixels, c);
 }
 
+void Text::fingerprint(Fingerprint& f) const {
+    DisplayObject::fingerprint(f);
+    f.add(text_);
+    f.add(style_.font);
+    f.add(style_.fontSize);
+    addColor(f, style_.color);
+    f.add(style_.wrapWidth);
+    f.add(static_cast<int>(style_.align));
+}
+
 float Text::measure(std::string_view text, std::string_view font, float fontSize) {
     Resources* r = Resources::active();
     if (r == nullptr || text.empty()) return 0;

@@ -46,6 +46,7 @@ class Text : public DisplayObject {
     Bounds localBounds() const override;
 
     void draw(RenderContext& context, const Affine& toPixels, float opacity) override;
+    void fingerprint(Fingerprint& f) const override;
 
     // Width of one line of text in content units, for layout before anything is drawn; 0 without an app.
     static float measure(std::string_view text, std::string_view font, float fontSize);

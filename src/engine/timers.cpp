@@ -49,6 +49,13 @@ std::optional<double> Timers::remaining(TimerId id) const {
     return std::max(0.0, it->second.due - clock_.now());
 }
 
+std::optional<double> Timers::nextDue() const {
+    std::optional<double> soonest;
+    for (const auto& [id, e] : timers_)
+        if (!e.paused && (!soonest || e.due < *soonest)) soonest = e.due;
+    return soonest;
+}
+
 void Timers::update(double now) {
     // One firing at a time, the earliest first, so callbacks that start or cancel timers see a
     // consistent table and a chain of timers keeps its order.

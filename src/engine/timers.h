@@ -36,6 +36,9 @@ class Timers {
     // Milliseconds until it next fires (kept while paused).
     std::optional<double> remaining(TimerId id) const;
 
+    // When the earliest running timer is due, loop clock ms; absent when none runs.
+    std::optional<double> nextDue() const;
+
     // Fires everything due by now, in order of due time (a repeating timer may fire more than once);
     // the app calls it every frame.
     void update(double now);

@@ -14,6 +14,9 @@
 namespace spectra::scenes {
 namespace {
 
+// How often a reply being waited for is looked for.
+constexpr double REPLY_POLL_MS = 20;
+
 Platform platformOf(const engine::DeviceFacts& device) {
     if (device.platform == "Kindle Fire") return Platform::KindleFire;
     if (device.platform == "Nook") return Platform::Nook;
@@ -45,6 +48,9 @@ GameContext::GameContext(engine::App& app, GameOptions options) : app_(app), opt
     pumpListener_ = app_.addFrameListener([this](double) {
         if (http_) http_->pump();
         if (scores_) scores_->pump();
+        // Replies are looked for while any is awaited; a still screen otherwise sleeps.
+        if ((http_ && http_->pending() > 0) || (scores_ && scores_->pending() > 0))
+            app_.requestFrame(REPLY_POLL_MS);
     });
 }
 

@@ -31,6 +31,18 @@ TEST(GameplayLifeTest, WithoutASaveToContinueANewGameIsDealt) {
     EXPECT_NE(s.harness().findByName("stack25"), nullptr);
 }
 
+TEST(GameplayLifeTest, OnlyTheClockMovesSoOneFrameIsShownPerSecondAndTheLoopSleepsBetween) {
+    PlayScreen s;
+    s.advance(3000);  // the screen's arrival settles
+    const auto before = s.app().framesPresented();
+    s.advance(10000);
+    EXPECT_EQ(s.app().framesPresented() - before, 10u);
+    s.advance(100);  // past the frame of a tick
+    const double idle = s.app().idleTime();
+    EXPECT_GT(idle, 0);
+    EXPECT_LE(idle, 1000);
+}
+
 TEST(GameplayLifeTest, ClockAddsPlayTimeAndSavesEveryTwentySeconds) {
     PlayScreen s;
     s.removeSave();

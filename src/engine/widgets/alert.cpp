@@ -287,6 +287,7 @@ bool Alerts::onKey(const KeyEvent& event) {
 void Alerts::close(int index, const std::string& byKey) {
     Open& open = *open_;
     answers_.emplace_back(std::move(open.request.onResult), AlertResult{index});
+    app_.requestFrame();
     open.closing = true;
     swallowRelease_ = byKey;
     if (byKey.empty() && keyListener_ != 0) {

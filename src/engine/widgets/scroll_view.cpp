@@ -190,7 +190,9 @@ bool ScrollView::onTap(const TapEvent& event) {
 }
 
 void ScrollView::frame(double now) {
-    const double dt = lastFrame_ < 0 ? 0 : std::max(0.0, now - lastFrame_);
+    // The loop sleeps while nothing moves, so the time since the last frame is capped: a fling that
+    // starts after a pause must not jump.
+    const double dt = lastFrame_ < 0 ? 0 : std::clamp(now - lastFrame_, 0.0, 4 * FRAME_MS);
     lastFrame_ = now;
     if (!dragging_ && dt > 0) {
         const float inside = clamped(scroll_);
@@ -216,12 +218,14 @@ void ScrollView::frame(double now) {
     const float limit = maxScroll();
     if (!options_.scrollBar || limit <= 0) {
         bar_->isVisible = false;
+        if (isMoving()) app_.requestFrame();
         return;
     }
     const double idle = now - lastMotion_;
     const double fade = std::clamp((idle - BAR_FADE_AFTER_MS) / BAR_FADE_MS, 0.0, 1.0);
     bar_->isVisible = fade < 1;
     bar_->alpha = static_cast<float>(1 - fade);
+    if (isMoving() || fade < 1) app_.requestFrame(isMoving() ? 0 : std::max(0.0, BAR_FADE_AFTER_MS - idle));
 }
 
 void ScrollView::place() {

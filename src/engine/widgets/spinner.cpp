@@ -61,6 +61,7 @@ void Spinner::frame(double now) {
         // A hair of slack so that a whole number of steps, summed from frames, lands on its step.
         const double steps = turns * SPOKES + 1e-6;
         leading_ = static_cast<int>(std::fmod(std::floor(steps), SPOKES));
+        app_.requestFrame((std::floor(steps) + 1 - steps) * style_.spinTimeMs / SPOKES);
     }
     // The leading spoke is brightest and those behind it fade, so the light seems to run round.
     for (int i = 0; i < SPOKES; ++i) {

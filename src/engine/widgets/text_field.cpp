@@ -59,7 +59,9 @@ TextField::TextField(App& app, float width, float height, TextFieldStyle style)
     });
     frameListener_ = app_.addFrameListener([this, alive](double now) {
         if (alive.expired()) return;
-        caretBar_->isVisible = focused_ && std::fmod(now - lastActivity_, 2 * BLINK_MS) < BLINK_MS;
+        const double phase = std::fmod(now - lastActivity_, 2 * BLINK_MS);
+        caretBar_->isVisible = focused_ && phase < BLINK_MS;
+        if (focused_) app_.requestFrame((phase < BLINK_MS ? BLINK_MS : 2 * BLINK_MS) - phase);
     });
     refresh();
 }
