@@ -1,6 +1,8 @@
 // The back key (Escape on the desktop): live on the screens that clear the navigation flag, dead
 // on the intro, the instructions, the loading screen and during any change of screen, and left
 // alone on the menu.
+#include <SDL.h>
+
 #include "startup_fixture.h"
 
 namespace spectra::e2e {
@@ -16,6 +18,8 @@ TEST(StartupBackKey, OnAScreenThatTakesItClicksAndFadesToTheMenuIn200Ms) {
         game.tapMenu(label);
         ASSERT_TRUE(game.waitFor(screen));
         ASSERT_FALSE(game.context().navigator().isNavigating());
+        // The menu's click is let finish (the mixer plays in real time), so the count shows this one.
+        for (int i = 0; i < 200 && game.context().mixer().playingCount() > 0; ++i) SDL_Delay(10);
         const int playing = game.context().mixer().playingCount();
         game.harness().touchDown(-50, -50);  // far off every control: the busy spinner is taken down too
         game.context().ui().busyIcon("Create");
