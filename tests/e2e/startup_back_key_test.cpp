@@ -1,8 +1,6 @@
 // The back key (Escape on the desktop): live on the screens that clear the navigation flag, dead
 // on the intro, the instructions, the loading screen and during any change of screen, and left
 // alone on the menu.
-#include <SDL.h>
-
 #include "startup_fixture.h"
 
 namespace spectra::e2e {
@@ -18,9 +16,7 @@ TEST(StartupBackKey, OnAScreenThatTakesItClicksAndFadesToTheMenuIn200Ms) {
         game.tapMenu(label);
         ASSERT_TRUE(game.waitFor(screen));
         ASSERT_FALSE(game.context().navigator().isNavigating());
-        // The menu's click is let finish (the mixer plays in real time), so the count shows this one.
-        for (int i = 0; i < 200 && game.context().mixer().playingCount() > 0; ++i) SDL_Delay(10);
-        const int playing = game.context().mixer().playingCount();
+        const long started = game.context().mixer().startedCount();
         game.harness().touchDown(-50, -50);  // far off every control: the busy spinner is taken down too
         game.context().ui().busyIcon("Create");
         game.harness().touchUp(-50, -50);
@@ -29,7 +25,7 @@ TEST(StartupBackKey, OnAScreenThatTakesItClicksAndFadesToTheMenuIn200Ms) {
         EXPECT_TRUE(game.context().navigator().isNavigating());
         EXPECT_FALSE(game.context().ui().isBusy());
         ASSERT_FALSE(game.context().mixer().isSilent()) << "the dummy audio driver still mixes";
-        EXPECT_GT(game.context().mixer().playingCount(), playing) << "the click";
+        EXPECT_GT(game.context().mixer().startedCount(), started) << "the click";
         game.harness().advance(190);
         EXPECT_TRUE(game.fading());
         game.harness().advance(20);

@@ -85,10 +85,10 @@ TEST(MainMenu, WithoutASavedGameContinueIsDimmedAndDeadAndNewGameGoesStraightToL
     game.toMenu();
     auto* continueButton = game.menu().button("Continue");
     EXPECT_FLOAT_EQ(continueButton->alpha, 0.3f);
-    const int playing = game.context().mixer().playingCount();
+    const long started = game.context().mixer().startedCount();
     game.tapMenu("Continue");
     EXPECT_FALSE(game.fading());
-    EXPECT_EQ(game.context().mixer().playingCount(), playing) << "not even the click";
+    EXPECT_EQ(game.context().mixer().startedCount(), started) << "not even the click";
 
     game.context().gameData();  // a game in memory that the new game must not inherit
     game.tapMenu("New Game");
@@ -159,10 +159,10 @@ TEST(MainMenu, APressLightsTheButtonAndSlidingOffBeforeLiftingRunsNothing) {
     const auto centre = button->box().contentBounds().center();
     const auto text = game.context().theme().color("text");
     const auto touch = game.context().theme().color("option.touch");
-    const int playing = game.context().mixer().playingCount();
+    const long started = game.context().mixer().startedCount();
 
     game.harness().touchDown(centre.x, centre.y);
-    EXPECT_GT(game.context().mixer().playingCount(), playing) << "the click sounds at the touch";
+    EXPECT_GT(game.context().mixer().startedCount(), started) << "the click sounds at the touch";
     EXPECT_EQ(button->box().strokeColor, touch);
     EXPECT_EQ(button->label().mainText().style().color, touch);
     game.harness().touchMove(centre.x + 59, centre.y + 14);

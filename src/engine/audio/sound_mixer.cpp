@@ -77,7 +77,9 @@ std::optional<SoundId> SoundMixer::load(const std::string& path) {
 
 bool SoundMixer::play(SoundId sound) {
     if (!open_ || sound.index >= sounds_.size() || !sounds_[sound.index]) return false;
-    return Mix_PlayChannel(-1, sounds_[sound.index].get(), 0) >= 0;
+    if (Mix_PlayChannel(-1, sounds_[sound.index].get(), 0) < 0) return false;
+    ++started_;
+    return true;
 }
 
 void SoundMixer::setMasterVolume(double volume) {

@@ -44,6 +44,9 @@ class SoundMixer {
 
     // Channels still sounding; for tests and diagnostics.
     int playingCount() const;
+    // Sounds started since the mixer opened. A count that only grows lets a test see that a sound
+    // started even when another one ended meanwhile (the mixer runs in real time).
+    long startedCount() const { return started_; }
 
   private:
     struct ChunkDeleter {
@@ -54,6 +57,7 @@ class SoundMixer {
     bool open_ = false;
     bool audioSubsystem_ = false;
     double masterVolume_ = 1.0;
+    long started_ = 0;
     std::vector<std::unique_ptr<Mix_Chunk, ChunkDeleter>> sounds_;
 };
 
