@@ -27,6 +27,8 @@ struct Profile {
 // Screen sizes of the devices the game was laid out for.
 constexpr Profile PROFILES[] = {
     {"desktop", "Linux PC", "Linux", 0, 0},
+    // The browser build: the screen is the page's canvas, given like the desktop's window.
+    {"browser", "Web Browser", "Web", 0, 0},
     {"iphone", "iPhone", "iOS", 640, 960},
     {"iphone5", "iPhone", "iOS", 640, 1136},
     {"ipad", "iPad", "iPad", 768, 1024},
@@ -51,7 +53,7 @@ std::optional<DeviceFacts> deviceProfile(std::string_view name, int desktopWidth
         f.profile = p.name;
         f.model = p.model;
         f.platform = p.platform;
-        f.isSimulator = name != "desktop";
+        f.isSimulator = p.width > 0;  // a phone or tablet shown on this machine
         f.screenWidth = p.width > 0 ? p.width : desktopWidth;
         f.screenHeight = p.height > 0 ? p.height : desktopHeight;
         f.appVersion = SPECTRA_VERSION;

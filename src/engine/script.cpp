@@ -1,9 +1,10 @@
 // The line-based script runner of the headless game.
 #include "engine/script.h"
 
-#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <locale>
 #include <sstream>
 #include <vector>
 
@@ -18,11 +19,14 @@ std::vector<std::string> words(std::string_view line) {
     return out;
 }
 
+// A stream in the classic locale rather than std::from_chars: the browser build's C++ library has no
+// floating-point from_chars.
 std::optional<double> number(const std::string& text) {
+    if (text.empty() || text.front() == '+') return std::nullopt;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
     double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    if (!(in >> value) || in.peek() != std::char_traits<char>::eof() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 

@@ -44,7 +44,15 @@ TEST(Device, ProfilesGiveModelPlatformScreenAndSimulator) {
     EXPECT_TRUE(deviceProfile("ipad")->isApple());
     EXPECT_FALSE(desktop->isAndroidFamily() || desktop->isApple());
     EXPECT_FALSE(deviceProfile("Desktop"));
-    EXPECT_EQ(deviceProfileNames().size(), 8u);
+    // The browser build's page is a real screen of its own shape, not a simulated phone.
+    const auto browser = deviceProfile("browser", 360, 640);
+    ASSERT_TRUE(browser);
+    EXPECT_FALSE(browser->isSimulator);
+    EXPECT_EQ(browser->platform, "Web");
+    EXPECT_EQ(browser->screenWidth, 360);
+    EXPECT_EQ(browser->screenHeight, 640);
+    EXPECT_FALSE(browser->isAndroidFamily() || browser->isApple());
+    EXPECT_EQ(deviceProfileNames().size(), 9u);
 }
 
 TEST(Device, IdentifierIsStablePerInstallAndRandomAcrossInstalls) {

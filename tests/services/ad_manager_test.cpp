@@ -76,6 +76,7 @@ TEST(AdRequestTest, EachDeviceAsksWithItsRowAndTheDesktopAsksNothing) {
         {"iphone", AdRequest{1, "itunesappstore", "phone"}},
         {"iphone5", AdRequest{1, "itunesappstore", "phone"}},
         {"desktop", std::nullopt},
+        {"browser", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(adRequestFor(profile(c.profile)), c.request) << c.profile;
     // Every profile the desktop offers is in the table above.

@@ -3,7 +3,9 @@
 
 #include <curl/curl.h>
 
+#include <deque>
 #include <mutex>
+#include <unordered_map>
 
 namespace spectra::engine {
 
@@ -36,14 +38,12 @@ long asCurlMillis(std::chrono::milliseconds ms) {
     return static_cast<long>(ms.count());
 }
 
-}  // namespace
-
-struct HttpClient::Transfer {
+struct Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string requestBody;
     BodySink reply;
-    Completion done;
+    HttpClient::Completion done;
     char errorText[CURL_ERROR_SIZE] = {};
 
     Transfer() = default;
@@ -55,15 +55,49 @@ struct HttpClient::Transfer {
     }
 };
 
-HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)) {
+HttpResponse finishTransfer(Transfer& transfer, CURLcode code, std::size_t maxReplyBytes) {
+    HttpResponse response;
+    if (code == CURLE_OK) {
+        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.status);
+        response.body = std::move(transfer.reply.bytes);
+        return response;
+    }
+    response.isError = true;
+    if (transfer.reply.overflowed || code == CURLE_FILESIZE_EXCEEDED) {
+        response.errorMessage = "reply larger than " + std::to_string(maxReplyBytes) + " bytes";
+    } else if (transfer.errorText[0] != '\0') {
+        response.errorMessage = transfer.errorText;
+    } else {
+        response.errorMessage = curl_easy_strerror(code);
+    }
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.status);
+    return response;
+}
+
+}  // namespace
+
+struct HttpClient::Impl {
+    CURLM* multi = nullptr;
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
+    std::deque<std::pair<Completion, HttpResponse>> failedAtStart;
+
+    void failAtStart(Completion done) {
+        HttpResponse failed;
+        failed.isError = true;
+        failed.errorMessage = "could not start the request";
+        failedAtStart.emplace_back(std::move(done), std::move(failed));
+    }
+};
+
+HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
     initCurlOnce();
-    multi_ = curl_multi_init();
+    impl_->multi = curl_multi_init();
 }
 
 HttpClient::~HttpClient() {
-    for (auto& [easy, transfer] : running_) curl_multi_remove_handle(multi_, easy);
-    running_.clear();
-    if (multi_ != nullptr) curl_multi_cleanup(multi_);
+    for (auto& [easy, transfer] : impl_->running) curl_multi_remove_handle(impl_->multi, easy);
+    impl_->running.clear();
+    if (impl_->multi != nullptr) curl_multi_cleanup(impl_->multi);
 }
 
 bool HttpClient::resolvesNamesAsynchronously() {
@@ -87,11 +121,8 @@ HttpClient::RequestId HttpClient::start(const char* method, std::string url, Htt
     auto transfer = std::make_unique<Transfer>();
     transfer->done = std::move(done);
     transfer->easy = curl_easy_init();
-    if (multi_ == nullptr || transfer->easy == nullptr) {
-        HttpResponse failed;
-        failed.isError = true;
-        failed.errorMessage = "could not start the request";
-        failedAtStart_.emplace_back(std::move(transfer->done), std::move(failed));
+    if (impl_->multi == nullptr || transfer->easy == nullptr) {
+        impl_->failAtStart(std::move(transfer->done));
         return id;
     }
     CURL* easy = transfer->easy;
@@ -138,56 +169,34 @@ HttpClient::RequestId HttpClient::start(const char* method, std::string url, Htt
     }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
 
-    if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
-        HttpResponse failed;
-        failed.isError = true;
-        failed.errorMessage = "could not start the request";
-        failedAtStart_.emplace_back(std::move(transfer->done), std::move(failed));
+    if (curl_multi_add_handle(impl_->multi, easy) != CURLM_OK) {
+        impl_->failAtStart(std::move(transfer->done));
         return id;
     }
-    running_.emplace(easy, std::move(transfer));
+    impl_->running.emplace(easy, std::move(transfer));
     return id;
-}
-
-HttpResponse HttpClient::finish(Transfer& transfer, int curlResult) const {
-    HttpResponse response;
-    const auto code = static_cast<CURLcode>(curlResult);
-    if (code == CURLE_OK) {
-        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.status);
-        response.body = std::move(transfer.reply.bytes);
-        return response;
-    }
-    response.isError = true;
-    if (transfer.reply.overflowed || code == CURLE_FILESIZE_EXCEEDED) {
-        response.errorMessage = "reply larger than " + std::to_string(options_.maxReplyBytes) + " bytes";
-    } else if (transfer.errorText[0] != '\0') {
-        response.errorMessage = transfer.errorText;
-    } else {
-        response.errorMessage = curl_easy_strerror(code);
-    }
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.status);
-    return response;
 }
 
 void HttpClient::pump() {
     std::vector<std::pair<Completion, HttpResponse>> finished;
-    while (!failedAtStart_.empty()) {
-        finished.push_back(std::move(failedAtStart_.front()));
-        failedAtStart_.pop_front();
+    Impl& m = *impl_;
+    while (!m.failedAtStart.empty()) {
+        finished.push_back(std::move(m.failedAtStart.front()));
+        m.failedAtStart.pop_front();
     }
-    if (multi_ != nullptr && !running_.empty()) {
+    if (m.multi != nullptr && !m.running.empty()) {
         int stillRunning = 0;
-        curl_multi_perform(multi_, &stillRunning);
+        curl_multi_perform(m.multi, &stillRunning);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+        while (CURLMsg* message = curl_multi_info_read(m.multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
-            auto found = running_.find(message->easy_handle);
-            if (found == running_.end()) continue;
+            auto found = m.running.find(message->easy_handle);
+            if (found == m.running.end()) continue;
             std::unique_ptr<Transfer> transfer = std::move(found->second);
-            running_.erase(found);
+            m.running.erase(found);
             const CURLcode result = message->data.result;
-            curl_multi_remove_handle(multi_, transfer->easy);
-            HttpResponse response = finish(*transfer, result);
+            curl_multi_remove_handle(m.multi, transfer->easy);
+            HttpResponse response = finishTransfer(*transfer, result, options_.maxReplyBytes);
             finished.emplace_back(std::move(transfer->done), std::move(response));
         }
     }
@@ -198,12 +207,12 @@ void HttpClient::pump() {
 }
 
 void HttpClient::wait(std::chrono::milliseconds atMost) {
-    if (!failedAtStart_.empty() || multi_ == nullptr) return;
-    curl_multi_poll(multi_, nullptr, 0, static_cast<int>(atMost.count()), nullptr);
+    if (!impl_->failedAtStart.empty() || impl_->multi == nullptr) return;
+    curl_multi_poll(impl_->multi, nullptr, 0, static_cast<int>(atMost.count()), nullptr);
 }
 
 std::size_t HttpClient::pending() const {
-    return running_.size() + failedAtStart_.size();
+    return impl_->running.size() + impl_->failedAtStart.size();
 }
 
 }  // namespace spectra::engine

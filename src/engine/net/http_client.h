@@ -1,15 +1,14 @@
-// Asynchronous GET and POST on libcurl's multi interface; replies are handed over by pump(), which the
-// app loop calls every frame, so game code only ever sees them on the event thread.
+// Asynchronous GET and POST; replies are handed over by pump(), which the app loop calls every frame, so
+// game code only ever sees them on the event thread. The desktop runs on libcurl's multi interface
+// (http_client.cpp), the browser on its own fetch (http_client_fetch.cpp).
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,20 +61,17 @@ class HttpClient {
 
     const HttpOptions& options() const { return options_; }
 
-    // Whether libcurl resolves names off the calling thread (so the time-out covers a stuck lookup).
+    // Whether names are resolved off the calling thread (so the time-out covers a stuck lookup).
     static bool resolvesNamesAsynchronously();
 
   private:
-    struct Transfer;
+    struct Impl;
     RequestId start(const char* method, std::string url, HttpHeaders headers, std::string body,
                     Completion done);
-    HttpResponse finish(Transfer& transfer, int curlResult) const;
 
     HttpOptions options_;
-    void* multi_ = nullptr;
     RequestId nextId_ = 1;
-    std::unordered_map<void*, std::unique_ptr<Transfer>> running_;
-    std::deque<std::pair<Completion, HttpResponse>> failedAtStart_;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace spectra::engine

@@ -1,0 +1,16 @@
+# Writes DIR/index.html from TEMPLATE with the sizes of NAME.js, .wasm and .data, and a gzip copy
+# of each of those three. Run with cmake -P after the link.
+foreach(ext js wasm data)
+  file(SIZE "${DIR}/${NAME}.${ext}" size_${ext})
+  execute_process(COMMAND gzip -9 -n -k -f "${DIR}/${NAME}.${ext}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "cannot compress ${DIR}/${NAME}.${ext}")
+  endif()
+endforeach()
+set(WEB_SCRIPT "${NAME}.js")
+set(WEB_WASM "${NAME}.wasm")
+set(WEB_DATA "${NAME}.data")
+set(WEB_SCRIPT_SIZE ${size_js})
+set(WEB_WASM_SIZE ${size_wasm})
+set(WEB_DATA_SIZE ${size_data})
+configure_file("${TEMPLATE}" "${DIR}/index.html" @ONLY)
