@@ -1,7 +1,7 @@
 # `make play` runs the game, `make test` runs the whole suite, `make serve` the online service and
-# `make play-online` the game against it.
+# `make play-online` the game against it, `make web` the browser version.
 # Each installs what is missing first (Debian packages, via scripts/setup.sh).
-.PHONY: play test setup build clean serve play-online
+.PHONY: play test setup build clean serve play-online web
 
 ARGS ?=
 
@@ -25,5 +25,9 @@ play-online: build
 test: setup
 	@scripts/test.sh
 
+# The browser version, into build-web/web/ (README: "Play in a browser").
+web: setup
+	@scripts/web.sh
+
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-web

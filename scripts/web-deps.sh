@@ -44,14 +44,14 @@ enable_source_archive() {
 # Unpacks a source package once (with Debian's patches applied) and prints its folder.
 source_of() {
   local package=$1 folder
-  folder=$(find "$deps/src" -maxdepth 1 -mindepth 1 -type d -name "$2-*" | head -n 1)
+  folder=$(find "$deps/src" -maxdepth 1 -mindepth 1 -type d -name "$2-[0-9]*" | head -n 1)
   if [ -z "$folder" ]; then
     (cd "$deps/src" && apt-get source -qq "$package" >/dev/null 2>"$deps/src/$package.log") || {
       cat "$deps/src/$package.log" >&2
       echo "web-deps: cannot fetch the source package $package" >&2
       exit 1
     }
-    folder=$(find "$deps/src" -maxdepth 1 -mindepth 1 -type d -name "$2-*" | head -n 1)
+    folder=$(find "$deps/src" -maxdepth 1 -mindepth 1 -type d -name "$2-[0-9]*" | head -n 1)
   fi
   echo "$folder"
 }

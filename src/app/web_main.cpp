@@ -15,6 +15,9 @@
 #include "engine/content_area.h"
 #include "engine/device.h"
 #include "engine/platform/web_storage.h"
+#ifdef SPECTRA_WEB_PROBE
+#include "app/web/web_probe.h"
+#endif
 
 namespace {
 
@@ -100,6 +103,9 @@ bool start(Page& p) {
     options.serviceSite = siteOfPage();
     p.game = std::make_unique<spectra::app::Game>(*p.app, std::move(options));
     SDL_AddEventWatch(watchPage, p.app.get());
+#ifdef SPECTRA_WEB_PROBE
+    spectra::app::web::installProbe(*p.app, p.game->context());
+#endif
     pageStarted();
     return true;
 }

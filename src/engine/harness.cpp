@@ -118,12 +118,16 @@ void walk(DisplayObject& object, const std::function<void(DisplayObject&)>& visi
 
 }  // namespace
 
-std::vector<Text*> Harness::texts() {
+std::vector<Text*> textsUnder(DisplayObject& root) {
     std::vector<Text*> out;
-    walk(app_->root(), [&out](DisplayObject& o) {
+    walk(root, [&out](DisplayObject& o) {
         if (auto* t = dynamic_cast<Text*>(&o)) out.push_back(t);
     });
     return out;
+}
+
+std::vector<Text*> Harness::texts() {
+    return textsUnder(app_->root());
 }
 
 Text* Harness::findText(std::string_view content) {

@@ -14,6 +14,9 @@
 
 namespace spectra::engine {
 
+// Every text under root, visible or not (kept scenes and cached pictures included), in drawing order.
+std::vector<Text*> textsUnder(DisplayObject& root);
+
 class Harness {
   public:
     static constexpr double FRAME_MS = 1000.0 / 60.0;

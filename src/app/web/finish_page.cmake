@@ -1,4 +1,4 @@
-# Writes DIR/index.html from TEMPLATE with the sizes of NAME.js, .wasm and .data, and a gzip copy
+# Writes DIR/PAGE from TEMPLATE with the sizes of NAME.js, .wasm and .data, and a gzip copy
 # of each of those three. Run with cmake -P after the link.
 foreach(ext js wasm data)
   file(SIZE "${DIR}/${NAME}.${ext}" size_${ext})
@@ -13,4 +13,4 @@ set(WEB_DATA "${NAME}.data")
 set(WEB_SCRIPT_SIZE ${size_js})
 set(WEB_WASM_SIZE ${size_wasm})
 set(WEB_DATA_SIZE ${size_data})
-configure_file("${TEMPLATE}" "${DIR}/index.html" @ONLY)
+configure_file("${TEMPLATE}" "${DIR}/${PAGE}" @ONLY)

@@ -1,0 +1,136 @@
+// The test page's probe (probe.html only; the player's page has none): tells a browser test where a
+// named object or a text is on the page, which screen shows, and which word the computer player would
+// lay next, so the test can play a whole game by real clicks. It never plays or changes anything.
+#include "app/web/web_probe.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/auto_player.h"
+#include "engine/harness.h"
+
+namespace spectra::app::web {
+namespace {
+
+struct Probe {
+    engine::App* app = nullptr;
+    scenes::GameContext* context = nullptr;
+    std::unique_ptr<AutoPlayer> player;
+    std::string answer;
+};
+
+Probe& probe() {
+    static Probe p;
+    return p;
+}
+
+bool shown(const engine::DisplayObject& object) {
+    float alpha = 1;
+    for (const engine::DisplayObject* o = &object; o != nullptr; o = o->parent()) {
+        if (!o->isVisible) return false;
+        alpha *= o->alpha;
+    }
+    return alpha > 0;
+}
+
+// The object's box in CSS pixels from the canvas's top-left corner.
+nlohmann::json boxOf(const engine::DisplayObject& object) {
+    engine::App& app = *probe().app;
+    const engine::Bounds b = object.contentBounds();
+    int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
+    SDL_GetWindowSize(app.window(), &windowW, &windowH);
+    SDL_GetRendererOutputSize(app.renderer(), &outputW, &outputH);
+    const float sx = outputW > 0 ? static_cast<float>(windowW) / static_cast<float>(outputW) : 1;
+    const float sy = outputH > 0 ? static_cast<float>(windowH) / static_cast<float>(outputH) : 1;
+    const engine::Vec2 topLeft = app.letterbox().toPixels({b.xMin, b.yMin});
+    const engine::Vec2 bottomRight = app.letterbox().toPixels({b.xMax, b.yMax});
+    return {{"x", topLeft.x * sx},
+            {"y", topLeft.y * sy},
+            {"w", (bottomRight.x - topLeft.x) * sx},
+            {"h", (bottomRight.y - topLeft.y) * sy},
+            {"shown", shown(object)}};
+}
+
+nlohmann::json bestMove() {
+    Probe& p = probe();
+    if (!p.player) {
+        const auto words = p.context->files().LoadText("dictionary/en-us.txt", Store::Resource);
+        if (!words) return nullptr;
+        p.player = std::make_unique<AutoPlayer>(*words);
+    }
+    const GameData& game = p.context->gameData();
+    const auto move = p.player->FindBestMove(game.Data.TileStacks, game.SiteString);
+    if (!move) return nullptr;
+    return {{"word", move->word}, {"stacks", move->stacks}, {"score", move->score}};
+}
+
+nlohmann::json answer(const std::string& command, const std::string& argument) {
+    Probe& p = probe();
+    if (command == "scene") return p.context->scenes().current();
+    if (command == "bounds") {
+        engine::DisplayObject* object = p.app->root().findByName(argument);
+        return object ? boxOf(*object) : nlohmann::json(nullptr);
+    }
+    if (command == "text") {
+        for (engine::Text* text : engine::textsUnder(p.app->root()))
+            if (text->text() == argument && shown(*text)) return boxOf(*text);
+        return nullptr;
+    }
+    if (command == "move") return bestMove();
+    if (command == "game") {
+        const GameData& game = p.context->gameData();
+        return {{"score", game.Data.Public.TotalScore}, {"words", game.Data.Public.Statistics.TotalWords},
+                {"word", [&game] {
+                     std::string word;
+                     for (const WordTile& tile : game.Word) word += tile.character;
+                     return word;
+                 }()}};
+    }
+    return nullptr;
+}
+
+// clang-format off
+EM_JS(void, exposeProbe, (), {
+    Module.probe = (command, argument) => {
+        const pass = (text) => {
+            const size = lengthBytesUTF8(text) + 1;
+            const ptr = _malloc(size);
+            stringToUTF8(text, ptr, size);
+            return ptr;
+        };
+        const c = pass(command), a = pass(argument || "");
+        const result = JSON.parse(UTF8ToString(_spectraProbe(c, a)));
+        _free(c);
+        _free(a);
+        if (result && typeof result === "object" && "x" in result) {
+            const canvas = Module.canvas.getBoundingClientRect();
+            result.x += canvas.left;
+            result.y += canvas.top;
+        }
+        return result;
+    };
+});
+// clang-format on
+
+}  // namespace
+
+void installProbe(engine::App& app, scenes::GameContext& context) {
+    probe().app = &app;
+    probe().context = &context;
+    exposeProbe();
+}
+
+}  // namespace spectra::app::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* spectraProbe(const char* command, const char* argument) {
+    auto& p = spectra::app::web::probe();
+    p.answer = spectra::app::web::answer(command, argument).dump();
+    return p.answer.c_str();
+}
