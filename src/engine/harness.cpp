@@ -118,7 +118,7 @@ void walk(DisplayObject& object, const std::function<void(DisplayObject&)>& visi
 
 }  // namespace
 
-std::vector<Text*> textsUnder(DisplayObject& root) {
+std::vector<Text*> textObjectsUnder(DisplayObject& root) {
     std::vector<Text*> out;
     walk(root, [&out](DisplayObject& o) {
         if (auto* t = dynamic_cast<Text*>(&o)) out.push_back(t);
@@ -127,7 +127,7 @@ std::vector<Text*> textsUnder(DisplayObject& root) {
 }
 
 std::vector<Text*> Harness::texts() {
-    return textsUnder(app_->root());
+    return textObjectsUnder(app_->root());
 }
 
 Text* Harness::findText(std::string_view content) {

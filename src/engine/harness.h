@@ -15,7 +15,7 @@
 namespace spectra::engine {
 
 // Every text under root, visible or not (kept scenes and cached pictures included), in drawing order.
-std::vector<Text*> textsUnder(DisplayObject& root);
+std::vector<Text*> textObjectsUnder(DisplayObject& root);
 
 class Harness {
   public:

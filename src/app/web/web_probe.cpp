@@ -1,6 +1,7 @@
 // The test page's probe (probe.html only; the player's page has none): tells a browser test where a
-// named object or a text is on the page, which screen shows, and which word the computer player would
-// lay next, so the test can play a whole game by real clicks. It never plays or changes anything.
+// named object or a text is on the page, which screen shows, how many frames were drawn, and which word
+// the computer player would lay next, so the test can play a whole game by real clicks. It never plays
+// or changes anything.
 #include "app/web/web_probe.h"
 
 #include <SDL.h>
@@ -79,11 +80,12 @@ nlohmann::json answer(const std::string& command, const std::string& argument) {
         return object ? boxOf(*object) : nlohmann::json(nullptr);
     }
     if (command == "text") {
-        for (engine::Text* text : engine::textsUnder(p.app->root()))
+        for (engine::Text* text : engine::textObjectsUnder(p.app->root()))
             if (text->text() == argument && shown(*text)) return boxOf(*text);
         return nullptr;
     }
     if (command == "move") return bestMove();
+    if (command == "frames") return p.app->framesRendered();
     if (command == "game") {
         const GameData& game = p.context->gameData();
         return {{"score", game.Data.Public.TotalScore}, {"words", game.Data.Public.Statistics.TotalWords},
