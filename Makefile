@@ -1,5 +1,6 @@
 # `make play` runs the game, `make test` runs the whole suite, `make serve` the online service and
-# `make play-online` the game against it, `make web` the browser version.
+# `make play-online` the game against it, `make web` the browser version (served by `make serve`
+# at /play).
 # Each installs what is missing first (Debian packages, via scripts/setup.sh).
 .PHONY: play test setup build clean serve play-online web
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The whole suite: normal build, then the same suite under ASan+UBSan, then each fuzzer for a bounded time.
+# The whole suite: normal build, the browser build played in headless Chromium, then the same suite
+# under ASan+UBSan, then each fuzzer for a bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -17,6 +18,15 @@ echo "== PostgreSQL for the service's tests: $SPECTRA_TEST_POSTGRES_URL"
 echo "== build and test"
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
+
+if [ "${SKIP_WEB:-0}" != 1 ]; then
+  echo "== browser build, played in headless Chromium through spectra-server"
+  WEB_JOBS=$jobs scripts/web.sh --probe
+  /usr/bin/python3 tests/web/browser_test.py --server build/server/spectra-server --web build-web/web \
+    --resources assets --shots build-web/shots
+else
+  echo "== browser build and its test skipped (SKIP_WEB=1)"
+fi
 
 if [ "${SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer"

@@ -44,6 +44,7 @@ class Server:
         if self.process.poll() is None:
             self.process.terminate()
             self.process.wait(10)
+        self.process.stdout.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
 

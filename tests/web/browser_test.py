@@ -12,9 +12,12 @@ checked to start the same way. A screenshot is saved at every step.
 usage: browser_test.py --server BIN --web DIR --resources DIR --shots DIR
 """
 import argparse
+import http.server
 import json
 import os
+import socket
 import sys
+import threading
 import time
 import unittest
 import urllib.parse
@@ -46,6 +49,53 @@ def use_word(page, move):
               lambda: page.scene() != "gameplay" or page.game()["words"] == before["words"] + 1)
     # The used tiles blink before the board takes input again.
     time.sleep(1.3)
+
+
+class AwkwardServer(http.server.BaseHTTPRequestHandler):
+    """Replies as a web service can: small, missing, too large (declared or not), silent, slow."""
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def send(self, status, body, declared=True):
+        self.send_response(status)
+        self.send_header("Access-Control-Allow-Origin", "*")
+        if declared:
+            self.send_header("Content-Length", str(len(body)))
+        else:
+            self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        try:
+            self.reply()
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the client gave up on this one, as it should
+
+    def reply(self):
+        if self.path == "/small":
+            self.send(200, b"0123456789")
+        elif self.path == "/missing":
+            self.send(404, b"no such thing")
+        elif self.path == "/large":
+            self.send(200, b"x" * 5000)
+        elif self.path == "/large-undeclared":
+            self.send(200, b"x" * 5000, declared=False)
+            self.close_connection = True
+        elif self.path == "/silent":
+            time.sleep(2)
+            self.send(200, b"late")
+        elif self.path == "/slow":
+            self.send_response(200)
+            self.send_header("Access-Control-Allow-Origin", "*")
+            self.send_header("Content-Length", "40")
+            self.end_headers()
+            for _ in range(20):
+                self.wfile.write(b"xx")
+                self.wfile.flush()
+                time.sleep(0.1)
 
 
 class BrowserTest(unittest.TestCase):
@@ -141,7 +191,7 @@ class BrowserTest(unittest.TestCase):
         status, body = self.server.get("/services/leaderboard/gettop100?" + query)
         self.assertEqual(status, 200)
         ranks = json.loads(body)["Ranks"]
-        self.assertTrue(any(r.get("PlayerName") == "Web Tester" and int(r.get("Score", -1)) == total for r in ranks),
+        self.assertTrue(any(r.get("Name") == "Web Tester" and int(r.get("Score", -1)) == total for r in ranks),
                         f"the service's list {ranks} lacks Web Tester with {total} after {moves} words")
 
     def test_3_players_page_has_no_probe(self):
@@ -152,6 +202,47 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(page.js("return getComputedStyle(document.getElementById('problem')).display"), "none")
         time.sleep(1.5)
         page.shot("12-players-page-intro")
+
+    def test_5_web_requests_keep_their_limits(self):
+        awkward = http.server.ThreadingHTTPServer(("127.0.0.1", 0), AwkwardServer)
+        threading.Thread(target=awkward.serve_forever, daemon=True).start()
+        with socket.socket() as closed:
+            closed.bind(("127.0.0.1", 0))
+            refused_port = closed.getsockname()[1]
+        base = f"http://127.0.0.1:{awkward.server_address[1]}"
+        cases = [  # path, limits, error expected, status or error text
+            ("/small", {}, False, 200),
+            ("/missing", {}, False, 404),
+            ("/large", {"maxBytes": 1000}, True, "larger than 1000 bytes"),
+            ("/large-undeclared", {"maxBytes": 1000}, True, "larger than 1000 bytes"),
+            ("/silent", {"connectMs": 300}, True, "no answer within 300 ms"),
+            ("/slow", {"totalMs": 800}, True, "not complete within 800 ms"),
+            (f"refused:{refused_port}", {}, True, "could not reach"),
+        ]
+        page = Page(self.browser, ARGS.shots)
+        try:
+            page.open("/play/probe.html", self.server)
+            first = len(page.probe("fetched"))
+            for path, limits, _, _ in cases:
+                url = f"http://127.0.0.1:{path.split(':')[1]}/" if path.startswith("refused") else base + path
+                page.probe("fetch", json.dumps(dict(limits, url=url)))
+            outcomes = page.wait("every request to finish",
+                                 lambda: (lambda f: f if all(e["calls"] for e in f) else None)(
+                                     page.probe("fetched")[first:]))
+            # The silent and slow replies finish on the server's side too, then nothing more arrives.
+            time.sleep(2.5)
+            outcomes = page.probe("fetched")[first:]
+            for (path, _, is_error, expected), outcome in zip(cases, outcomes):
+                self.assertEqual(outcome["calls"], 1, path)
+                self.assertEqual(outcome["isError"], is_error, f"{path}: {outcome}")
+                if is_error:
+                    self.assertIn(expected, outcome["error"], path)
+                else:
+                    self.assertEqual(outcome["status"], expected, path)
+            self.assertEqual(outcomes[0]["bytes"], 10)
+        finally:
+            awkward.shutdown()
+            awkward.server_close()
 
     def test_4_what_the_browser_lacks_is_named(self):
         cases = [("delete window.WebAssembly;", "WebAssembly"),

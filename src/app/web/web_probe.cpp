@@ -1,14 +1,17 @@
 // The test page's probe (probe.html only; the player's page has none): tells a browser test where a
 // named object or a text is on the page, which screen shows, how many frames were drawn, and which word
-// the computer player would lay next, so the test can play a whole game by real clicks. It never plays
-// or changes anything.
+// the computer player would lay next, so the test can play a whole game by real clicks; and it runs
+// web requests of given limits for the test of the browser's HTTP client. It never plays or changes
+// the game.
 #include "app/web/web_probe.h"
 
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -16,6 +19,7 @@
 
 #include "core/auto_player.h"
 #include "engine/harness.h"
+#include "engine/net/http_client.h"
 
 namespace spectra::app::web {
 namespace {
@@ -25,6 +29,9 @@ struct Probe {
     scenes::GameContext* context = nullptr;
     std::unique_ptr<AutoPlayer> player;
     std::string answer;
+    // Requests a test asked for, each on a client of its own limits, pumped every frame like the game's.
+    std::vector<std::unique_ptr<engine::HttpClient>> clients;
+    nlohmann::json fetched = nlohmann::json::array();
 };
 
 Probe& probe() {
@@ -72,6 +79,29 @@ nlohmann::json bestMove() {
     return {{"word", move->word}, {"stacks", move->stacks}, {"score", move->score}};
 }
 
+// {"url", "connectMs", "totalMs", "maxBytes"}: a GET whose outcome "fetched" lists once it is in.
+nlohmann::json startFetch(const std::string& argument) {
+    Probe& p = probe();
+    const auto request = nlohmann::json::parse(argument, nullptr, false);
+    if (request.is_discarded() || !request.contains("url")) return nullptr;
+    engine::HttpOptions options;
+    options.connectTimeout = std::chrono::milliseconds(request.value("connectMs", 10'000));
+    options.totalTimeout = std::chrono::milliseconds(request.value("totalMs", 30'000));
+    options.maxReplyBytes = request.value("maxBytes", std::size_t{1024 * 1024});
+    p.clients.push_back(std::make_unique<engine::HttpClient>(options));
+    const std::size_t index = p.fetched.size();
+    p.fetched.push_back({{"calls", 0}});
+    p.clients.back()->get(request["url"].get<std::string>(), {}, [index](const engine::HttpResponse& reply) {
+        nlohmann::json& entry = probe().fetched[index];
+        entry["calls"] = entry["calls"].get<int>() + 1;
+        entry["isError"] = reply.isError;
+        entry["status"] = reply.status;
+        entry["bytes"] = reply.body.size();
+        entry["error"] = reply.errorMessage;
+    });
+    return index;
+}
+
 nlohmann::json answer(const std::string& command, const std::string& argument) {
     Probe& p = probe();
     if (command == "scene") return p.context->scenes().current();
@@ -86,6 +116,8 @@ nlohmann::json answer(const std::string& command, const std::string& argument) {
     }
     if (command == "move") return bestMove();
     if (command == "frames") return p.app->framesRendered();
+    if (command == "fetch") return startFetch(argument);
+    if (command == "fetched") return p.fetched;
     if (command == "game") {
         const GameData& game = p.context->gameData();
         return {{"score", game.Data.Public.TotalScore}, {"words", game.Data.Public.Statistics.TotalWords},
@@ -126,6 +158,9 @@ EM_JS(void, exposeProbe, (), {
 void installProbe(engine::App& app, scenes::GameContext& context) {
     probe().app = &app;
     probe().context = &context;
+    app.addFrameListener([](double) {
+        for (auto& client : probe().clients) client->pump();
+    });
     exposeProbe();
 }
 
