@@ -86,9 +86,11 @@ constexpr const char* RAISE_BEST =
 constexpr const char* DEVICE_BEST =
     "SELECT score, play_time FROM device_best WHERE period = $1 AND device_id = $2 AND period_start = $3";
 // Counting costs one index step per better device, so the count stops at MAX_EXACT_RANK.
+// One range of the rank index, read without the table: a row value compares as the list orders
+// (score, then play time). The device's own row equals its best and so is never counted.
 constexpr const char* PLACES_ABOVE =
-    "SELECT COUNT(*) FROM (SELECT 1 FROM device_best WHERE period = $1 AND period_start = $2 AND device_id <> $3 "
-    "AND (score > $4 OR (score = $4 AND play_time > $5)) LIMIT $6) AS better";
+    "SELECT COUNT(*) FROM (SELECT 1 FROM device_best WHERE period = $1 AND period_start = $2 "
+    "AND (score, play_time) > ($3, $4) LIMIT $5) AS better";
 constexpr const char* SET_REPLY = "UPDATE games SET reply_status = $1, reply_body = $2 WHERE id = $3";
 constexpr const char* TOP =
     "SELECT name, play_time, score FROM device_best WHERE period = $1 AND period_start = $2 "
@@ -158,8 +160,7 @@ Reply LeaderboardStore::storeOne(Connection& c, const StoredGame& game,
         const std::int64_t today = periodStart(Category::Daily, game.submittedAt);
         const auto best = c.query(DEVICE_BEST, {daily, game.deviceId, today});
         if (best.empty()) throw StoreError("the day's best game went missing");
-        const auto above = c.query(PLACES_ABOVE, {daily, today, game.deviceId, best[0].integer(0), best[0].real(1),
-                                                  MAX_EXACT_RANK});
+        const auto above = c.query(PLACES_ABOVE, {daily, today, best[0].integer(0), best[0].real(1), MAX_EXACT_RANK});
         rank = 1 + above.at(0).integer(0);
     }
     Reply reply = makeReply(rank);
