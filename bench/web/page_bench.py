@@ -15,9 +15,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
 from browser_session import Page, Server, make_browser  # noqa: E402
-from selenium.webdriver.common.actions.action_builder import ActionBuilder  # noqa: E402
 
-DRAG_MOVES = 180  # about three seconds of moves at 60 a second
 
 
 def first_frame_ms(server, page_name):
@@ -26,7 +24,8 @@ def first_frame_ms(server, page_name):
         browser.get(server.url + "/play/" + page_name)
         page = Page(browser, "/tmp")
         # performance.now() counts from the start of the navigation.
-        return page.wait("the first frame", lambda: browser.execute_script("return window.spectraFirstFrame"))
+        page.wait("the first frame", lambda: browser.execute_script("return window.spectraFirstFrame"))
+        return browser.execute_script("return [window.spectraDownloaded, window.spectraFirstFrame]")
     finally:
         browser.quit()
 
@@ -47,20 +46,34 @@ def drag_frames_per_second(server):
         page.wait("the board", lambda: page.probe("bounds", "stack25"))
         time.sleep(1)
         x, y = page.centre("stack13")
-        action = ActionBuilder(browser, duration=16)
-        action.pointer_action.move_to_location(int(x), int(y))
-        action.pointer_action.pointer_down()
-        for i in range(DRAG_MOVES):
-            step = i % 60
-            dx = (step if step < 30 else 60 - step) * 3
-            action.pointer_action.move_to_location(int(x - dx), int(y - dx / 2))
-        action.pointer_action.pointer_up()
-        frames_before = page.probe("frames")
-        start = time.perf_counter()
-        action.perform()
-        elapsed = time.perf_counter() - start
-        frames = page.probe("frames") - frames_before
-        return frames / elapsed
+        # The drag runs inside the page, one mouse move per animation frame for three seconds, so the
+        # figure is the game's and not the speed at which the driver can send events.
+        browser.set_script_timeout(30)
+        result = browser.execute_async_script("""
+            const [x, y, done] = arguments;
+            const canvas = Module.canvas;
+            const send = (type, px, py) => canvas.dispatchEvent(new MouseEvent(type, {
+                clientX: px, clientY: py, screenX: px, screenY: py, button: 0, buttons: type === "mouseup" ? 0 : 1,
+                bubbles: true, cancelable: true}));
+            send("mouseenter", x, y);  // SDL takes mouse input once the pointer is over its window
+            send("mousedown", x, y);
+            const framesBefore = Module.probe("frames");
+            const start = performance.now();
+            let ticks = 0;
+            const tick = (now) => {
+                const t = (now - start) / 1000;
+                if (t >= 3) {
+                    send("mouseup", x, y);
+                    done({frames: Module.probe("frames") - framesBefore, ticks: ticks, seconds: t});
+                    return;
+                }
+                ticks++;
+                send("mousemove", x - 60 * Math.sin(t * 4), y - 40 * Math.sin(t * 3));
+                requestAnimationFrame(tick);
+            };
+            requestAnimationFrame(tick);
+        """, x, y)
+        return result["frames"] / result["seconds"], result["ticks"] / result["seconds"]
     finally:
         browser.quit()
 
@@ -78,11 +91,15 @@ def main():
             plain = os.path.getsize(os.path.join(args.web, name))
             packed = os.path.getsize(os.path.join(args.web, name + ".gz"))
             print(f"{name}: {plain} bytes, {packed} gzip")
-        loads = [first_frame_ms(server, "index.html") for _ in range(args.runs)]
+        times = [first_frame_ms(server, "index.html") for _ in range(args.runs)]
+        loads = [shown for _, shown in times]
+        downloads = [downloaded for downloaded, _ in times]
         print(f"page start to first frame: median {statistics.median(loads):.0f} ms, "
-              f"min {min(loads):.0f}, max {max(loads):.0f} ({args.runs} fresh loads)")
+              f"min {min(loads):.0f}, max {max(loads):.0f} ({args.runs} fresh loads); "
+              f"of which downloading: median {statistics.median(downloads):.0f} ms")
         rates = [drag_frames_per_second(server) for _ in range(2)]
-        print("frames per second during a drag: " + ", ".join(f"{r:.1f}" for r in rates))
+        print("frames drawn per second during a drag: " + ", ".join(f"{drawn:.1f} (of {ticks:.1f} animation frames)"
+                                                             for drawn, ticks in rates))
     finally:
         server.stop()
 
