@@ -127,6 +127,15 @@ TEST_P(Endpoints, MalformedRequestsGetJsonErrorsWithTheirStatus) {
         EXPECT_TRUE(bodyOf(res).contains("Error")) << c.what << ": " << res->body;
         EXPECT_EQ(res->get_header_value("Content-Type"), "application/json") << c.what;
     }
+    httplib::Headers many;
+    for (int i = 0; i < 80; ++i) many.emplace("X-Filler-" + std::to_string(i), "1");
+    const auto crowded = client_->Get("/healthz", many);
+    const auto longUrl = get("/services/leaderboard/gettop100?category=Daily&pid=" + std::string(9000, '1'));
+    ASSERT_TRUE(crowded && longUrl);
+    EXPECT_EQ(crowded->status, 431);
+    EXPECT_EQ(longUrl->status, 414);
+    EXPECT_TRUE(bodyOf(crowded).contains("Error"));
+    EXPECT_TRUE(bodyOf(longUrl).contains("Error"));
     // None of that hurt the server.
     EXPECT_EQ(submit(good)->status, 200);
 }

@@ -108,14 +108,15 @@ TEST_P(Storage, TwoServersShareOneDatabaseAndStoreARaceOnce) {
     EXPECT_EQ(store.storedGames(false), 1);
 }
 
-TEST_P(Storage, ASigkilledServerLosesNoAcceptedGame) {
+// Senders submit distinct games until the server goes; then every game it accepted must be there.
+void stopUnderLoad(const TestDatabase& database, bool kill) {
     static const std::vector<json> games = [] {
         std::vector<json> out;
         for (std::uint32_t seed = 100; seed < 140; ++seed) out.push_back(toJson(playedGame(seed)));
         return out;
     }();
     ServerProcess server;
-    ASSERT_TRUE(server.start({"--database", database_->url(), "--no-web", "--device-rate", "0", "--address-rate", "0"}));
+    ASSERT_TRUE(server.start({"--database", database.url(), "--no-web", "--device-rate", "0", "--address-rate", "0"}));
     std::mutex mutex;
     std::vector<std::pair<std::string, std::string>> accepted;  // device, game key
     std::atomic<int> sent{0};
@@ -146,12 +147,16 @@ TEST_P(Storage, ASigkilledServerLosesNoAcceptedGame) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    server.kill();
+    if (kill) {
+        server.kill();
+    } else {
+        EXPECT_EQ(server.stop(), 0);  // requests in flight are answered, then it exits
+    }
     killed = true;
     for (auto& t : senders) t.join();
 
-    ASSERT_TRUE(server.start({"--database", database_->url(), "--no-web"}));
-    ConnectionPool pool(database_->url(), 1);
+    ASSERT_TRUE(server.start({"--database", database.url(), "--no-web"}));
+    ConnectionPool pool(database.url(), 1);
     LeaderboardStore store(pool);
     for (const auto& [device, key] : accepted) {
         const auto reply = store.find(device, key);
@@ -159,6 +164,14 @@ TEST_P(Storage, ASigkilledServerLosesNoAcceptedGame) {
         EXPECT_EQ(reply->status, 200);
     }
     EXPECT_GE(store.storedGames(true), static_cast<std::int64_t>(accepted.size()));
+}
+
+TEST_P(Storage, ASigkilledServerLosesNoAcceptedGame) {
+    stopUnderLoad(*database_, true);
+}
+
+TEST_P(Storage, SigtermUnderLoadExitsCleanlyKeepingWhatItAccepted) {
+    stopUnderLoad(*database_, false);
 }
 
 TEST(StorageLost, ADatabaseThatGoesAwayAnswers503NeverAHang) {
