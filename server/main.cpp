@@ -76,8 +76,9 @@ int main(int argc, char** argv) {
 
     const fs::path resources = options.resources.value_or(defaultResources());
     spectra::DictionaryHelper dictionary;
+    // A folder the operator named is a bad argument; a missing installed one is a broken install.
     if (!dictionary.LoadFile(resources / WORD_LIST) || !dictionary.loaded())
-        return fail(1, "cannot read the word list " + (resources / WORD_LIST).string());
+        return fail(options.resources ? 2 : 1, "cannot read the word list " + (resources / WORD_LIST).string());
 
     AdTable ads;
     if (options.ads) {
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
     LeaderboardService service(store, dictionary, clock);
     HttpFront front(service, store, ads, std::move(web), options);
     std::string reason;
-    if (!front.valid(reason)) return fail(1, reason);
+    if (!front.valid(reason)) return fail(2, reason);
     const int port = front.bind(options.host, options.port);
     if (port < 0) return fail(1, "cannot listen on " + options.host + ":" + std::to_string(options.port));
 

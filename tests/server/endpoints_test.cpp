@@ -279,7 +279,8 @@ TEST_F(ServerProgram, BadArgumentsExitWith2AndOneLine) {
     const std::vector<std::vector<std::string>> cases{
         {"--listen", "nowhere"},      {"--listen", "127.0.0.1:70000"}, {"--threads", "0"},
         {"--database", "mysql://x"},  {"--tls-cert", "only.pem"},      {"--frobnicate"},
-        {"--ads", "/no/such/ads.json"}, {"--web", "/no/such/folder"},
+        {"--ads", "/no/such/ads.json"}, {"--web", "/no/such/folder"}, {"--resources", "/no/such/assets"},
+        {"--tls-cert", "/no/such/cert.pem", "--tls-key", "/no/such/key.pem"},
     };
     for (const auto& args : cases) {
         std::string command = std::string(SPECTRA_SERVER_BINARY) + " --database " + database_.url();
