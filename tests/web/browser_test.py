@@ -4,7 +4,8 @@
 A player's path: the intro shows, a click goes on (instructions on the first visit), the menu, a new
 game is dealt, a word is laid by clicks and a drag and used; back to the menu, the page reloaded,
 Continue brings the game back; the game is played to its end by clicks and touches, the score is
-submitted from the game-over screen and the service's list has it. Every input is a real mouse or
+submitted from the game-over screen, the service's list has it, and the local table still has it after
+another reload. Every input is a real mouse or
 touch event on the canvas. The test page (probe.html, built only for tests) answers where things are
 and which word the computer player would lay next; the player's page (index.html) has no probe and is
 checked to start the same way. A screenshot is saved at every step.
@@ -194,6 +195,19 @@ class BrowserTest(unittest.TestCase):
         self.assertTrue(any(r.get("Name") == "Web Tester" and int(r.get("Score", -1)) == total for r in ranks),
                         f"the service's list {ranks} lacks Web Tester with {total} after {moves} words")
 
+        # The local table is kept across a reload too.
+        page.wait("the local table to reach the browser's storage",
+                  lambda: page.js("const s = Module.spectraStore; return !s.writing && !s.again"))
+        page.browser.refresh()
+        page.wait("the game to start again", lambda: page.js("return !!(window.Module && Module.probe)"))
+        page.reach("scene_intro")
+        page.click(WIDTH / 2, HEIGHT / 2)
+        page.reach("menu")
+        page.click_on("High Score")
+        page.reach("highscores")
+        page.wait("Web Tester in the local table after a reload", lambda: page.probe("text", "Web Tester"))
+        page.shot("12-local-table-after-reload")
+
     def test_3_players_page_has_no_probe(self):
         page = Page(self.browser, ARGS.shots)
         self.browser.get(self.server.url + "/play/")
@@ -201,7 +215,7 @@ class BrowserTest(unittest.TestCase):
         self.assertFalse(page.js("return 'probe' in Module"))
         self.assertEqual(page.js("return getComputedStyle(document.getElementById('problem')).display"), "none")
         time.sleep(1.5)
-        page.shot("12-players-page-intro")
+        page.shot("13-players-page-intro")
 
     def test_5_web_requests_keep_their_limits(self):
         awkward = http.server.ThreadingHTTPServer(("127.0.0.1", 0), AwkwardServer)
@@ -258,7 +272,7 @@ class BrowserTest(unittest.TestCase):
                                  lambda: page.js("return document.getElementById('problem-text').textContent"))
                 self.assertIn(word, text)
                 self.assertFalse(page.js("return !!window.Module"), "the game must not start without " + word)
-                page.shot("13-lacks-" + word)
+                page.shot("14-lacks-" + word)
             finally:
                 browser.quit()
 
