@@ -26,13 +26,14 @@ enable_source_archive() {
   echo "web-deps: enabling Debian's source archive"
   local out=/etc/apt/sources.list.d/spectra-deb-src.sources tmp
   tmp=$(mktemp)
+  # The security archive is left out: its source files are often gone once a point release has the fix.
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -f "$f" ] || continue
-    sed -E 's/^Types:.*/Types: deb-src/' "$f" >>"$tmp"
-    echo >>"$tmp"
+    awk 'BEGIN { RS = ""; ORS = "\n\n" } /Types:[^\n]*deb/ && !/security/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
+      "$f" >>"$tmp"
   done
   if [ -f /etc/apt/sources.list ]; then
-    grep -E '^deb ' /etc/apt/sources.list | sed -E 's/^deb /deb-src /' >"$tmp.list" || true
+    grep -E '^deb ' /etc/apt/sources.list | grep -v security | sed -E 's/^deb /deb-src /' >"$tmp.list" || true
     [ -s "$tmp.list" ] && $sudo install -m 644 "$tmp.list" /etc/apt/sources.list.d/spectra-deb-src.list
     rm -f "$tmp.list"
   fi
