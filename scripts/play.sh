@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Starts the game from the build tree; until the window exists, the rules tool's demo.
+# Starts the game from the build tree.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-if [ -x "$root/build/src/app/spectra-tiles" ]; then
-  exec "$root/build/src/app/spectra-tiles" --resources "$root/assets" "$@"
+game="$root/build/src/app/spectra-tiles"
+if [ ! -x "$game" ]; then
+  echo "play.sh: $game is missing; build it first (make build, or scripts/build.sh build)" >&2
+  exit 1
 fi
-exec "$root/build/src/tools/spectra-rules" autoplay --games 1 --resources "$root/assets" "$@"
+exec "$game" --resources "$root/assets" "$@"

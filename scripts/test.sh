@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The whole suite: normal build, the browser build played in headless Chromium, then the same suite
 # under ASan+UBSan, then each fuzzer for a bounded time.
+# Parallel jobs follow the cores and the memory available (scripts/jobs.sh); JOBS=N overrides.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-jobs=$(nproc 2>/dev/null || echo 2)
 fuzz_seconds=${FUZZ_SECONDS:-45}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
@@ -17,11 +17,14 @@ echo "== PostgreSQL for the service's tests: $SPECTRA_TEST_POSTGRES_URL"
 
 echo "== build and test"
 scripts/build.sh build
-(cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
+# A test program takes far less memory than a compiler job, the instrumented ones about twice as much.
+test_jobs=$(scripts/jobs.sh 400)
+echo "-- running the tests with $test_jobs jobs"
+(cd build && ctest --output-on-failure -j "$test_jobs" --timeout 600)
 
 if [ "${SKIP_WEB:-0}" != 1 ]; then
   echo "== browser build, played in headless Chromium through spectra-server"
-  WEB_JOBS=$jobs scripts/web.sh --probe
+  WEB_JOBS=$(scripts/jobs.sh 800) scripts/web.sh --probe
   /usr/bin/python3 tests/web/browser_test.py --server build/server/spectra-server --web build-web/web \
     --resources assets --shots build-web/shots
 else
@@ -31,17 +34,18 @@ fi
 if [ "${SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer"
   scripts/build.sh build-asan -DSPECTRA_SANITIZE=ON -DSPECTRA_BENCH=OFF
-  (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$jobs" --timeout 1200)
+  test_jobs=$(scripts/jobs.sh 800)
+  echo "-- running the tests with $test_jobs jobs"
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$test_jobs" --timeout 1200)
 fi
 
 if [ "${SKIP_FUZZ:-0}" != 1 ]; then
   echo "== fuzzers, ${fuzz_seconds}s each"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPECTRA_FUZZ=ON -DSPECTRA_WERROR=OFF \
     -DSPECTRA_BENCH=OFF >/dev/null
-  cmake --build build-fuzz -j "$jobs" --target spectra_fuzzers
-  shopt -s nullglob
+  cmake --build build-fuzz -j "$(scripts/jobs.sh 1600)" --target spectra_fuzzers
   for f in build-fuzz/fuzz/fuzz_*; do
-    [ -x "$f" ] || continue
+    [ -x "$f" ] || { echo "no fuzzer built in build-fuzz/fuzz" >&2; exit 1; }
     name=$(basename "$f")
     corpus="fuzz/corpus/${name#fuzz_}"
     mkdir -p "build-fuzz/corpus-$name"

@@ -9,7 +9,7 @@
 #include "core/constants.h"
 #include "core/json_document.h"
 #include "core/word_statistics.h"
-#include "server/real_games.h"
+#include "support/real_games.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ PublicRecord sixtyWordGame() {
     PatternEngine engine;
     const char* colours = "RBGYP";
     std::vector<std::string> pairs;
-    std::istringstream lines(testing::wordListText());
+    std::istringstream lines(test::wordListText());
     for (std::string w; std::getline(lines, w);) {
         if (!w.empty() && w.back() == '\r') w.pop_back();
         if (w.size() == 2) pairs.push_back(w);
@@ -62,7 +62,7 @@ PublicRecord sixtyWordGame() {
 }
 
 void checkGame(benchmark::State& state, const PublicRecord& game) {
-    const RecordVerifier verifier(testing::wordList());
+    const RecordVerifier verifier(test::wordList());
     const nlohmann::json json = toJson(game);
     if (!verifier.verify("Bench", json).accepted) {
         state.SkipWithError("the benchmark's game is refused");
@@ -73,7 +73,7 @@ void checkGame(benchmark::State& state, const PublicRecord& game) {
 }
 
 void BM_VerifyRealGame(benchmark::State& state) {
-    checkGame(state, testing::playedGame(3));
+    checkGame(state, test::playedGame(3));
 }
 BENCHMARK(BM_VerifyRealGame)->Unit(benchmark::kMicrosecond);
 
@@ -85,8 +85,8 @@ void BM_VerifySixtyWordGame(benchmark::State& state) {
 BENCHMARK(BM_VerifySixtyWordGame)->Unit(benchmark::kMicrosecond);
 
 void BM_DecodeAndVerifyBody(benchmark::State& state) {
-    const std::string body = testing::submissionBody("bench-device", "Bench", toJson(testing::playedGame(3))).dump();
-    const RecordVerifier verifier(testing::wordList());
+    const std::string body = test::submissionBody("bench-device", "Bench", toJson(test::playedGame(3))).dump();
+    const RecordVerifier verifier(test::wordList());
     for (auto _ : state) {
         const auto decoded = decodeSubmission(body);
         benchmark::DoNotOptimize(verifier.verify(decoded.submission->name, decoded.submission->gameData));
@@ -106,7 +106,7 @@ struct SqliteService {
     ConnectionPool pool{"sqlite:" + (dir / "bench.db").string(), 4};
     LeaderboardStore store{pool};
     SystemClock clock;
-    LeaderboardService service{store, testing::wordList(), clock};
+    LeaderboardService service{store, test::wordList(), clock};
     SqliteService() { store.migrate(); }
     ~SqliteService() {
         std::error_code ec;
@@ -118,7 +118,7 @@ struct SqliteService {
 // that arrive at the same time.
 void BM_SubmitOnSqlite(benchmark::State& state) {
     static SqliteService s;
-    static const nlohmann::json game = toJson(testing::playedGame(3));
+    static const nlohmann::json game = toJson(test::playedGame(3));
     std::int64_t n = 0;
     const std::string prefix = "device-" + std::to_string(state.range(0)) + "-" + std::to_string(state.thread_index()) + "-";
     for (auto _ : state) {
@@ -131,7 +131,7 @@ BENCHMARK(BM_SubmitOnSqlite)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime
 
 void BM_Top100FromCache(benchmark::State& state) {
     SqliteService s;
-    const nlohmann::json game = toJson(testing::playedGame(3));
+    const nlohmann::json game = toJson(test::playedGame(3));
     for (int i = 0; i < 150; ++i) s.service.submit(Submission{"device-" + std::to_string(i), 1, "Bench", game});
     for (auto _ : state) benchmark::DoNotOptimize(s.service.top(Category::Daily));
 }

@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace spectra {
 namespace {
 
 struct CoreModulesTest : ::testing::Test {
-    testing::TempDir docs;
-    testing::TempDir resources;
+    test::TempDir docs;
+    test::TempDir resources;
     ManualClock* clock = nullptr;
 
     std::unique_ptr<CoreModules> make() {
@@ -70,7 +70,7 @@ TEST_F(CoreModulesTest, DictionaryReadsTheWordListFromTheResourceStore) {
     EXPECT_TRUE(m->dictionary().Contains("AT"));
     EXPECT_TRUE(m->hasDictionary());
 
-    testing::TempDir empty;
+    test::TempDir empty;
     CoreModules without(CoreConfig{docs.path(), empty.path(), Platform::Android, false, "", ""});
     EXPECT_FALSE(without.dictionary().loaded());
 }

@@ -5,7 +5,7 @@
 
 #include "core/json_document.h"
 #include "malformed_documents.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace spectra {
 namespace {
@@ -13,8 +13,8 @@ namespace {
 using nlohmann::json;
 
 struct FileManagerTest : ::testing::Test {
-    testing::TempDir docs;
-    testing::TempDir resources;
+    test::TempDir docs;
+    test::TempDir resources;
     DebugLog log;
     FileManager files{docs.path(), resources.path(), log};
     void SetUp() override { log.startCapture(); }
@@ -50,7 +50,7 @@ TEST_F(FileManagerTest, SaveThenLoadKeepsValuesExactly) {
 }
 
 TEST_F(FileManagerTest, SaveLeavesNoTemporaryFilesAndCreatesTheRoot) {
-    testing::TempDir base;
+    test::TempDir base;
     FileManager fresh(base / "not/yet/there", resources.path(), log);
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(fresh.SaveFile("settings.json", json{{"i", i}}));
     std::vector<std::string> names;

@@ -10,7 +10,7 @@
 #include "core/constants.h"
 #include "core/json_document.h"
 #include "malformed_documents.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace spectra {
 namespace {
@@ -35,7 +35,7 @@ class ScriptedRandom final : public RandomSource {
 };
 
 struct GameDataTest : ::testing::Test {
-    testing::TempDir docs;
+    test::TempDir docs;
     DebugLog log;
     FileManager files{docs.path(), docs.path(), log};
     ManualClock clock{1700000000};

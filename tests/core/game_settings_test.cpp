@@ -7,7 +7,7 @@
 
 #include "core/json_document.h"
 #include "malformed_documents.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace spectra {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 using nlohmann::json;
 
 struct SettingsTest : ::testing::Test {
-    testing::TempDir docs;
+    test::TempDir docs;
     DebugLog log;
     FileManager files{docs.path(), docs.path(), log};
     MemoryCredentialStore credentials;

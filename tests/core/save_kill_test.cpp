@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "core/file_manager.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace spectra {
 namespace {
@@ -70,7 +70,7 @@ struct KillResult {
 };
 
 KillResult killRepeatedly(bool atomic, int runs, bool stopAtFirstTear) {
-    testing::TempDir dir;
+    test::TempDir dir;
     DebugLog log;
     FileManager files(dir.path(), dir.path(), log);
     files.SaveFile("doc.json", document(-1));

@@ -12,6 +12,7 @@
 #include "kit/tile_view.h"
 #include "scenes/gameplay/gameplay_scene.h"
 #include "scenes/scene_registry.h"
+#include "support/headless_game.h"
 
 namespace spectra::e2e {
 
@@ -67,29 +68,12 @@ GameRecord dealWithHeights(const std::vector<int>& heights) {
 }
 
 PlayScreen::PlayScreen(PlayOptions options) : options_(std::move(options)), hand_(options_.hand) {
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("spectra-gameplay-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
-    if (options_.saved) {
-        std::ofstream(dir_ / "gameData.json") << toJson(*options_.saved).dump();
-    }
+    if (options_.saved) dir_.write("gameData.json", toJson(*options_.saved).dump());
 
-    engine::AppConfig config;
-    config.content = engine::ContentSize{options_.width, options_.height};
-    config.windowWidth = static_cast<int>(static_cast<float>(options_.width) * options_.scale);
-    config.windowHeight = static_cast<int>(static_cast<float>(options_.height) * options_.scale);
-    config.contentScale = options_.scale;
-    config.resourceRoot = SPECTRA_SOURCE_ASSETS;
-    std::string error;
-    harness_ = engine::Harness::create(config, &error);
-    if (!harness_) throw std::runtime_error("no harness: " + error);
+    harness_ =
+        test::headlessApp({.width = options_.width, .height = options_.height, .scale = options_.scale});
 
-    scenes::GameOptions game;
-    game.documentRoot = dir_;
-    game.resourceRoot = SPECTRA_SOURCE_ASSETS;
-    game.serviceSite = "";
-    game.urlOpener = [](const std::string&) { return true; };
+    scenes::GameOptions game = test::offlineGame(dir_.path());
     // A fixed calendar clock: the site types drawn after each word are the same on every run.
     game.core.clock = std::make_unique<ManualClock>(1718100000);
     context_ = std::make_unique<scenes::GameContext>(app(), std::move(game));
@@ -105,8 +89,6 @@ PlayScreen::PlayScreen(PlayOptions options) : options_(std::move(options)), hand
 PlayScreen::~PlayScreen() {
     context_.reset();
     harness_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
 }
 
 scenes::gameplay::GameplayScene& PlayScreen::scene() {

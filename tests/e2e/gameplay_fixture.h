@@ -14,6 +14,7 @@
 #include "engine/harness.h"
 #include "scenes/game_context.h"
 #include "scenes/gameplay/gameplay_scene.h"
+#include "support/temp_dir.h"
 
 namespace spectra::e2e {
 
@@ -46,7 +47,7 @@ class PlayScreen {
     scenes::GameContext& context() { return *context_; }
     scenes::gameplay::GameplayScene& scene();
     GameData& game() { return context_->gameData(); }
-    const std::filesystem::path& dataDir() const { return dir_; }
+    const std::filesystem::path& dataDir() const { return dir_.path(); }
     bool saveExists() const { return std::filesystem::exists(dir_ / "gameData.json"); }
     void removeSave() const { std::filesystem::remove(dir_ / "gameData.json"); }
     // The save file as the game would read it back.
@@ -97,7 +98,7 @@ class PlayScreen {
   private:
     PlayOptions options_;
     std::string hand_;
-    std::filesystem::path dir_;
+    test::TempDir dir_;
     std::unique_ptr<engine::Harness> harness_;
     std::unique_ptr<scenes::GameContext> context_;
 };

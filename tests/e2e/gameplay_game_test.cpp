@@ -11,6 +11,7 @@
 #include "engine/text.h"
 #include "gameplay_fixture.h"
 #include "kit/tile_view.h"
+#include "support/printed_name.h"
 
 namespace spectra::e2e {
 namespace {
@@ -179,7 +180,8 @@ TEST_P(GameplayScreenshotTest, GameInProgress) {
 
 INSTANTIATE_TEST_SUITE_P(SizesAndHands, GameplayScreenshotTest,
                          ::testing::Values(ShotCase{320, 480, "left"}, ShotCase{320, 480, "right"},
-                                           ShotCase{320, 570, "left"}, ShotCase{320, 570, "right"}));
+                                           ShotCase{320, 570, "left"}, ShotCase{320, 570, "right"}),
+                         spectra::test::PrintedName{});
 
 }  // namespace
 }  // namespace spectra::e2e

@@ -9,6 +9,7 @@
 #include "engine/text.h"
 #include "gameplay_fixture.h"
 #include "kit/tile_view.h"
+#include "support/printed_name.h"
 
 namespace spectra::e2e {
 namespace {
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(SizesAndHands, GameplayLayoutTest,
                                            LayoutCase{320, 480, "right", -138, -132, 106, 91},
                                            LayoutCase{320, 570, "left", -82, -76, -138, -142},
                                            LayoutCase{320, 570, "right", -138, -132, 106, 91},
-                                           LayoutCase{360, 480, "right", -138, -132, 106, 91}));
+                                           LayoutCase{360, 480, "right", -138, -132, 106, 91}),
+                         spectra::test::PrintedName{});
 
 // TEA on three red tiles is one run of one colour from position 1: its marker box is 103 units
 // tall, from 1 unit above site 1, and the caption stands on the board's side of the column.
@@ -146,7 +148,8 @@ TEST_P(GameplayMarkerTest, RunOfOneColourIsFramed) {
 
 INSTANTIATE_TEST_SUITE_P(BothHands, GameplayMarkerTest,
                          ::testing::Values(MarkerCase{"left", -141, -102, true},
-                                           MarkerCase{"right", 94, 99, false}));
+                                           MarkerCase{"right", 94, 99, false}),
+                         spectra::test::PrintedName{});
 
 TEST(GameplayBoardTest, UsedStacksPopAndBlink) {
     PlayScreen s;

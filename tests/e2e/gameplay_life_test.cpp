@@ -5,6 +5,7 @@
 #include "core/utility.h"
 #include "engine/text.h"
 #include "gameplay_fixture.h"
+#include "support/printed_name.h"
 
 namespace spectra::e2e {
 namespace {
@@ -227,7 +228,8 @@ TEST_P(GameplayEndGameTest, YesEndsTheGameAndNothingIsSavedAfterwards) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutScore, GameplayEndGameTest,
-                         ::testing::Values(EndCase{false, "menu"}, EndCase{true, "gameover"}));
+                         ::testing::Values(EndCase{false, "menu"}, EndCase{true, "gameover"}),
+                         spectra::test::PrintedName{});
 
 }  // namespace
 }  // namespace spectra::e2e

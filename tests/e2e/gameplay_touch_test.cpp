@@ -4,6 +4,7 @@
 #include "core/utility.h"
 #include "gameplay_fixture.h"
 #include "kit/tile_view.h"
+#include "support/printed_name.h"
 
 namespace spectra::e2e {
 namespace {
@@ -48,7 +49,8 @@ TEST_P(GameplayDragDistanceTest, ShortDragIsATap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, GameplayDragDistanceTest,
-                         ::testing::Values(DragDistance{7, true}, DragDistance{12, false}));
+                         ::testing::Values(DragDistance{7, true}, DragDistance{12, false}),
+                         spectra::test::PrintedName{});
 
 TEST(GameplayBoardDragTest, NoCopyBeforeFiveUnits) {
     PlayScreen s;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../server/server_process.h"
+#include "support/server_process.h"
 #include "results_fixture.h"
 
 namespace spectra::e2e::results {
@@ -16,7 +16,7 @@ inline constexpr const char* AD_UNIT = "ca-app-pub-0000000000000000/1111111111";
 
 struct Service {
     DataDir folder;
-    server::testing::ServerProcess process;
+    test::ServerProcess process;
     Service() {
         folder.write("ads.json", std::string(R"([{"appid": 1, "market": "itunesappstore", "devicetype": "phone", )") +
                                      R"("units": [")" + AD_UNIT + R"("]}])");

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "../server/real_games.h"
+#include "support/real_games.h"
 #include "core/auto_player.h"
 #include "core/utility.h"
 #include "online_fixture.h"
@@ -29,7 +29,7 @@ std::int64_t playWholeGame(ResultsApp& app) {
         app.context().scenes().find(scenes::gameplay::GameplayScene::NAME));
     if (scene == nullptr) return 0;
     app.run(500);
-    const AutoPlayer player(server::testing::wordListText());
+    const AutoPlayer player(test::wordListText());
     GameData& game = app.context().gameData();
     while (!scene->turn().gameEnded()) {
         const auto move = player.FindBestMove(game.Data.TileStacks, game.SiteString);

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "../server/real_games.h"
+#include "support/real_games.h"
 #include "core/json_document.h"
 #include "online_fixture.h"
 
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 httplib::Result submit(httplib::Client& client, const std::string& device, const std::string& name,
                        const PublicRecord& game) {
     return client.Post("/services/leaderboard/submitData",
-                       encodeDocument(server::testing::submissionBody(device, name, toJson(game))), "application/json");
+                       encodeDocument(test::submissionBody(device, name, toJson(game))), "application/json");
 }
 
 TEST(OnlineWebPage, NamesThatAreMarkupShowAsTextOnAllThreeLists) {
@@ -31,13 +31,13 @@ TEST(OnlineWebPage, NamesThatAreMarkupShowAsTextOnAllThreeLists) {
     const std::vector<std::string> names{"<script>", "</script>", "<b>bold</b>", "\"'><i>x", "&amp; Zo\xC3\xAB"};
     for (std::size_t i = 0; i < names.size(); ++i) {
         const auto reply = submit(client, "web-page-device-" + std::to_string(i), names[i],
-                                  server::testing::playedGame(static_cast<std::uint32_t>(100 + i)));
+                                  test::playedGame(static_cast<std::uint32_t>(100 + i)));
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 200) << names[i] << ": " << reply->body;
     }
     // The whole tag as one name is longer than any name the service takes.
     const auto refused = submit(client, "web-page-device-long", "<script>alert(1)</script>",
-                                server::testing::playedGame(99));
+                                test::playedGame(99));
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 422) << refused->body;
 

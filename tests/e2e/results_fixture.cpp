@@ -1,7 +1,8 @@
 // The fixture of the game-over and high-score screen tests.
 #include "results_fixture.h"
 
-#include "../support/refused_port.h"
+#include "support/headless_game.h"
+#include "support/refused_port.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -23,27 +24,9 @@ namespace spectra::e2e::results {
 
 namespace fs = std::filesystem;
 
-DataDir::DataDir() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("spectra-results-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path_);
-}
-
-DataDir::~DataDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
-
-void DataDir::write(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ / name, std::ios::binary) << text;
-}
-
-std::optional<nlohmann::json> DataDir::readJson(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    auto value = nlohmann::json::parse(text.str(), nullptr, false);
+std::optional<nlohmann::json> readJson(const DataDir& dir, const std::string& name) {
+    if (!fs::exists(dir / name)) return std::nullopt;
+    auto value = nlohmann::json::parse(dir.read(name), nullptr, false);
     if (value.is_discarded()) return std::nullopt;
     return value;
 }
@@ -138,22 +121,13 @@ ResultsApp::ResultsApp(AppOptions options) : options_(std::move(options)) {
     if (options_.data == nullptr) ownData_ = std::make_unique<DataDir>();
     data_ = options_.data != nullptr ? options_.data : ownData_.get();
 
-    engine::AppConfig config;
-    config.profile = options_.profile;
-    config.content = engine::ContentSize{options_.width, options_.height};
-    config.windowWidth = static_cast<int>(static_cast<float>(options_.width) * options_.scale);
-    config.windowHeight = static_cast<int>(static_cast<float>(options_.height) * options_.scale);
-    config.contentScale = options_.scale;
-    config.resourceRoot = SPECTRA_SOURCE_ASSETS;
-    std::string error;
-    harness_ = engine::Harness::create(config, &error);
-    if (!harness_) throw std::runtime_error("no harness: " + error);
+    harness_ = test::headlessApp({.width = options_.width,
+                                  .height = options_.height,
+                                  .scale = options_.scale,
+                                  .profile = options_.profile});
 
-    scenes::GameOptions game;
-    game.documentRoot = data_->path();
-    game.resourceRoot = SPECTRA_SOURCE_ASSETS;
+    scenes::GameOptions game = test::offlineGame(data_->path());
     game.serviceSite = options_.site;
-    game.urlOpener = [](const std::string&) { return true; };
     game_ = std::make_unique<app::Game>(app(), std::move(game));
     context().log().startCapture();
 }

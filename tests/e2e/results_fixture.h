@@ -17,30 +17,21 @@
 #include <string>
 #include <vector>
 
-#include "../engine_services/loopback_server.h"
 #include "app/startup.h"
 #include "core/game_record.h"
 #include "engine/harness.h"
 #include "scenes/game_context.h"
 #include "scenes/gameover/gameover_scene.h"
 #include "scenes/highscores/highscores_scene.h"
+#include "support/loopback_server.h"
+#include "support/temp_dir.h"
 
 namespace spectra::e2e::results {
 
 // A folder that goes with the test; kept across two runs of the game when a test restarts it.
-class DataDir {
-  public:
-    DataDir();
-    ~DataDir();
-    DataDir(const DataDir&) = delete;
-    DataDir& operator=(const DataDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    void write(const std::string& name, const std::string& text) const;
-    std::optional<nlohmann::json> readJson(const std::string& name) const;
-
-  private:
-    std::filesystem::path path_;
-};
+using DataDir = test::TempDir;
+// A JSON file of the folder; absent when it is missing or not JSON.
+std::optional<nlohmann::json> readJson(const DataDir& dir, const std::string& name);
 
 // A top-100 service whose answer a test sets per category; it records every request's target.
 class TopListServer {
@@ -60,7 +51,7 @@ class TopListServer {
     std::vector<std::string> targets() const;
 
   private:
-    engine::testing::LoopbackServer server_;
+    test::LoopbackServer server_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::map<std::string, Reply> replies_;

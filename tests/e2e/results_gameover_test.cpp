@@ -3,7 +3,6 @@
 // the high scores follow) and the back control that leaves without submitting.
 #include <gtest/gtest.h>
 
-#include "../services/leaderboard_server.h"
 #include "core/utility.h"
 #include "engine/image.h"
 #include "engine/widgets/scroll_view.h"
@@ -12,11 +11,12 @@
 #include "results_fixture.h"
 #include "scenes/gameover/gameover_scene.h"
 #include "scenes/menu/menu.h"
+#include "support/leaderboard_server.h"
 
 namespace spectra::e2e::results {
 namespace {
 
-using services::testing::LeaderboardServer;
+using spectra::test::LeaderboardServer;
 
 // Label and value of every statistics row, in order.
 std::vector<std::pair<std::string, std::string>> statisticsShown(ResultsApp& app) {
@@ -165,7 +165,7 @@ TEST(GameOverScreen, SubmitStoresTheGameAndWaitsForTheLeaderboardBeforeLeaving) 
     EXPECT_FLOAT_EQ(dynamic_cast<engine::Image*>(app.find("gameover.submit"))->alpha, 0.3f);
     EXPECT_EQ(app.context().settings().getPlayerName(), "Zoe");
     EXPECT_EQ(app.context().settings().getGuestGames(), 1);
-    const auto table = app.data().readJson("localScores.json");
+    const auto table = readJson(app.data(), "localScores.json");
     ASSERT_TRUE(table);
     ASSERT_EQ((*table)["Ranks"].size(), 1u);
     const auto& rank = (*table)["Ranks"][0];

@@ -5,11 +5,11 @@
 
 #include <regex>
 
-#include "../services/leaderboard_server.h"
 #include "engine/image.h"
 #include "engine/widgets/scroll_view.h"
 #include "results_fixture.h"
 #include "services/score_table.h"
+#include "support/leaderboard_server.h"
 
 namespace spectra::e2e::results {
 namespace {
@@ -385,7 +385,7 @@ TEST(HighScoreScreen, TheLastTabIsRememberedAcrossVisitsAndRuns) {
         ASSERT_TRUE(app.waitFor([&] { return !rowsShown(app).empty(); }));
         EXPECT_EQ(server.targets().size(), 2u);
     }
-    const auto settings = data.readJson("settings.json");
+    const auto settings = readJson(data, "settings.json");
     ASSERT_TRUE(settings);
     EXPECT_EQ((*settings)["highScoreTabIndex"], 3);
     ResultsApp again({.site = server.site(), .data = &data});
@@ -398,7 +398,7 @@ TEST(HighScoreScreen, TheLastTabIsRememberedAcrossVisitsAndRuns) {
 }
 
 TEST(HighScoreScreen, ASubmittedGameReachesTheLocalAndTheOnlineLists) {
-    services::testing::LeaderboardServer server;
+    spectra::test::LeaderboardServer server;
     ResultsApp app({.site = server.site()});
     PublicRecord game = finishedGame(20000, 185162);
     app.showGameOver(game);

@@ -8,19 +8,9 @@
 #include "scenes/back_control.h"
 #include "scenes/help/help.h"
 #include "scenes/menu/menu.h"
+#include "support/headless_game.h"
 
 namespace spectra::e2e {
-
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "spectra-startup-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary folder";
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-}
 
 nlohmann::json returningPlayer() {
     return {{"firstLaunch", false}, {"soundOn", true}};
@@ -28,7 +18,7 @@ nlohmann::json returningPlayer() {
 
 Launch::Launch(LaunchOptions options, std::filesystem::path dataDir) {
     if (dataDir.empty()) {
-        ownDir_ = std::make_unique<TempDir>();
+        ownDir_ = std::make_unique<test::TempDir>();
         dataDir = ownDir_->path();
     }
     dataDir_ = dataDir;
@@ -45,17 +35,9 @@ Launch::Launch(LaunchOptions options, std::filesystem::path dataDir) {
     engine::AppConfig config;
     config.profile = options.device;
     config.resourceRoot = options.resources.string();
-    std::string error;
-    harness_ = engine::Harness::create(config, &error);
-    if (!harness_) {
-        ADD_FAILURE() << error;
-        std::abort();
-    }
+    harness_ = test::headlessApp(config);
 
-    scenes::GameOptions game;
-    game.documentRoot = dataDir_;
-    game.resourceRoot = options.resources;
-    game.serviceSite = "";
+    scenes::GameOptions game = test::offlineGame(dataDir_, options.resources);
     game.ratePageUrl = "https://store.example/rate";
     game.urlOpener = [opened = opened_](const std::string& url) {
         opened->push_back(url);

@@ -26,6 +26,7 @@
 #include "scenes/loading/loading.h"
 #include "scenes/menu/menu.h"
 #include "scenes/settings/settings.h"
+#include "support/temp_dir.h"
 
 namespace spectra::e2e {
 
@@ -41,19 +42,6 @@ inline constexpr const char* help = scenes::HelpScene::NAME;
 inline constexpr const char* settings = scenes::SettingsScene::NAME;
 inline constexpr const char* about = scenes::AboutScene::NAME;
 }  // namespace S
-
-// A folder of its own under the system's temporary folder, removed with the object.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 inline constexpr std::int64_t LAUNCH_TIME = 1'700'000'000;
 
@@ -101,7 +89,7 @@ class Launch {
     void back() { harness_->key("back"); }
 
   private:
-    std::unique_ptr<TempDir> ownDir_;
+    std::unique_ptr<test::TempDir> ownDir_;
     std::filesystem::path dataDir_;
     ManualClock* clock_ = nullptr;
     std::shared_ptr<std::vector<std::string>> opened_ = std::make_shared<std::vector<std::string>>();

@@ -94,7 +94,7 @@ TEST(LoadingScreen, HandsIsNewGameOnUnchanged) {
 }
 
 TEST(LoadingScreen, WithoutAWordListNoGameIsDealtAndThePlayerIsToldSo) {
-    TempDir resources;
+    test::TempDir resources;
     for (const char* part : {"graphics", "fonts", "audio"}) {
         std::filesystem::create_directory_symlink(std::filesystem::path(SPECTRA_SOURCE_ASSETS) / part,
                                                   resources.path() / part);

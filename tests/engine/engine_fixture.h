@@ -5,10 +5,11 @@
 
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "engine/harness.h"
+#include "support/headless_app.h"
+#include "support/temp_dir.h"
 
 namespace spectra::engine::test {
 
@@ -22,30 +23,10 @@ inline std::unique_ptr<Harness> makeHarness(ContentSize content, int windowWidth
     config.windowHeight = windowHeight;
     config.contentScale = contentScale;
     config.resourceRoot = root;
-    std::string error;
-    auto h = Harness::create(config, &error);
-    EXPECT_TRUE(h) << error;
-    return h;
+    return spectra::test::headlessApp(config);
 }
 
-class TempDir {
-  public:
-    TempDir() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() /
-                ("spectra-engine-test-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    std::string str() const { return path_.string(); }
-
-  private:
-    std::filesystem::path path_;
-};
+using spectra::test::TempDir;
 
 // Tolerance for colours that pass through 8-bit blending.
 inline bool near(Harness::Rgba p, int r, int g, int b, int tolerance = 6) {

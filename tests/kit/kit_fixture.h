@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,40 +17,16 @@
 #include "core/file_manager.h"
 #include "core/game_settings.h"
 #include "engine/harness.h"
+#include "support/headless_app.h"
+#include "support/temp_dir.h"
 
 namespace spectra::kit::testing {
 
 namespace fs = std::filesystem;
 
-inline const std::string ASSETS = SPECTRA_SOURCE_ASSETS;
+using spectra::test::ASSETS;
 
-class TempDir {
-  public:
-    TempDir() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() / ("spectra-kit-" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const { return path_; }
-    void write(const std::string& name, const std::string& bytes) const {
-        const fs::path p = path_ / name;
-        fs::create_directories(p.parent_path());
-        std::FILE* f = std::fopen(p.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-
-  private:
-    fs::path path_;
-};
+using spectra::test::TempDir;
 
 // The stores and settings of one player, over a resource root of the test's choice.
 struct Player {
@@ -68,16 +43,7 @@ struct Player {
 
 // A headless app of width by height content units at the given content scale, on the shipped assets.
 inline std::unique_ptr<engine::Harness> makeHarness(int width = 320, int height = 480, float scale = 1) {
-    engine::AppConfig config;
-    config.content = engine::ContentSize{width, height};
-    config.contentScale = scale;
-    config.windowWidth = static_cast<int>(static_cast<float>(width) * scale);
-    config.windowHeight = static_cast<int>(static_cast<float>(height) * scale);
-    config.resourceRoot = ASSETS;
-    std::string error;
-    auto harness = engine::Harness::create(config, &error);
-    EXPECT_NE(harness, nullptr) << error;
-    return harness;
+    return spectra::test::headlessApp({.width = width, .height = height, .scale = scale});
 }
 
 struct Rgba {

@@ -13,6 +13,8 @@
 #include "kit/tile_view.h"
 #include "scenes/game_context.h"
 #include "scenes/menu/tile_rain.h"
+#include "support/headless_game.h"
+#include "support/temp_dir.h"
 
 namespace spectra::scenes {
 namespace {
@@ -20,19 +22,11 @@ namespace {
 class MenuRain : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "spectra-rain-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         engine::AppConfig config;
         config.profile = "iphone";
-        config.resourceRoot = SPECTRA_SOURCE_ASSETS;
-        harness_ = engine::Harness::create(config);
-        ASSERT_NE(harness_, nullptr);
-        GameOptions options;
-        options.documentRoot = dir_;
-        options.resourceRoot = SPECTRA_SOURCE_ASSETS;
-        options.serviceSite = "";
-        context_ = std::make_unique<GameContext>(harness_->app(), std::move(options));
+        config.resourceRoot = spectra::test::ASSETS;
+        harness_ = spectra::test::headlessApp(config);
+        context_ = std::make_unique<GameContext>(harness_->app(), spectra::test::offlineGame(dir_.path()));
         layer_ = &harness_->app().sceneLayer().add<engine::Group>();
         layer_->setPosition(context_->centerX(), context_->centerY());
         rain_ = std::make_unique<TileRain>(*context_, *layer_, 1234u);
@@ -41,10 +35,9 @@ class MenuRain : public ::testing::Test {
         rain_.reset();
         context_.reset();
         harness_.reset();
-        std::filesystem::remove_all(dir_);
     }
 
-    std::filesystem::path dir_;
+    spectra::test::TempDir dir_;
     std::unique_ptr<engine::Harness> harness_;
     std::unique_ptr<GameContext> context_;
     engine::Group* layer_ = nullptr;

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <regex>
 
-#include "../engine_services/self_signed.h"
+#include "support/self_signed.h"
 #include "core/game_record.h"
-#include "real_games.h"
+#include "support/real_games.h"
 #include "server/leaderboard_store.h"
 #include "server/submission.h"
 #include "server_fixture.h"
@@ -256,7 +256,7 @@ TEST_F(ServerProgram, ServesTheBrowserBuildWithItsTypesAndNothingOutsideIt) {
 }
 
 TEST_F(ServerProgram, ServesHttpsFromCertificateFiles) {
-    engine::testing::SelfSigned identity;
+    spectra::test::SelfSigned identity;
     const fs::path cert = database_.dir() / "cert.pem", key = database_.dir() / "key.pem";
     ASSERT_TRUE(identity.writePem(cert.string()));
     FILE* keyFile = std::fopen(key.c_str(), "w");

@@ -10,10 +10,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server_process.h"
+#include "support/server_process.h"
 #include "test_database.h"
 
 namespace spectra::server::testing {
+
+using spectra::test::playedGame;
+using spectra::test::ServerProcess;
+using spectra::test::submissionBody;
+using spectra::test::wordList;
+using spectra::test::wordListText;
 
 class ServerTest : public ::testing::TestWithParam<Dialect> {
   protected:

@@ -9,7 +9,7 @@
 
 #include "core/clock.h"
 #include "core/game_record.h"
-#include "real_games.h"
+#include "support/real_games.h"
 #include "server/leaderboard_service.h"
 #include "server/leaderboard_store.h"
 #include "server/periods.h"

@@ -13,6 +13,7 @@
 
 #include "server/database.h"
 #include "server/leaderboard_service.h"
+#include "support/temp_dir.h"
 
 namespace spectra::server::testing {
 
@@ -33,8 +34,6 @@ class TestDatabase {
   public:
     explicit TestDatabase(Dialect dialect) : dialect_(dialect) {
         if (dialect == Dialect::SQLite) {
-            dir_ = std::filesystem::temp_directory_path() / ("spectra-server-" + randomHex(8));
-            std::filesystem::create_directories(dir_);
             url_ = "sqlite:" + (dir_ / "games.db").string();
             return;
         }
@@ -51,10 +50,6 @@ class TestDatabase {
         url_ = at == std::string::npos ? server_ : server_.substr(0, at) + "///" + name_ + server_.substr(at + 11);
     }
     ~TestDatabase() {
-        if (!dir_.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(dir_, ec);
-        }
         if (!name_.empty()) {
             try {
                 openConnection(server_)->execute("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
@@ -72,11 +67,12 @@ class TestDatabase {
     }
     const std::string& url() const { return url_; }
     Dialect dialect() const { return dialect_; }
-    const std::filesystem::path& dir() const { return dir_; }
+    // A folder of the test's own, for either engine.
+    const std::filesystem::path& dir() const { return dir_.path(); }
 
   private:
     Dialect dialect_;
-    std::filesystem::path dir_;
+    spectra::test::TempDir dir_;
     std::string server_, name_, url_;
 };
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/game_record.h"
-#include "real_games.h"
+#include "support/real_games.h"
 #include "server/leaderboard_store.h"
 #include "server/submission.h"
 #include "server_fixture.h"

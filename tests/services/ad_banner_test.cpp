@@ -9,15 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "ad_server.h"
 #include "engine/harness.h"
 #include "engine/shapes.h"
 #include "recording_ad_facility.h"
+#include "support/ad_server.h"
 
 namespace spectra::services {
 namespace {
 
-using testing::AdServer;
+using spectra::test::AdServer;
 using testing::RecordingAdFacility;
 using Calls = std::vector<std::string>;
 
@@ -173,7 +173,7 @@ TEST(ShowAdTest, ADeviceShowsTheConfiguredBannerAndNoPlaceholder) {
     RecordingAdFacility ads;
     AdManager manager(http, server.baseUrl(), log, ads, visibleScreenOrigin(h->app()));
     manager.init(1, "androidappstore", "phone");
-    ASSERT_TRUE(engine::testing::pumpUntil(http, [&] { return http.pending() == 0; }));
+    ASSERT_TRUE(spectra::test::pumpUntil(http, [&] { return http.pending() == 0; }));
 
     showAd(h->app(), manager, FONT);
     EXPECT_EQ(ads.calls, (Calls{"initialise admob unit-first", "show 0 0 unit-first"}));

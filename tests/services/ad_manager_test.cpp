@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "../support/refused_port.h"
-#include "ad_server.h"
 #include "recording_ad_facility.h"
+#include "support/ad_server.h"
+#include "support/refused_port.h"
 
 namespace spectra::services {
 namespace {
 
-using testing::AdServer;
+using spectra::test::AdServer;
 using testing::RecordingAdFacility;
 using Calls = std::vector<std::string>;
 using namespace std::chrono_literals;
@@ -52,7 +52,7 @@ class AdManagerTest : public ::testing::Test {
     }
     // Pumps as the app loop does until every request has been answered.
     void settle() {
-        ASSERT_TRUE(engine::testing::pumpUntil(http, [this] { return http.pending() == 0; }));
+        ASSERT_TRUE(spectra::test::pumpUntil(http, [this] { return http.pending() == 0; }));
     }
     void configureWith(const std::string& body, int status = 200) {
         server.answerWith(status, body);
@@ -116,7 +116,7 @@ TEST_F(AdManagerTest, NoRequestFromTheDesktopOrWithoutAServiceAddress) {
     manager->initForDevice(profile("android"));
     EXPECT_EQ(http.pending(), 0u);
 
-    engine::testing::pumpUntil(
+    spectra::test::pumpUntil(
         http, [] { return false; }, 150ms);
     EXPECT_TRUE(server.received().empty());
     manager->showAd();

@@ -15,19 +15,19 @@
 #include <string>
 #include <vector>
 
-#include "../support/refused_port.h"
-#include "../core/temp_dir.h"
 #include "core/credential_store.h"
 #include "core/json_document.h"
-#include "leaderboard_server.h"
 #include "services/market_code.h"
 #include "services/service_site.h"
+#include "support/leaderboard_server.h"
+#include "support/refused_port.h"
+#include "support/temp_dir.h"
 
 namespace spectra::services {
 namespace {
 
 using nlohmann::json;
-using testing::LeaderboardServer;
+using spectra::test::LeaderboardServer;
 using namespace std::chrono_literals;
 
 PublicRecord game(std::int64_t score, double time) {
@@ -51,7 +51,7 @@ std::string refusedBaseUrl() {
 
 class ScoreManagerTest : public ::testing::Test {
   protected:
-    ::spectra::testing::TempDir docs;
+    ::spectra::test::TempDir docs;
     DebugLog log;
     FileManager files{docs.path(), docs.path(), log};
     MemoryCredentialStore credentials;

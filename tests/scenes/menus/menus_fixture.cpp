@@ -16,17 +16,6 @@
 
 namespace spectra::menus_test {
 
-TempDir::TempDir() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("spectra-menus-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
-
 namespace {
 
 // A square wave of a minute, as 8-bit WAV; the decoder goes by the content, not the file's name.
@@ -111,21 +100,13 @@ GameRun::GameRun(RunOptions options) {
     if (options.countClicks)
         options.resources = assets_.emplace(AssetsCopy::Changes{.longSounds = true}).path();
     if (options.settingsJson) std::ofstream(document("settings.json")) << *options.settingsJson;
-    engine::AppConfig config;
-    config.profile = options.profile;
-    config.content = engine::ContentSize{options.width, options.height};
-    config.contentScale = options.scale;
-    config.windowWidth = static_cast<int>(static_cast<float>(options.width) * options.scale);
-    config.windowHeight = static_cast<int>(static_cast<float>(options.height) * options.scale);
-    config.resourceRoot = options.resources;
-    std::string error;
-    harness_ = engine::Harness::create(config, &error);
-    if (!harness_) throw std::runtime_error("no headless app: " + error);
+    harness_ = test::headlessApp({.width = options.width,
+                                  .height = options.height,
+                                  .scale = options.scale,
+                                  .profile = options.profile,
+                                  .resources = options.resources});
 
-    scenes::GameOptions game;
-    game.documentRoot = dir_;
-    game.resourceRoot = options.resources;
-    game.serviceSite = "";  // nothing leaves the machine
+    scenes::GameOptions game = test::offlineGame(dir_, options.resources);
     game.urlOpener = [this](const std::string& url) {
         opened_.push_back(url);
         return true;

@@ -16,26 +16,17 @@
 #include "engine/harness.h"
 #include "kit/text_group.h"
 #include "scenes/game_context.h"
+#include "support/headless_game.h"
+#include "support/temp_dir.h"
 
 namespace spectra::menus_test {
 
 namespace fs = std::filesystem;
 
-inline const std::string ASSETS = SPECTRA_SOURCE_ASSETS;
+using spectra::test::ASSETS;
 inline const fs::path DOCS = SPECTRA_DOCS_DIR;
 
-// A folder of its own for one test, removed with it.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using spectra::test::TempDir;
 
 // The shipped assets, linked, with what a test changes: a theme list of some of the themes (in the
 // order given), or sound effects that last a minute, so that every click a test makes is still

@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace spectra::server::testing {
+namespace spectra::test {
 
 class ServerProcess {
   public:
@@ -97,4 +97,4 @@ class ServerProcess {
     std::string listenLine_;
 };
 
-}  // namespace spectra::server::testing
+}  // namespace spectra::test

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-namespace spectra::engine::testing {
+namespace spectra::test {
 
 struct SelfSigned {
     EVP_PKEY* key = nullptr;
@@ -58,4 +58,4 @@ struct SelfSigned {
     }
 };
 
-}  // namespace spectra::engine::testing
+}  // namespace spectra::test

@@ -10,7 +10,7 @@
 #include "core/constants.h"
 #include "core/credential_store.h"
 #include "recording_turn_view.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace spectra {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view WORDS = "A\nAT\nTEA\nEAT\nQA\nAQ\nGAZE\nBOAT\nTO\nINFORMATION\n";
 
 struct TurnTest : ::testing::Test {
-    testing::TempDir dir;
+    test::TempDir dir;
     DebugLog log;
     FileManager files{dir.path(), dir.path(), log};
     ManualClock clock{1700000000};

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace spectra::engine::testing {
+namespace spectra::test {
 
 inline int listenOnLoopback(int backlog, int& port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -185,4 +185,4 @@ class FirstRequestOnlyServer {
     std::vector<std::string> received_;
 };
 
-}  // namespace spectra::engine::testing
+}  // namespace spectra::test

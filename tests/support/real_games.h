@@ -22,8 +22,9 @@
 #include "core/turn_logic.h"
 #include "core/turn_view.h"
 #include "server/leaderboard_service.h"
+#include "support/temp_dir.h"
 
-namespace spectra::server::testing {
+namespace spectra::test {
 
 inline const std::string& wordListText() {
     static const std::string text = [] {
@@ -47,12 +48,11 @@ inline const DictionaryHelper& wordList() {
 // Game `seed` of the computer player, as the public record the game submits.
 inline PublicRecord playedGame(std::uint32_t seed) {
     static const AutoPlayer player(wordListText());
-    const auto dir = std::filesystem::temp_directory_path() / ("spectra-games-" + randomHex(6));
-    std::filesystem::create_directories(dir);
+    const TempDir dir;
     PublicRecord result;
     {
         DebugLog log;
-        FileManager files{dir, dir, log};
+        FileManager files{dir.path(), dir.path(), log};
         ManualClock clock{seed};
         MersenneRandom random;
         MemoryCredentialStore credentials;
@@ -71,8 +71,6 @@ inline PublicRecord playedGame(std::uint32_t seed) {
         }
         result = game.Data.Public;
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
     result.TotalGameTime += 1000.5;
     result.ApplicationVersion = "0.1.0";
     return result;
@@ -83,4 +81,4 @@ inline nlohmann::json submissionBody(const std::string& deviceId, const std::str
             {"name", name},       {"category", "Daily"}, {"gameData", game}};
 }
 
-}  // namespace spectra::server::testing
+}  // namespace spectra::test

@@ -11,6 +11,7 @@
 #include "engine/harness.h"
 #include "engine/shapes.h"
 #include "engine/text.h"
+#include "support/headless_app.h"
 
 namespace spectra::engine::testing {
 
@@ -18,15 +19,8 @@ constexpr const char* FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* BOLD_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 inline std::unique_ptr<Harness> makeWidgetHarness(ContentSize content = {320, 480}, float scale = 2) {
-    AppConfig config;
-    config.content = content;
-    config.windowWidth = static_cast<int>(static_cast<float>(content.width) * scale);
-    config.windowHeight = static_cast<int>(static_cast<float>(content.height) * scale);
-    config.contentScale = scale;
-    std::string error;
-    auto harness = Harness::create(config, &error);
-    EXPECT_TRUE(harness) << error;
-    return harness;
+    return spectra::test::headlessApp(
+        {.width = content.width, .height = content.height, .scale = scale, .resources = ""});
 }
 
 // What the screen beneath saw.
@@ -78,8 +72,8 @@ inline void showPlainScene(Harness& harness, Beneath& seen, const std::string& n
 }
 
 inline std::string shotPath(const std::string& name) {
-    std::filesystem::create_directories(SPECTRA_SERVICES_SHOT_DIR);
-    return std::string(SPECTRA_SERVICES_SHOT_DIR) + "/" + name + ".png";
+    std::filesystem::create_directories(SPECTRA_WIDGET_SHOT_DIR);
+    return std::string(SPECTRA_WIDGET_SHOT_DIR) + "/" + name + ".png";
 }
 
 inline Vec2 centreOf(const DisplayObject& object) {

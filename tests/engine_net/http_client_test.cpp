@@ -12,15 +12,15 @@
 #include <optional>
 
 #include "engine/net/url_encode.h"
-#include "loopback_server.h"
-#include "raw_socket_server.h"
-#include "self_signed.h"
+#include "support/loopback_server.h"
+#include "support/raw_socket_server.h"
+#include "support/self_signed.h"
 
 namespace spectra::engine {
 namespace {
 
-using testing::LoopbackServer;
-using testing::pumpUntil;
+using spectra::test::LoopbackServer;
+using spectra::test::pumpUntil;
 using namespace std::chrono_literals;
 
 // Runs one request to its end and returns what its completion saw, counting the calls.
@@ -185,7 +185,7 @@ TEST_F(HttpClientTest, SlowReplyEndsInTimeOut) {
 
 TEST(HttpClientFailures, ConnectionRefused) {
     int port = 0;
-    const int fd = testing::listenOnLoopback(1, port);
+    const int fd = spectra::test::listenOnLoopback(1, port);
     ::close(fd);  // nothing listens there any more
     HttpClient client;
     const Outcome outcome = runGet(client, "http://127.0.0.1:" + std::to_string(port) + "/");
@@ -194,7 +194,7 @@ TEST(HttpClientFailures, ConnectionRefused) {
 }
 
 TEST(HttpClientFailures, UnansweredConnectEndsInConnectTimeOut) {
-    testing::SilentListener listener;
+    spectra::test::SilentListener listener;
     HttpOptions options;
     options.connectTimeout = 300ms;
     options.totalTimeout = 20s;
@@ -212,7 +212,7 @@ TEST(HttpClientFailures, BrokenRepliesAreNetworkErrors) {
     };
     HttpClient client;
     for (const std::string& reply : replies) {
-        testing::CannedReplyServer server(reply);
+        spectra::test::CannedReplyServer server(reply);
         const Outcome outcome = runGet(client, server.url());
         EXPECT_TRUE(outcome.response.isError) << reply;
     }
@@ -221,7 +221,7 @@ TEST(HttpClientFailures, BrokenRepliesAreNetworkErrors) {
 // A server that hangs up on a kept-alive connection after reading the next request on it: libcurl
 // would send that request again on a new connection, and a POST must reach the server only once.
 TEST(HttpClientFailures, PostIsNeverSentTwice) {
-    testing::FirstRequestOnlyServer server;
+    spectra::test::FirstRequestOnlyServer server;
     HttpClient client;
     const Outcome warmUp = runGet(client, server.url("/warm-up"));  // leaves a live connection behind
     ASSERT_EQ(warmUp.response.body, "ok");
@@ -236,7 +236,7 @@ TEST(HttpClientFailures, PostIsNeverSentTwice) {
     EXPECT_EQ(server.countOf("GET /warm-up"), 3u);
 
     // Hung up on without a reply on its own connection: a network error, and still one copy.
-    testing::FirstRequestOnlyServer hangsUp(false);
+    spectra::test::FirstRequestOnlyServer hangsUp(false);
     Outcome dropped;
     client.post(hangsUp.url("/submit"), {}, "{}", recordInto(dropped));
     ASSERT_TRUE(pumpUntil(client, [&] { return dropped.calls > 0; }));
@@ -276,7 +276,7 @@ TEST_F(HttpClientTest, ManyRequestsInFlightEachCompleteOnce) {
     std::map<int, std::string> bodies;
     const std::string refused = [] {
         int port = 0;
-        const int fd = testing::listenOnLoopback(1, port);
+        const int fd = spectra::test::listenOnLoopback(1, port);
         ::close(fd);
         return "http://127.0.0.1:" + std::to_string(port) + "/";
     }();
@@ -323,8 +323,8 @@ class HttpsTest : public ::testing::Test {
         std::filesystem::remove_all(directory_);
     }
 
-    testing::SelfSigned identity_;
-    std::optional<testing::LoopbackServerOf<httplib::SSLServer>> server_;
+    spectra::test::SelfSigned identity_;
+    std::optional<spectra::test::LoopbackServerOf<httplib::SSLServer>> server_;
     std::filesystem::path directory_;
     std::string certificateFile_;
 };
@@ -344,11 +344,11 @@ TEST_F(HttpsTest, SelfSignedCertificateIsRefusedUnlessTrusted) {
 }
 
 TEST(HttpsHostName, TrustedCertificateStillHasToNameTheHost) {
-    testing::SelfSigned elsewhere("DNS:elsewhere.test");
+    spectra::test::SelfSigned elsewhere("DNS:elsewhere.test");
     const auto file = std::filesystem::temp_directory_path() /
                       ("spectra-tls-elsewhere-" + std::to_string(::getpid()) + ".pem");
     ASSERT_TRUE(elsewhere.writePem(file.string()));
-    testing::LoopbackServerOf<httplib::SSLServer> server(elsewhere.certificate, elsewhere.key);
+    spectra::test::LoopbackServerOf<httplib::SSLServer> server(elsewhere.certificate, elsewhere.key);
     server.routes().Get("/secure", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("secret handshake", "text/plain");
     });

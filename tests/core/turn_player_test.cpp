@@ -14,7 +14,7 @@
 #include "core/credential_store.h"
 #include "core/turn_logic.h"
 #include "recording_turn_view.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace spectra {
 namespace {
@@ -133,7 +133,7 @@ TEST(AutoPlayer, FindsTheBestScoreABruteForceFinds) {
 }
 
 TEST(AutoPlayer, PlaysItsMoveThroughTheTurnAndScoresWhatItPromised) {
-    testing::TempDir dir;
+    test::TempDir dir;
     DebugLog log;
     FileManager files{dir.path(), dir.path(), log};
     ManualClock clock{1234};

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "../engine_services/loopback_server.h"
+#include "loopback_server.h"
 
-namespace spectra::services::testing {
+namespace spectra::test {
 
 class AdServer {
   public:
@@ -51,11 +51,11 @@ class AdServer {
     }
 
   private:
-    engine::testing::LoopbackServer server_;
+    LoopbackServer server_;
     mutable std::mutex mutex_;
     int status_ = 200;
     std::string body_ = R"({"Setup":[{"UnitId":"unit-first"}]})";
     std::vector<Received> received_;
 };
 
-}  // namespace spectra::services::testing
+}  // namespace spectra::test

@@ -16,7 +16,7 @@
 #include "core/turn_logic.h"
 #include "core/utility.h"
 #include "recording_turn_view.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace spectra {
 namespace {
@@ -328,7 +328,7 @@ class GameRun {
     const DictionaryHelper& dictionary_;
     const DictionaryReference& reference_;
     const std::vector<ListWord>& words_;
-    testing::TempDir dir_;
+    test::TempDir dir_;
     DebugLog log_;
     FileManager files_{dir_.path(), dir_.path(), log_};
     ManualClock clock_;

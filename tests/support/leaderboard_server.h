@@ -14,9 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../engine_services/loopback_server.h"
+#include "loopback_server.h"
 
-namespace spectra::services::testing {
+namespace spectra::test {
 
 struct ReceivedRequest {
     std::string method;
@@ -134,7 +134,7 @@ class LeaderboardServer {
         return {{"Category", number}, {"Ranks", ranks}};
     }
 
-    engine::testing::LoopbackServer server_;
+    LoopbackServer server_;
     mutable std::mutex mutex_;
     std::condition_variable releasedChanged_;
     bool released_ = false;
@@ -146,4 +146,4 @@ class LeaderboardServer {
     int issued_ = 0;
 };
 
-}  // namespace spectra::services::testing
+}  // namespace spectra::test

@@ -11,7 +11,7 @@
 
 #include "engine/net/http_client.h"
 
-namespace spectra::engine::testing {
+namespace spectra::test {
 
 template <typename ServerType>
 class LoopbackServerOf {
@@ -49,7 +49,7 @@ class LoopbackServerOf {
 using LoopbackServer = LoopbackServerOf<httplib::Server>;
 
 // Pumps as the app loop would until the condition holds or the time is up.
-inline bool pumpUntil(HttpClient& client, const std::function<bool()>& done,
+inline bool pumpUntil(engine::HttpClient& client, const std::function<bool()>& done,
                       std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
@@ -60,4 +60,4 @@ inline bool pumpUntil(HttpClient& client, const std::function<bool()>& done,
     }
 }
 
-}  // namespace spectra::engine::testing
+}  // namespace spectra::test
