@@ -169,7 +169,8 @@ class FirstRequestOnlyServer {
                 received_.push_back(requestLine);
             }
             if (served > 0 || !answerFirst_) break;
-            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: keep-alive\r\n\r\nok";
+            const std::string reply =
+                "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: keep-alive\r\n\r\nok";
             ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
         }
         ::close(client);
