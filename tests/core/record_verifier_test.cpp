@@ -9,7 +9,7 @@
 #include "core/auto_player.h"
 #include "core/credential_store.h"
 #include "core/turn_logic.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace spectra {
 namespace {
@@ -22,17 +22,17 @@ TEST(PlayerName, IsOneToThirteenBytesOfTextWithoutControls) {
         {"A", true},
         {"Thirteen bytes", false},  // 14
         {"Thirteen byte", true},
-        {"J\xC3\xB6rg", true},                 // ö
+        {"J\xC3\xB6rg", true},                                       // ö
         {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE5\x90\x8D", true},  // four CJK letters, 12 bytes
         {"", false},
         {"tab\there", false},
         {"del\x7F", false},
-        {"c1\xC2\x85", false},            // NEXT LINE, a C1 control
-        {"over\xC0\xAF", false},          // an overlong "/"
-        {"half\xE6\x97", false},          // cut in the middle of a letter
-        {"sur\xED\xA0\x80", false},       // a UTF-16 surrogate
-        {"big\xF4\x90\x80\x80", false},   // past U+10FFFF
-        {"  ", true},                     // spaces count as entered, as on the game-over screen
+        {"c1\xC2\x85", false},           // NEXT LINE, a C1 control
+        {"over\xC0\xAF", false},         // an overlong "/"
+        {"half\xE6\x97", false},         // cut in the middle of a letter
+        {"sur\xED\xA0\x80", false},      // a UTF-16 surrogate
+        {"big\xF4\x90\x80\x80", false},  // past U+10FFFF
+        {"  ", true},                    // spaces count as entered, as on the game-over screen
     };
     for (const auto& c : cases) EXPECT_EQ(isValidPlayerName(c.name), c.valid) << c.name;
 }
@@ -45,7 +45,7 @@ TEST(RecordVerifier, AcceptsEveryGameTheComputerPlayerPlays) {
     ASSERT_TRUE(dictionary.Load(text.str()));
     const AutoPlayer player(text.str());
     const RecordVerifier verifier(dictionary);
-    testing::TempDir dir;
+    test::TempDir dir;
     DebugLog log;
     FileManager files{dir.path(), dir.path(), log};
     MemoryCredentialStore credentials;

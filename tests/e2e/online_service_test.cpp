@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "support/real_games.h"
 #include "core/auto_player.h"
 #include "core/utility.h"
 #include "online_fixture.h"
 #include "scenes/gameplay/gameplay_scene.h"
 #include "scenes/loading/loading.h"
+#include "support/real_games.h"
 
 namespace spectra::e2e::results {
 namespace {
@@ -46,8 +46,11 @@ std::int64_t playWholeGame(ResultsApp& app) {
 std::vector<Row> onlineRows(ResultsApp& app, const char* tab) {
     app.tap(std::string("highscores.tab.") + tab);
     std::vector<Row> rows;
-    app.waitFor([&] { return app.find("highscores.onlineList") != nullptr || app.find("highscores.message") != nullptr; },
-                2000);
+    app.waitFor(
+        [&] {
+            return app.find("highscores.onlineList") != nullptr || app.find("highscores.message") != nullptr;
+        },
+        2000);
     app.run(100);
     if (engine::DisplayObject* list = app.find("highscores.onlineList")) {
         for (int i = 1;; ++i) {
@@ -66,8 +69,9 @@ void shoot(ResultsApp& app, const std::string& file) {
 }
 
 std::optional<std::string> deviceIdOf(const DataDir& data) {
-    const auto settings = data.readJson("settings.json");
-    if (!settings || !settings->contains("deviceId") || !(*settings)["deviceId"].is_string()) return std::nullopt;
+    const auto settings = readJson(data, "settings.json");
+    if (!settings || !settings->contains("deviceId") || !(*settings)["deviceId"].is_string())
+        return std::nullopt;
     return (*settings)["deviceId"].get<std::string>();
 }
 
@@ -87,13 +91,15 @@ TEST(OnlineService, GamesFromTheGameOverScreenFillTheOnlineListsUnderTheDeviceId
         EXPECT_FALSE(deviceIdOf(data));
         app.typeName("Ada <b>&</b>");
         app.tap("gameover.submit");
-        ASSERT_TRUE(app.waitFor([&] { return app.current() == scenes::highscores::HighscoresScene::NAME; }, 3000));
+        ASSERT_TRUE(
+            app.waitFor([&] { return app.current() == scenes::highscores::HighscoresScene::NAME; }, 3000));
         app.run(500);
         const auto id = deviceIdOf(data);
         ASSERT_TRUE(id);
         EXPECT_GE(id->size(), 16u);
         issued = *id;
-        const Row expected{"1.", "Ada <b>&</b>", utility::FormatTime(app.context().scoreManager().scores().Ranks[0].PlayTime),
+        const Row expected{"1.", "Ada <b>&</b>",
+                           utility::FormatTime(app.context().scoreManager().scores().Ranks[0].PlayTime),
                            utility::CommaValue(first)};
         for (const char* tab : {"Daily", "Weekly", "AllTime"}) {
             SCOPED_TRACE(tab);
@@ -112,7 +118,8 @@ TEST(OnlineService, GamesFromTheGameOverScreenFillTheOnlineListsUnderTheDeviceId
         const std::int64_t second = playWholeGame(app);
         ASSERT_GT(second, 0);
         app.tap("gameover.submit");
-        ASSERT_TRUE(app.waitFor([&] { return app.current() == scenes::highscores::HighscoresScene::NAME; }, 3000));
+        ASSERT_TRUE(
+            app.waitFor([&] { return app.current() == scenes::highscores::HighscoresScene::NAME; }, 3000));
         EXPECT_EQ(deviceIdOf(data), issued);
         // One row per device: both games arrived under the one id, and the better one is listed.
         const auto rows = onlineRows(app, "AllTime");
