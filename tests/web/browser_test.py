@@ -48,8 +48,9 @@ def use_word(page, move):
     page.click_on("button.use")
     page.wait("the word " + move["word"] + " to be used",
               lambda: page.scene() != "gameplay" or page.game()["words"] == before["words"] + 1)
-    # The used tiles blink before the board takes input again.
-    time.sleep(1.3)
+    # The board blinks where the word came from; the next word waits for the blinks to end.
+    page.wait("the blinks to end", lambda: page.js(
+        "for (let n = 1; n <= 25; n++) if (Module.probe('bounds', 'blink' + n)) return false; return true;"))
 
 
 class AwkwardServer(http.server.BaseHTTPRequestHandler):
