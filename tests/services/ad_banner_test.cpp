@@ -13,6 +13,7 @@
 #include "engine/shapes.h"
 #include "recording_ad_facility.h"
 #include "support/ad_server.h"
+#include "support/headless_app.h"
 
 namespace spectra::services {
 namespace {
@@ -30,10 +31,7 @@ std::unique_ptr<engine::Harness> harness(const char* profile, engine::ContentSiz
     config.content = content;
     config.windowWidth = windowWidth;
     config.windowHeight = windowHeight;
-    std::string error;
-    auto h = engine::Harness::create(config, &error);
-    EXPECT_TRUE(h) << error;
-    return h;
+    return spectra::test::headlessApp(config);
 }
 
 // A screen filled with one colour, so the placeholder's own black and white stand out against it.
