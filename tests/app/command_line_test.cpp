@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/command_line.h"
+#include "support/temp_dir.h"
 
 namespace spectra::app {
 namespace {
@@ -70,7 +71,8 @@ TEST(AppCommandLine, DataFolderOptionThenEnvironmentThenThePlatformsOwn) {
 }
 
 TEST(AppCommandLine, ResourceFolderIsTheFirstCandidateThatHoldsTheAssets) {
-    const auto root = std::filesystem::temp_directory_path() / ("spectra-cl-" + std::to_string(::getpid()));
+    const spectra::test::TempDir folder;
+    const auto& root = folder.path();
     const auto empty = root / "empty";
     const auto full = root / "full";
     std::filesystem::create_directories(empty);
@@ -85,7 +87,6 @@ TEST(AppCommandLine, ResourceFolderIsTheFirstCandidateThatHoldsTheAssets) {
     EXPECT_FALSE(isResourceDir(empty));
     EXPECT_TRUE(isResourceDir(full));
     EXPECT_TRUE(isResourceDir(SPECTRA_SOURCE_ASSETS));
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "core/credential_store.h"
 #include "core/file_manager.h"
+#include "support/temp_dir.h"
 
 namespace spectra::app {
 namespace {
@@ -17,11 +18,7 @@ constexpr std::int64_t NOW = 1'700'000'000;
 
 class AppStoredLogin : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::filesystem::create_directories(dir_);
-        log_.startCapture();
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void SetUp() override { log_.startCapture(); }
 
     // Settings with a login whose expiry is given (absent: none stored).
     GameSettings& settingsWith(std::optional<double> expiry) {
@@ -36,8 +33,8 @@ class AppStoredLogin : public ::testing::Test {
 
     // Set here, not in SetUp: the file manager below takes its folder when the fixture is built, and
     // an empty one would share the working folder with every other test running beside this one.
-    std::filesystem::path dir_ =
-        std::filesystem::temp_directory_path() / ("spectra-login-" + std::to_string(::getpid()));
+    const spectra::test::TempDir folder_;
+    const std::filesystem::path dir_ = folder_.path();
     DebugLog log_;
     FileManager files_{dir_, dir_, log_};
     MemoryCredentialStore credentials_;

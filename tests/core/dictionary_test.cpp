@@ -10,6 +10,7 @@
 
 #include "core/dictionary_helper.h"
 #include "core/dictionary_reference.h"
+#include "support/temp_dir.h"
 
 namespace spectra {
 namespace {
@@ -112,18 +113,12 @@ TEST(DictionaryLoad, PlainIndexKeysByLengthMinusOne) {
 
 class DictionaryFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("spectra-dictionary-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     fs::path write(const std::string& name, const std::string& text) {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
+        folder_.write(name, text);
+        return dir_ / name;
     }
-    fs::path dir_;
+    const test::TempDir folder_;
+    const fs::path dir_ = folder_.path();
 };
 
 TEST_F(DictionaryFiles, ReadableListLoads) {

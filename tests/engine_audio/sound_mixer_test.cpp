@@ -1,5 +1,6 @@
 // The sound mixer on SDL's dummy audio driver: sounds really reach the mix, at the master volume.
 #include "engine/audio/sound_mixer.h"
+#include "support/temp_dir.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -78,18 +79,14 @@ class SoundMixerTest : public ::testing::Test {
     void SetUp() override {
         // A machine without a sound card still has the dummy driver; what the run asked for wins.
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        directory_ =
-            fs::temp_directory_path() / ("spectra-sound-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(directory_);
         writeSquareWav(directory_ / "click.wav", 1.0, 16000);
         log_.startCapture();
     }
-    void TearDown() override { fs::remove_all(directory_); }
 
     std::string file(const char* name) const { return (directory_ / name).string(); }
 
-    fs::path directory_;
+    const spectra::test::TempDir folder_;
+    const fs::path directory_ = folder_.path();
     DebugLog log_;
 };
 

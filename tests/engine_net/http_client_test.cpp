@@ -15,6 +15,7 @@
 #include "support/loopback_server.h"
 #include "support/raw_socket_server.h"
 #include "support/self_signed.h"
+#include "support/temp_dir.h"
 
 namespace spectra::engine {
 namespace {
@@ -306,10 +307,6 @@ TEST(HttpClientSetup, NameLookupDoesNotBlockTheLoop) {
 class HttpsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("spectra-tls-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(directory_);
         certificateFile_ = (directory_ / "trusted.pem").string();
         ASSERT_TRUE(identity_.writePem(certificateFile_));
         server_.emplace(identity_.certificate, identity_.key);
@@ -318,14 +315,11 @@ class HttpsTest : public ::testing::Test {
         });
         server_->start();
     }
-    void TearDown() override {
-        server_.reset();
-        std::filesystem::remove_all(directory_);
-    }
+    void TearDown() override { server_.reset(); }
 
     spectra::test::SelfSigned identity_;
     std::optional<spectra::test::LoopbackServerOf<httplib::SSLServer>> server_;
-    std::filesystem::path directory_;
+    const spectra::test::TempDir directory_;
     std::string certificateFile_;
 };
 
@@ -345,8 +339,8 @@ TEST_F(HttpsTest, SelfSignedCertificateIsRefusedUnlessTrusted) {
 
 TEST(HttpsHostName, TrustedCertificateStillHasToNameTheHost) {
     spectra::test::SelfSigned elsewhere("DNS:elsewhere.test");
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("spectra-tls-elsewhere-" + std::to_string(::getpid()) + ".pem");
+    const spectra::test::TempDir folder;
+    const auto file = folder / "elsewhere.pem";
     ASSERT_TRUE(elsewhere.writePem(file.string()));
     spectra::test::LoopbackServerOf<httplib::SSLServer> server(elsewhere.certificate, elsewhere.key);
     server.routes().Get("/secure", [](const httplib::Request&, httplib::Response& response) {

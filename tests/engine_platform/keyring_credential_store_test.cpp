@@ -1,6 +1,7 @@
 // Credential storage in a private keyring session (run by with_private_keyring.sh), and its fallback to
 // memory when no keyring answers.
 #include "engine/platform/keyring_credential_store.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +52,8 @@ std::vector<fs::path> filesContaining(const fs::path& root, const std::string& n
 TEST(CredentialStoreWithoutKeyring, KeepsSecretsInMemoryAndSaysSoOnce) {
     if (inKeyringSession()) GTEST_SKIP() << "a keyring answers in this run";
     ASSERT_TRUE(isolated);
-    const fs::path home = fs::temp_directory_path() / ("spectra-nokeyring-" + std::to_string(::getpid()));
-    fs::create_directories(home);
+    const spectra::test::TempDir folder;
+    const fs::path& home = folder.path();
     setenv("HOME", home.c_str(), 1);
 
     DebugLog log;
@@ -73,7 +74,6 @@ TEST(CredentialStoreWithoutKeyring, KeepsSecretsInMemoryAndSaysSoOnce) {
     EXPECT_EQ(openCredentialStore(log)->get("accessToken"), std::nullopt);  // gone with the run
     EXPECT_TRUE(filesContaining(home, token).empty());
     for (const auto& line : log.lines()) EXPECT_EQ(line.find(token), std::string::npos);
-    fs::remove_all(home);
 }
 
 class KeyringTest : public ::testing::Test {
