@@ -137,7 +137,7 @@ void LeaderboardStore::recordDevice(const std::string& deviceId, std::int64_t ma
 
 // One game inside the batch's transaction: the stored reply when it is there, else the new game
 // stored, ranked and answered.
-Reply LeaderboardStore::storeOne(Connection& c, const StoredGame& game,
+Reply LeaderboardStore::storeOne(Connection& c, const StoredGame& game, std::int64_t rank,
                                  const std::function<Reply(std::int64_t rank)>& makeReply) {
     if (auto earlier = storedReply(c, game)) return *earlier;
     c.execute(ADD_DEVICE, {game.deviceId, game.market, game.submittedAt});
@@ -150,18 +150,11 @@ Reply LeaderboardStore::storeOne(Connection& c, const StoredGame& game,
         throw StoreError("a game stored by another server is not there");
     }
     const std::int64_t id = added[0].integer(0);
-    std::int64_t rank = 0;
     if (game.accepted) {
         for (const Category category : ALL_CATEGORIES) {
             c.execute(RAISE_BEST, {std::string(categoryName(category)), game.deviceId,
                                    periodStart(category, game.submittedAt), game.score, game.playTime, game.name, id});
         }
-        const std::string daily(categoryName(Category::Daily));
-        const std::int64_t today = periodStart(Category::Daily, game.submittedAt);
-        const auto best = c.query(DEVICE_BEST, {daily, game.deviceId, today});
-        if (best.empty()) throw StoreError("the day's best game went missing");
-        const auto above = c.query(PLACES_ABOVE, {daily, today, best[0].integer(0), best[0].real(1), MAX_EXACT_RANK});
-        rank = 1 + above.at(0).integer(0);
     }
     Reply reply = makeReply(rank);
     c.execute(SET_REPLY, {static_cast<std::int64_t>(reply.status), reply.body, id});
@@ -176,7 +169,7 @@ void LeaderboardStore::storeBatch(const std::vector<Pending*>& batch) {
             // A savepoint per game: one that fails leaves the others of the batch standing.
             c->execute("SAVEPOINT one_game");
             try {
-                p->reply = storeOne(*c, *p->game, *p->makeReply);
+                p->reply = storeOne(*c, *p->game, p->rank, *p->makeReply);
                 c->execute("RELEASE SAVEPOINT one_game");
             } catch (const StoreError&) {
                 p->error = std::current_exception();
@@ -194,8 +187,30 @@ void LeaderboardStore::storeBatch(const std::vector<Pending*>& batch) {
     }
 }
 
+std::int64_t LeaderboardStore::placeToday(const StoredGame& game) {
+    auto c = pool_.acquire();
+    const std::string daily(categoryName(Category::Daily));
+    const std::int64_t today = periodStart(Category::Daily, game.submittedAt);
+    std::int64_t score = game.score;
+    double playTime = game.playTime;
+    // The device's row in the list is its best game of the day, this one or an earlier one.
+    for (const SqlRow& row : c->query(DEVICE_BEST, {daily, game.deviceId, today})) {
+        const std::int64_t bestScore = row.integer(0);
+        const double bestTime = row.real(1);
+        if (bestScore > score || (bestScore == score && bestTime > playTime)) {
+            score = bestScore;
+            playTime = bestTime;
+        }
+    }
+    const auto above = c->query(PLACES_ABOVE, {daily, today, score, playTime, MAX_EXACT_RANK});
+    return 1 + above.at(0).integer(0);
+}
+
 Reply LeaderboardStore::submit(const StoredGame& game, const std::function<Reply(std::int64_t rank)>& makeReply) {
-    Pending mine{&game, &makeReply, std::nullopt, nullptr, false};
+    // Counted before the game joins the one writer, so that counting runs on every request thread
+    // at once rather than one game after another inside the transaction.
+    const std::int64_t rank = game.accepted ? placeToday(game) : 0;
+    Pending mine{&game, &makeReply, rank, std::nullopt, nullptr, false};
     std::unique_lock lock(batchMutex_);
     queue_.push_back(&mine);
     // Whoever finds no batch under way stores everything queued so far in one transaction, so

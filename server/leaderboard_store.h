@@ -52,7 +52,8 @@ class LeaderboardStore {
 
     void recordDevice(const std::string& deviceId, std::int64_t market, std::int64_t now);
     // Stores the game once per device and key. A new accepted game is ranked, and `makeReply` gets
-    // its device's place in today's list (0 for a refused game); the reply is stored with the game.
+    // its device's place in today's list as the game arrives (0 for a refused game); the reply is
+    // stored with the game.
     // Games that arrive together are stored in one transaction, each behind its own savepoint.
     // A game stored before gets its stored reply back unchanged.
     Reply submit(const StoredGame& game, const std::function<Reply(std::int64_t rank)>& makeReply);
@@ -66,7 +67,7 @@ class LeaderboardStore {
 
     // A rank beyond this is reported as MAX_EXACT_RANK + 1: far below any list, and not worth a
     // count over every device of the day.
-    static constexpr std::int64_t MAX_EXACT_RANK = 10000;
+    static constexpr std::int64_t MAX_EXACT_RANK = 1000;
     // Games stored in one transaction at most.
     static constexpr std::size_t MAX_BATCH = 256;
 
@@ -74,11 +75,14 @@ class LeaderboardStore {
     struct Pending {
         const StoredGame* game;
         const std::function<Reply(std::int64_t)>* makeReply;
+        std::int64_t rank;
         std::optional<Reply> reply;
         std::exception_ptr error;
         bool done;
     };
-    Reply storeOne(Connection& c, const StoredGame& game, const std::function<Reply(std::int64_t rank)>& makeReply);
+    std::int64_t placeToday(const StoredGame& game);
+    Reply storeOne(Connection& c, const StoredGame& game, std::int64_t rank,
+                   const std::function<Reply(std::int64_t rank)>& makeReply);
     void storeBatch(const std::vector<Pending*>& batch);
 
     ConnectionPool& pool_;

@@ -19,7 +19,9 @@ SqliteConnection::SqliteConnection(const std::string& path) {
     }
     sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
     // FULL: every commit reaches the disk before the reply says "accepted".
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
+    // A large table's indexes stay in memory: 64 MB of page cache and reads through a mapping.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON",
+                               "PRAGMA cache_size=-65536", "PRAGMA mmap_size=268435456"}) {
         if (sqlite3_exec(db_, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) {
             const std::string message = sqlite3_errmsg(db_);
             sqlite3_close(db_);
