@@ -16,6 +16,15 @@ as_owner() {
 
 case "$command" in
   start)
+    # A server this state file already names and that still runs is reused: a second start (a
+    # repeated or overlapping run) must not leave the first one running with nobody to stop it.
+    if [ -f "$state" ]; then
+      dir=$(sed -n 1p "$state")
+      if [ -d "$dir/data" ] && as_owner "$bin/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
+        sed -n 2p "$state"
+        exit 0
+      fi
+    fi
     dir=$(mktemp -d /tmp/spectra-pg.XXXXXX)
     mkdir -p "$dir/data" "$dir/sock"
     [ "$(id -u)" -eq 0 ] && chown -R postgres "$dir"
