@@ -324,9 +324,10 @@ TEST(GameOverScreen, ASubmissionThatEndsAfterThePlayerLeftDoesNotPullTheScreenAw
     EXPECT_FALSE(app.context().ui().isBusy());
     app.context().navigator().goTo<scenes::MenuScene>();
     server.release();
+    // The reply comes in real time, however fast the virtual clock runs.
+    EXPECT_TRUE(app.waitFor([&] { return app.context().scoreManager().pending() == 0; }));
     app.run(1000);
     EXPECT_EQ(app.current(), "menu");
-    EXPECT_EQ(app.context().scoreManager().pending(), 0u);
     EXPECT_EQ(app.context().scoreManager().Count(), 1u);  // stored all the same
 }
 
