@@ -70,8 +70,8 @@ Game::Game(engine::App& app, scenes::GameOptions options) : app_(app) {
 }
 
 Game::~Game() {
-    app_.removeListener(keyListener_);
-    app_.removeListener(systemListener_);
+    keyListener_.reset();
+    systemListener_.reset();
     context_.reset();
 }
 

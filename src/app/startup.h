@@ -32,8 +32,8 @@ class Game {
 
     engine::App& app_;
     std::unique_ptr<scenes::GameContext> context_;
-    engine::ListenerId keyListener_ = 0;
-    engine::ListenerId systemListener_ = 0;
+    engine::Subscription keyListener_;
+    engine::Subscription systemListener_;
 };
 
 }  // namespace spectra::app

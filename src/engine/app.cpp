@@ -29,6 +29,8 @@ constexpr double FRAME_MS = 1000.0 / 60.0;
 // A minimised window shows nothing: its timers are looked at no more often than this.
 constexpr double MINIMISED_SLEEP_MS = 50;
 
+using ListenerId = std::uint64_t;
+
 template <class F>
 struct Listener {
     ListenerId id;
@@ -109,6 +111,8 @@ struct App::Impl {
     bool mustDraw = true;
     bool justShown = false;  // the last step showed a frame: more are likely to follow
     double wakeAt = std::numeric_limits<double>::infinity();
+    // Last, so it is gone first: a subscription ended while the rest is torn down does nothing.
+    std::shared_ptr<int> life = std::make_shared<int>(0);
 
     explicit Impl(bool isHeadless)
         : headless(isHeadless), clock(isHeadless ? Clock::Kind::Virtual : Clock::Kind::Real) {}
@@ -317,34 +321,38 @@ DisplayObject* App::focus(TouchId id) const {
     return it == impl_->touches.end() ? nullptr : it->second.focus.get();
 }
 
-ListenerId App::addTouchListener(std::function<bool(const TouchEvent&)> listener) {
+Subscription App::addTouchListener(std::function<bool(const TouchEvent&)> listener) {
     impl_->touchListeners.push_back({impl_->nextListener, std::move(listener)});
-    return impl_->nextListener++;
+    return listening(impl_->nextListener++);
 }
-ListenerId App::addKeyListener(std::function<bool(const KeyEvent&)> listener) {
+Subscription App::addKeyListener(std::function<bool(const KeyEvent&)> listener) {
     impl_->keyListeners.push_back({impl_->nextListener, std::move(listener)});
-    return impl_->nextListener++;
+    return listening(impl_->nextListener++);
 }
-ListenerId App::addTextInputListener(std::function<void(const TextInputEvent&)> listener) {
+Subscription App::addTextInputListener(std::function<void(const TextInputEvent&)> listener) {
     impl_->textListeners.push_back({impl_->nextListener, std::move(listener)});
-    return impl_->nextListener++;
+    return listening(impl_->nextListener++);
 }
-ListenerId App::addSystemListener(std::function<void(const SystemEvent&)> listener) {
+Subscription App::addSystemListener(std::function<void(const SystemEvent&)> listener) {
     impl_->systemListeners.push_back({impl_->nextListener, std::move(listener)});
-    return impl_->nextListener++;
+    return listening(impl_->nextListener++);
 }
-ListenerId App::addFrameListener(std::function<void(double now)> listener) {
+Subscription App::addFrameListener(std::function<void(double now)> listener) {
     impl_->frameListeners.push_back({impl_->nextListener, std::move(listener)});
-    return impl_->nextListener++;
+    return listening(impl_->nextListener++);
 }
 
-void App::removeListener(ListenerId id) {
-    auto drop = [id](auto& list) { std::erase_if(list, [id](const auto& l) { return l.id == id; }); };
-    drop(impl_->touchListeners);
-    drop(impl_->keyListeners);
-    drop(impl_->textListeners);
-    drop(impl_->systemListeners);
-    drop(impl_->frameListeners);
+Subscription App::listening(std::uint64_t id) {
+    return Subscription(impl_->life, id, [impl = impl_.get()](std::uint64_t listener) {
+        auto drop = [listener](auto& list) {
+            std::erase_if(list, [listener](const auto& l) { return l.id == listener; });
+        };
+        drop(impl->touchListeners);
+        drop(impl->keyListeners);
+        drop(impl->textListeners);
+        drop(impl->systemListeners);
+        drop(impl->frameListeners);
+    });
 }
 
 void App::setUnhandledBack(std::function<void()> action) {

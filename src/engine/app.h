@@ -16,6 +16,7 @@
 #include "engine/input.h"
 #include "engine/resources.h"
 #include "engine/scenes.h"
+#include "engine/subscription.h"
 #include "engine/timers.h"
 #include "engine/tweens.h"
 
@@ -38,8 +39,6 @@ struct AppConfig {
     std::string resourceRoot;            // where image and font names are looked up
     std::string defaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 };
-
-using ListenerId = std::uint64_t;
 
 class App {
   public:
@@ -81,15 +80,16 @@ class App {
     void setFocus(DisplayObject* object, TouchId id = 0);
     DisplayObject* focus(TouchId id = 0) const;
 
+    // Each listener stays until its subscription goes; one removed while an event is delivered gets
+    // no more of it.
     // Touches no object consumed; a listener returning true stops the rest (newest first).
-    ListenerId addTouchListener(std::function<bool(const TouchEvent&)> listener);
+    [[nodiscard]] Subscription addTouchListener(std::function<bool(const TouchEvent&)> listener);
     // Newest first; true consumes. An unconsumed "back" goes to the unhandled-back action.
-    ListenerId addKeyListener(std::function<bool(const KeyEvent&)> listener);
-    ListenerId addTextInputListener(std::function<void(const TextInputEvent&)> listener);
-    ListenerId addSystemListener(std::function<void(const SystemEvent&)> listener);
+    [[nodiscard]] Subscription addKeyListener(std::function<bool(const KeyEvent&)> listener);
+    [[nodiscard]] Subscription addTextInputListener(std::function<void(const TextInputEvent&)> listener);
+    [[nodiscard]] Subscription addSystemListener(std::function<void(const SystemEvent&)> listener);
     // Every frame after timers and tweens, with the loop time (for pumping HTTP, scrolling, spinning).
-    ListenerId addFrameListener(std::function<void(double now)> listener);
-    void removeListener(ListenerId id);
+    [[nodiscard]] Subscription addFrameListener(std::function<void(double now)> listener);
 
     // What an unconsumed back key does (the platform's own handling); by default a windowed app quits
     // and a headless one does nothing.
@@ -149,6 +149,7 @@ class App {
   private:
     struct Impl;
     App();
+    Subscription listening(std::uint64_t id);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -7,7 +7,7 @@
 
 namespace spectra::engine {
 
-TimerId Timers::start(double delayMs, Callback callback, int iterations) {
+Subscription Timers::start(double delayMs, Callback callback, int iterations) {
     const TimerId id = nextId_++;
     Entry e;
     e.period = delayMs > 0 ? delayMs : 0;
@@ -15,7 +15,7 @@ TimerId Timers::start(double delayMs, Callback callback, int iterations) {
     e.iterations = iterations < 0 ? FOREVER : iterations;
     e.callback = std::move(callback);
     timers_.emplace(id, std::move(e));
-    return id;
+    return Subscription(life_, id, [this](std::uint64_t timer) { cancel(timer); });
 }
 
 bool Timers::pause(TimerId id) {

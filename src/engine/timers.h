@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "engine/clock.h"
+#include "engine/subscription.h"
 
 namespace spectra::engine {
 
@@ -25,8 +27,9 @@ class Timers {
 
     explicit Timers(const Clock& clock) : clock_(clock) {}
 
-    // Fires after delayMs, then every delayMs until it has fired iterations times (FOREVER: until cancelled).
-    TimerId start(double delayMs, Callback callback, int iterations = 1);
+    // Fires after delayMs, then every delayMs until it has fired iterations times (FOREVER: until
+    // cancelled); the subscription cancels it when it goes, and its id() names it below.
+    [[nodiscard]] Subscription start(double delayMs, Callback callback, int iterations = 1);
     // False for a timer that has ended, was cancelled, or is already in that state.
     bool pause(TimerId id);
     bool resume(TimerId id);
@@ -56,6 +59,8 @@ class Timers {
     const Clock& clock_;
     std::map<TimerId, Entry> timers_;  // ordered by id, so equal due times fire in start order
     TimerId nextId_ = 1;
+    // Last, so it is gone first: subscriptions check it before cancelling.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 }  // namespace spectra::engine

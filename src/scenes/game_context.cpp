@@ -58,7 +58,7 @@ GameContext::GameContext(engine::App& app, GameOptions options) : app_(app), opt
 // order of its dependencies.
 GameContext::~GameContext() {
     app_.scenes().removeAll();
-    app_.removeListener(pumpListener_);
+    pumpListener_.reset();
     navigator_.reset();
     alerts_.reset();
     ads_.reset();

@@ -124,7 +124,7 @@ class GameContext {
     std::unique_ptr<services::ScoreManager> scores_;
     std::unique_ptr<services::AdFacility> adFacility_;
     std::unique_ptr<services::AdManager> ads_;
-    engine::ListenerId pumpListener_ = 0;
+    engine::Subscription pumpListener_;
     std::unique_ptr<Navigator> navigator_;
     bool backKeyArmed_ = false;
 };

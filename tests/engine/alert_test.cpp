@@ -57,7 +57,7 @@ TEST_F(AlertTest, TappedButtonIsAnsweredOnALaterFrameWithItsIndex) {
 
 TEST_F(AlertTest, KeysAnswerOnTheDesktop) {
     int screenKeys = 0;
-    harness_->app().addKeyListener([&](const KeyEvent&) {
+    const Subscription screenListener = harness_->app().addKeyListener([&](const KeyEvent&) {
         ++screenKeys;
         return false;
     });

@@ -59,7 +59,7 @@ TEST(ContentArea, MouseMapsThroughTheLetterboxAtOddSizes) {
         auto h = test::makeHarness({320, 570}, size.w, size.h);
         App& app = h->app();
         std::vector<TouchEvent> seen;
-        app.addTouchListener([&seen](const TouchEvent& e) {
+        const Subscription listening = app.addTouchListener([&seen](const TouchEvent& e) {
             seen.push_back(e);
             return true;
         });
@@ -98,7 +98,7 @@ TEST(ContentArea, MouseMapsThroughTheLetterboxAtOddSizes) {
 TEST(ContentArea, FingersMapFromNormalisedWindowCoordinates) {
     auto h = test::makeHarness({320, 480}, 640, 1000);  // scale 2, bars of 20 pixels above and below
     std::vector<TouchEvent> seen;
-    h->app().addTouchListener([&seen](const TouchEvent& e) {
+    const Subscription listening = h->app().addTouchListener([&seen](const TouchEvent& e) {
         seen.push_back(e);
         return true;
     });

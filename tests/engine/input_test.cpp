@@ -32,7 +32,7 @@ struct InputFixture : ::testing::Test {
 TEST_F(InputFixture, TouchGoesDownUntilAHandlerConsumesItThenToListeners) {
     box("bottom", 100, 100, true);
     box("top", 100, 100, false);
-    app.addTouchListener([this](const TouchEvent&) {
+    const Subscription listener1 = app.addTouchListener([this](const TouchEvent&) {
         log.push_back("listener");
         return true;
     });
@@ -45,19 +45,19 @@ TEST_F(InputFixture, TouchGoesDownUntilAHandlerConsumesItThenToListeners) {
 
 TEST_F(InputFixture, ListenersGetWhatNoObjectConsumedNewestFirst) {
     box("passes", 100, 100, false);
-    const ListenerId first = app.addTouchListener([this](const TouchEvent& e) {
+    Subscription first = app.addTouchListener([this](const TouchEvent& e) {
         log.push_back("first");
         EXPECT_EQ(e.target, nullptr);
         return false;
     });
-    app.addTouchListener([this](const TouchEvent&) {
+    const Subscription listener2 = app.addTouchListener([this](const TouchEvent&) {
         log.push_back("second");
         return false;
     });
     h->touchDown(100, 100);
     EXPECT_EQ(log, (std::vector<std::string>{"passes began", "second", "first"}));
     log.clear();
-    app.removeListener(first);
+    first.reset();
     h->touchUp(100, 100);
     EXPECT_EQ(log, (std::vector<std::string>{"passes ended", "second"}));
 }
@@ -89,7 +89,7 @@ TEST_F(InputFixture, AFocusedObjectThatIsRemovedGivesTheTouchBack) {
         log.push_back("held");
         return true;
     });
-    app.addTouchListener([this](const TouchEvent&) {
+    const Subscription listener3 = app.addTouchListener([this](const TouchEvent&) {
         log.push_back("listener");
         return true;
     });
@@ -126,18 +126,18 @@ TEST_F(InputFixture, KeysGoNewestFirstAndUnhandledBackActs) {
     int unhandled = 0;
     app.setUnhandledBack([&unhandled] { ++unhandled; });
     std::vector<std::string> keys;
-    app.addKeyListener([&keys](const KeyEvent& e) {
+    const Subscription listener4 = app.addKeyListener([&keys](const KeyEvent& e) {
         keys.push_back("old " + e.keyName);
         return false;
     });
-    const ListenerId consumer = app.addKeyListener([&keys](const KeyEvent& e) {
+    Subscription consumer = app.addKeyListener([&keys](const KeyEvent& e) {
         keys.push_back("new " + e.keyName + (e.phase == KeyPhase::Down ? " down" : " up"));
         return e.keyName == "back";
     });
     h->key("back");
     EXPECT_EQ(keys, (std::vector<std::string>{"new back down", "new back up"}));
     EXPECT_EQ(unhandled, 0);
-    app.removeListener(consumer);
+    consumer.reset();
     keys.clear();
     // Escape on the desktop is the back key.
     SDL_Event e{};
@@ -155,19 +155,19 @@ TEST_F(InputFixture, KeysGoNewestFirstAndUnhandledBackActs) {
 TEST_F(InputFixture, AListenerRemovedDuringAnEventIsNotCalledInIt) {
     // A screen that hides on a key detaches its other listeners; they must not hear that same key.
     std::vector<std::string> heard;
-    ListenerId older = 0;
+    Subscription older;
     older = app.addKeyListener([&heard](const KeyEvent&) {
         heard.push_back("older");
         return false;
     });
-    app.addKeyListener([&](const KeyEvent&) {
+    const Subscription listener5 = app.addKeyListener([&](const KeyEvent&) {
         heard.push_back("newer");
-        app.removeListener(older);
+        older.reset();
         return false;
     });
     int frames = 0;
-    ListenerId second = 0;
-    app.addFrameListener([&](double) { app.removeListener(second); });
+    Subscription second;
+    const Subscription listener6 = app.addFrameListener([&](double) { second.reset(); });
     second = app.addFrameListener([&frames](double) { ++frames; });
     app.injectKey("a", KeyPhase::Down);
     app.update();
@@ -175,9 +175,27 @@ TEST_F(InputFixture, AListenerRemovedDuringAnEventIsNotCalledInIt) {
     EXPECT_EQ(frames, 0);
 }
 
+TEST_F(InputFixture, AListenerLastsAsLongAsItsSubscriptionWhereverItIsMoved) {
+    int frames = 0;
+    std::vector<Subscription> held;
+    held.push_back(app.addFrameListener([&frames](double) { ++frames; }));
+    held.reserve(8);  // moves every subscription: none of them may end on the way
+    app.update();
+    EXPECT_EQ(frames, 1);
+    held.clear();
+    app.update();
+    EXPECT_EQ(frames, 1);
+
+    // A widget kept past its app ends its listener after the app has gone.
+    Subscription outliving = app.addFrameListener([&frames](double) { ++frames; });
+    h.reset();
+    outliving.reset();
+    EXPECT_FALSE(outliving);
+}
+
 TEST_F(InputFixture, TextInputReachesListeners) {
     std::string typed;
-    app.addTextInputListener([&typed](const TextInputEvent& e) {
+    const Subscription listener7 = app.addTextInputListener([&typed](const TextInputEvent& e) {
         if (!e.isEditing) typed += e.text;
     });
     app.startTextInput();
@@ -194,7 +212,8 @@ TEST_F(InputFixture, TextInputReachesListeners) {
 
 TEST_F(InputFixture, SuspendAndResumeComeOnceFromAppAndWindowEvents) {
     std::vector<SystemEventType> seen;
-    app.addSystemListener([&seen](const SystemEvent& e) { seen.push_back(e.type); });
+    const Subscription listener8 =
+        app.addSystemListener([&seen](const SystemEvent& e) { seen.push_back(e.type); });
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_MINIMIZED;

@@ -19,12 +19,12 @@ TEST(Script, RunsEveryCommandOnTheVirtualClock) {
     int taps = 0;
     button.setOnTap([&taps](const TapEvent&) { return ++taps > 0; });
     std::vector<TouchEvent> drags;
-    app.addTouchListener([&drags](const TouchEvent& e) {
+    const Subscription touches = app.addTouchListener([&drags](const TouchEvent& e) {
         drags.push_back(e);
         return true;
     });
     std::vector<std::string> keys;
-    app.addKeyListener([&keys](const KeyEvent& e) {
+    const Subscription keyListener = app.addKeyListener([&keys](const KeyEvent& e) {
         if (e.phase == KeyPhase::Down) keys.push_back(e.keyName);
         return true;
     });

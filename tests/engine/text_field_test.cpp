@@ -182,7 +182,7 @@ TEST_F(TextFieldTest, ReturnSubmitsAndBackPutsTheKeyboardAway) {
     field.setOnSubmit([&] { ++submitted; });
     field.setOnChange([&](const std::string& text) { changes += text + ";"; });
     int sceneKeys = 0;
-    harness_->app().addKeyListener([&](const KeyEvent&) {
+    const Subscription screenListener = harness_->app().addKeyListener([&](const KeyEvent&) {
         ++sceneKeys;
         return false;
     });

@@ -28,7 +28,7 @@ struct TimeFixture : ::testing::Test {
 
 TEST_F(TimeFixture, OneShotFiresOnceWhenDue) {
     std::vector<TimerEvent> fired;
-    timers.start(1500, [&](const TimerEvent& e) { fired.push_back(e); });
+    const Subscription timer = timers.start(1500, [&](const TimerEvent& e) { fired.push_back(e); });
     advance(1499);
     EXPECT_TRUE(fired.empty());
     advance(2);
@@ -41,10 +41,11 @@ TEST_F(TimeFixture, OneShotFiresOnceWhenDue) {
 
 TEST_F(TimeFixture, RepeatingTimersFireTheirCountOrUntilCancelled) {
     int three = 0, forever = 0;
-    timers.start(
+    const Subscription t = timers.start(
         100, [&](const TimerEvent&) { ++three; }, 3);
-    const TimerId f = timers.start(
+    const Subscription timer = timers.start(
         100, [&](const TimerEvent&) { ++forever; }, Timers::FOREVER);
+    const TimerId f = timer.id();
     advance(1000, 250);  // frames longer than the period: every due firing still happens
     EXPECT_EQ(three, 3);
     EXPECT_EQ(forever, 10);
@@ -56,8 +57,9 @@ TEST_F(TimeFixture, RepeatingTimersFireTheirCountOrUntilCancelled) {
 
 TEST_F(TimeFixture, PauseAndResumeKeepTheRemainingTime) {
     int fired = 0;
-    const TimerId id = timers.start(
+    const Subscription timer = timers.start(
         1000, [&](const TimerEvent&) { ++fired; }, Timers::FOREVER);
+    const TimerId id = timer.id();
     advance(700);
     ASSERT_TRUE(timers.pause(id));
     EXPECT_FALSE(timers.pause(id));
@@ -79,26 +81,56 @@ TEST_F(TimeFixture, PauseAndResumeKeepTheRemainingTime) {
 
 TEST_F(TimeFixture, TimersFireInDueOrderEvenWithinOneStep) {
     std::vector<std::string> order;
-    timers.start(300, [&](const TimerEvent&) { order.push_back("300"); });
-    timers.start(100, [&](const TimerEvent&) { order.push_back("100"); });
-    timers.start(200, [&](const TimerEvent&) { order.push_back("200"); });
-    timers.start(100, [&](const TimerEvent&) { order.push_back("100b"); });  // same time: started later
+    const Subscription held[] = {
+        timers.start(300, [&](const TimerEvent&) { order.push_back("300"); }),
+        timers.start(100, [&](const TimerEvent&) { order.push_back("100"); }),
+        timers.start(200, [&](const TimerEvent&) { order.push_back("200"); }),
+        timers.start(100, [&](const TimerEvent&) { order.push_back("100b"); }),  // same time: started later
+    };
     advance(1000, 1000);
     EXPECT_EQ(order, (std::vector<std::string>{"100", "100b", "200", "300"}));
 }
 
 TEST_F(TimeFixture, CallbacksMayStartAndCancelTimers) {
     std::vector<std::string> order;
-    TimerId late = 0;
-    timers.start(100, [&](const TimerEvent&) {
+    Subscription late, fromCallback;
+    const Subscription first = timers.start(100, [&](const TimerEvent&) {
         order.push_back("100");
-        timers.start(50, [&](const TimerEvent&) { order.push_back("100+50"); });  // from now
-        timers.cancel(late);
+        fromCallback = timers.start(50, [&](const TimerEvent&) { order.push_back("100+50"); });  // from now
+        late.reset();
     });
     late = timers.start(120, [&](const TimerEvent&) { order.push_back("120"); });
-    timers.start(300, [&](const TimerEvent&) { order.push_back("300"); });
+    const Subscription last = timers.start(300, [&](const TimerEvent&) { order.push_back("300"); });
     advance(1000);
     EXPECT_EQ(order, (std::vector<std::string>{"100", "100+50", "300"}));
+}
+
+TEST_F(TimeFixture, ATimerEndsWithItsSubscriptionEvenWhenMovedOrItsTimersAreGone) {
+    int fired = 0;
+    Subscription moved;
+    {
+        Subscription timer = timers.start(
+            100, [&](const TimerEvent&) { ++fired; }, Timers::FOREVER);
+        moved = std::move(timer);
+    }
+    advance(250);
+    EXPECT_EQ(fired, 2) << "the moved-from subscription ended nothing";
+    moved.reset();
+    moved.reset();
+    advance(500);
+    EXPECT_EQ(fired, 2);
+    {
+        const Subscription dropped = timers.start(100, [&](const TimerEvent&) { ++fired; });
+    }
+    advance(500);
+    EXPECT_EQ(fired, 2) << "a subscription let go at once cancels its timer";
+
+    // Timers that go first leave a subscription that does nothing when it ends.
+    auto owner = std::make_unique<Timers>(clock);
+    Subscription outliving = owner->start(100, [&](const TimerEvent&) { ++fired; });
+    owner.reset();
+    outliving.reset();
+    EXPECT_FALSE(outliving);
 }
 
 TEST_F(TimeFixture, TweenMovesFromTheValuesAtItsStart) {

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     const Letterbox box = app->letterbox();
     std::printf("renderer %s; content %dx%d; scale %.4f; offset %.2f %.2f\n", info.name, app->content().width,
                 app->content().height, box.scale, box.offsetX, box.offsetY);
-    app->addTouchListener([](const TouchEvent& e) {
+    const Subscription listening = app->addTouchListener([](const TouchEvent& e) {
         static const char* phases[] = {"began", "moved", "ended", "cancelled"};
         if (e.phase != TouchPhase::Moved)
             std::printf("touch %s %.2f %.2f\n", phases[static_cast<int>(e.phase)], static_cast<double>(e.x),

@@ -35,16 +35,13 @@ constexpr Color PRESSED{0.84f, 0.84f, 0.86f, 1};
 }  // namespace
 
 Alerts::Alerts(App& app, WidgetFonts fonts) : app_(app), fonts_(std::move(fonts)) {
-    frameListener_ = app_.addFrameListener([this, alive = std::weak_ptr<int>(life_)](double) {
-        if (!alive.expired()) deliver();
-    });
+    frameListener_ = app_.addFrameListener([this](double) { deliver(); });
 }
 
 Alerts::~Alerts() {
-    life_.reset();
-    app_.removeListener(frameListener_);
-    if (keyListener_ != 0) app_.removeListener(keyListener_);
     if (open_) {
+        // The panel may outlive this object until the event being handled returns.
+        if (DisplayObject* backdrop = open_->backdrop.get()) backdrop->setOnTouch(nullptr);
         if (DisplayObject* root = open_->root.get()) root->removeSelf();
     }
 }
@@ -83,9 +80,7 @@ void Alerts::build(Request request) {
     backdrop.name = "alert.backdrop";
     backdrop.fillColor = BACKDROP;
     backdrop.isHitTestable = true;
-    backdrop.setOnTouch([this, alive = std::weak_ptr<int>(life_)](const TouchEvent& event) {
-        return alive.expired() || onTouch(event);
-    });
+    backdrop.setOnTouch([this](const TouchEvent& event) { return onTouch(event); });
     backdrop.setOnTap([](const TapEvent&) { return true; });
 
     auto& panel = root->add<Group>();
@@ -180,6 +175,7 @@ void Alerts::build(Request request) {
 
     open.panel = Bounds{root->x - width / 2, root->y + top, root->x + width / 2, root->y + top + height};
     open.root = root->ref();
+    open.backdrop = root->child(0).ref();
     open.request = std::move(request);
 
     // Pops in as a phone's alert does: from slightly larger, fading up.
@@ -258,19 +254,14 @@ bool Alerts::onTouch(const TouchEvent& event) {
 
 void Alerts::listenToKeys() {
     // Listening anew from each alert on puts it ahead of every screen's key listener.
-    if (keyListener_ != 0) app_.removeListener(keyListener_);
-    keyListener_ = app_.addKeyListener([this, alive = std::weak_ptr<int>(life_)](const KeyEvent& event) {
-        return !alive.expired() && onKey(event);
-    });
+    keyListener_.reset();
+    keyListener_ = app_.addKeyListener([this](const KeyEvent& event) { return onKey(event); });
 }
 
 bool Alerts::onKey(const KeyEvent& event) {
     if (!swallowRelease_.empty() && event.phase == KeyPhase::Up && event.keyName == swallowRelease_) {
         swallowRelease_.clear();
-        if (!isShowing()) {
-            app_.removeListener(keyListener_);
-            keyListener_ = 0;
-        }
+        if (!isShowing()) keyListener_.reset();
         return true;
     }
     if (!isShowing()) return false;
@@ -290,10 +281,7 @@ void Alerts::close(int index, const std::string& byKey) {
     app_.requestFrame();
     open.closing = true;
     swallowRelease_ = byKey;
-    if (byKey.empty() && keyListener_ != 0) {
-        app_.removeListener(keyListener_);
-        keyListener_ = 0;
-    }
+    if (byKey.empty()) keyListener_.reset();
     // The panel goes at once, but a clear shield stays for this frame so that the tap of the same
     // release cannot reach the screen beneath.
     if (DisplayObject* root = open.root.get()) {

@@ -55,7 +55,8 @@ class Alerts {
     struct Open {
         Request request;
         ObjectRef root;
-        Bounds panel;  // content units
+        ObjectRef backdrop;  // its touch handler reaches this object
+        Bounds panel;        // content units
         std::vector<ButtonBox> buttons;
         TouchId touch = 0;
         bool tracking = false;
@@ -79,11 +80,10 @@ class Alerts {
     std::deque<Request> queue_;
     std::optional<Open> open_;
     std::vector<std::pair<Callback, AlertResult>> answers_;
-    ListenerId frameListener_ = 0;
-    ListenerId keyListener_ = 0;
     // The key whose press answered an alert: its release is the alert's too, not the screen's.
     std::string swallowRelease_;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);  // guards the listeners
+    Subscription frameListener_;
+    Subscription keyListener_;
 };
 
 }  // namespace spectra::engine

@@ -41,15 +41,8 @@ ScrollView::ScrollView(App& app, float width, float height, ScrollViewOptions op
     bar_->isVisible = false;
     bar_->name = "scrollview.bar";
 
-    frameListener_ = app_.addFrameListener([this, alive = std::weak_ptr<int>(life_)](double now) {
-        if (!alive.expired()) frame(now);
-    });
+    frameListener_ = app_.addFrameListener([this](double now) { frame(now); });
     place();
-}
-
-ScrollView::~ScrollView() {
-    life_.reset();
-    app_.removeListener(frameListener_);
 }
 
 float ScrollView::maxScroll() const {

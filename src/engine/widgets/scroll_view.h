@@ -28,7 +28,6 @@ struct ScrollViewOptions {
 class ScrollView : public Group {
   public:
     ScrollView(App& app, float width, float height, ScrollViewOptions options = {});
-    ~ScrollView() override;
 
     Group& content() { return *content_; }
     float width() const { return width_; }
@@ -60,7 +59,6 @@ class ScrollView : public Group {
     Group* content_ = nullptr;
     Rectangle* hitArea_ = nullptr;
     Rectangle* bar_ = nullptr;
-    ListenerId frameListener_ = 0;
 
     float scroll_ = 0;
     float velocity_ = 0;
@@ -74,9 +72,9 @@ class ScrollView : public Group {
     bool touchScrolled_ = false;  // this touch moved the content, so it is no tap
     float dragStartY_ = 0;
     float dragStartScroll_ = 0;
-    ObjectRef pressed_;                                     // what inside got the touch's beginning
-    std::deque<std::pair<double, float>> samples_;          // (time, scroll) of the last moments of a drag
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);  // guards the frame listener
+    ObjectRef pressed_;                             // what inside got the touch's beginning
+    std::deque<std::pair<double, float>> samples_;  // (time, scroll) of the last moments of a drag
+    Subscription frameListener_;
 };
 
 }  // namespace spectra::engine

@@ -33,15 +33,8 @@ Spinner::Spinner(App& app, SpinnerStyle style) : app_(app), style_(style) {
                           static_cast<float>(-std::cos(radians) * SPOKE_RADIUS));
         spokes_[static_cast<std::size_t>(i)] = &spoke;
     }
-    frameListener_ = app_.addFrameListener([this, alive = std::weak_ptr<int>(life_)](double now) {
-        if (!alive.expired()) frame(now);
-    });
+    frameListener_ = app_.addFrameListener([this](double now) { frame(now); });
     frame(app_.now());
-}
-
-Spinner::~Spinner() {
-    life_.reset();
-    app_.removeListener(frameListener_);
 }
 
 void Spinner::start() {

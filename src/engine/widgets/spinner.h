@@ -22,7 +22,6 @@ class Spinner : public Group {
     static constexpr int SPOKES = 12;
 
     Spinner(App& app, SpinnerStyle style = {});
-    ~Spinner() override;
 
     void start();
     void stop();
@@ -39,8 +38,7 @@ class Spinner : public Group {
     bool spinning_ = false;
     double startedAt_ = 0;
     int leading_ = 0;
-    ListenerId frameListener_ = 0;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);  // guards the frame listener
+    Subscription frameListener_;
 };
 
 // At most one spinner, on the app's overlay, so screen changes pass beneath it.

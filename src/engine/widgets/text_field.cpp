@@ -53,12 +53,8 @@ TextField::TextField(App& app, float width, float height, TextFieldStyle style)
         return true;
     });
 
-    const std::weak_ptr<int> alive = life_;
-    textListener_ = app_.addTextInputListener([this, alive](const TextInputEvent& event) {
-        if (!alive.expired()) onText(event);
-    });
-    frameListener_ = app_.addFrameListener([this, alive](double now) {
-        if (alive.expired()) return;
+    textListener_ = app_.addTextInputListener([this](const TextInputEvent& event) { onText(event); });
+    frameListener_ = app_.addFrameListener([this](double now) {
         const double phase = std::fmod(now - lastActivity_, 2 * BLINK_MS);
         caretBar_->isVisible = focused_ && phase < BLINK_MS;
         if (focused_) app_.requestFrame((phase < BLINK_MS ? BLINK_MS : 2 * BLINK_MS) - phase);
@@ -67,15 +63,11 @@ TextField::TextField(App& app, float width, float height, TextFieldStyle style)
 }
 
 TextField::~TextField() {
-    life_.reset();
     if (focused_) {
         focused_ = false;
         if (focusedField == this) focusedField = nullptr;
         app_.stopTextInput();
     }
-    if (keyListener_ != 0) app_.removeListener(keyListener_);
-    app_.removeListener(textListener_);
-    app_.removeListener(frameListener_);
 }
 
 void TextField::setText(std::string_view text) {
@@ -94,20 +86,15 @@ void TextField::setFocus(bool focus) {
         focusedField = this;
         focused_ = true;
         // Listening from the moment of focus puts the field ahead of every screen's key listener.
-        if (keyListener_ != 0) app_.removeListener(keyListener_);
+        keyListener_.reset();
         swallowRelease_.clear();
-        keyListener_ = app_.addKeyListener([this, alive = std::weak_ptr<int>(life_)](const KeyEvent& event) {
-            return !alive.expired() && onKey(event);
-        });
+        keyListener_ = app_.addKeyListener([this](const KeyEvent& event) { return onKey(event); });
         app_.startTextInput();
         tellInputMethodWhere();
     } else {
         focused_ = false;
         if (focusedField == this) focusedField = nullptr;
-        if (swallowRelease_.empty()) {
-            app_.removeListener(keyListener_);
-            keyListener_ = 0;
-        }
+        if (swallowRelease_.empty()) keyListener_.reset();
         composition_.clear();
         app_.stopTextInput();
     }
@@ -146,8 +133,7 @@ bool TextField::onKey(const KeyEvent& event) {
     if (!focused_) {
         if (event.phase != KeyPhase::Up || event.keyName != swallowRelease_) return false;
         swallowRelease_.clear();
-        app_.removeListener(keyListener_);
-        keyListener_ = 0;
+        keyListener_.reset();
         return true;
     }
     if (event.phase != KeyPhase::Down) return true;

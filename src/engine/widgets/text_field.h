@@ -79,15 +79,13 @@ class TextField : public Group {
     Text* label_ = nullptr;
     Rectangle* caretBar_ = nullptr;
     Rectangle* underline_ = nullptr;
-    ListenerId keyListener_ = 0;
     // The key whose press ended the typing: its release belongs to the field too, not the screen.
     std::string swallowRelease_;
-    ListenerId textListener_ = 0;
-    ListenerId frameListener_ = 0;
     std::function<void(const std::string&)> onChange_;
     std::function<void()> onSubmit_;
-    // The app may still call a listener in the frame that removed it; this says whether the field lives.
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    Subscription keyListener_;
+    Subscription textListener_;
+    Subscription frameListener_;
 };
 
 }  // namespace spectra::engine

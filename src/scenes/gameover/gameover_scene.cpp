@@ -172,11 +172,9 @@ void GameoverScene::destroy() {
     ++showCount_;
     hideBusy();
     removeShowContent();
-    life_.reset();
 }
 
 void GameoverScene::removeShowContent() {
-    if (bestTimer_) context_.timers().cancel(*bestTimer_);
     bestTimer_.reset();
     if (bestWord_) bestWord_->clear();
     if (nameInput_) {
@@ -222,15 +220,13 @@ void GameoverScene::buildStatistics() {
 }
 
 void GameoverScene::startBestWord() {
-    if (bestTimer_) context_.timers().cancel(*bestTimer_);
     bestTimer_.reset();
     bestWord_->clear();
     bestTiles_ = bestWordTiles(shown_);
     if (bestTiles_.empty()) return;
     bestTimer_ = context_.timers().start(
         BEST_TILE_MS,
-        [this, alive = std::weak_ptr<int>(life_)](const engine::TimerEvent& event) {
-            if (alive.expired()) return;
+        [this](const engine::TimerEvent& event) {
             addBestTile(event.count);
             if (static_cast<std::size_t>(event.count) >= bestTiles_.size()) bestTimer_.reset();
         },
@@ -276,9 +272,7 @@ void GameoverScene::onSubmit() {
     if (source_) source_->ApplicationVersion = shown_.ApplicationVersion;
     if (!simulator) context_.settings().incrementGuestGames();
     context_.scoreManager().AddScore(name, shown_,
-                                     [this, alive = std::weak_ptr<int>(life_), show = showCount_] {
-                                         if (!alive.expired()) submitted(show);
-                                     });
+                                     life_.guard([this, show = showCount_] { submitted(show); }));
     if (simulator) context_.settings().incrementGuestGames();
     showBusy();
 }

@@ -107,13 +107,13 @@ class GameoverScene : public Screen<GameoverParams> {
     engine::TextField* nameInput_ = nullptr;
     engine::DisplayObject* statistics_ = nullptr;
     std::vector<kit::TileOptions> bestTiles_;
-    std::optional<engine::TimerId> bestTimer_;
+    engine::Subscription bestTimer_;
     bool visible_ = false;
     bool submitting_ = false;
     bool ownsBusy_ = false;
     // Moves on at every hide, so a submission's completion knows whether its screen is still up.
     std::uint64_t showCount_ = 0;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    engine::Lifeline life_;  // the submission may finish after the screen has gone
 };
 
 }  // namespace spectra::scenes::gameover

@@ -23,9 +23,7 @@ bool isWholeGame(const GameData& game) {
 
 GameplayScene::GameplayScene(GameContext& context) : context_(context) {}
 
-GameplayScene::~GameplayScene() {
-    life_.reset();
-}
+GameplayScene::~GameplayScene() = default;
 
 void GameplayScene::create() {
     layout_ =
@@ -144,13 +142,8 @@ void GameplayScene::show(engine::ScenePhase phase) {
     app.setIdleTimer(false);
     turn_->clearGameEnded();
     lastTick_ = app.now();
-    std::weak_ptr<int> alive = life_;
     clock_ = context_.timers().start(
-        CLOCK_MS,
-        [this, alive](const engine::TimerEvent&) {
-            if (!alive.expired()) tick();
-        },
-        engine::Timers::FOREVER);
+        CLOCK_MS, [this](const engine::TimerEvent&) { tick(); }, engine::Timers::FOREVER);
     if (handFrom(context_.settings().getHandPosition()) != layout_.hand) ApplyHandPosition();
     if (!board_->isBuilt()) BuildBoard();
     suspended_ = false;
@@ -177,29 +170,24 @@ void GameplayScene::destroy() {
 
 void GameplayScene::attach() {
     engine::App& app = context_.app();
-    std::weak_ptr<int> alive = life_;
-    if (touchListener_ == 0) {
-        touchListener_ = app.addTouchListener([this, alive](const engine::TouchEvent& event) {
-            return !alive.expired() && !suspended_ && touch_->onTouch(event);
-        });
+    if (!touchListener_) {
+        touchListener_ = app.addTouchListener(
+            [this](const engine::TouchEvent& event) { return !suspended_ && touch_->onTouch(event); });
     }
-    if (keyListener_ == 0) {
-        keyListener_ = app.addKeyListener(
-            [this, alive](const engine::KeyEvent& event) { return !alive.expired() && keys_->onKey(event); });
+    if (!keyListener_) {
+        keyListener_ =
+            app.addKeyListener([this](const engine::KeyEvent& event) { return keys_->onKey(event); });
     }
-    if (systemListener_ == 0) {
-        systemListener_ = app.addSystemListener([this, alive](const engine::SystemEvent& event) {
-            if (!alive.expired()) onSystem(event);
-        });
+    if (!systemListener_) {
+        systemListener_ =
+            app.addSystemListener([this](const engine::SystemEvent& event) { onSystem(event); });
     }
 }
 
 void GameplayScene::detach() {
-    engine::App& app = context_.app();
-    for (engine::ListenerId* id : {&touchListener_, &keyListener_, &systemListener_}) {
-        if (*id != 0) app.removeListener(*id);
-        *id = 0;
-    }
+    touchListener_.reset();
+    keyListener_.reset();
+    systemListener_.reset();
 }
 
 void GameplayScene::tick() {
@@ -238,7 +226,7 @@ void GameplayScene::suspend() {
     touch_->cancel();
     board_->discard();
     context_.log().write("Application suspended");
-    if (clock_ != 0) context_.timers().pause(clock_);
+    if (clock_) context_.timers().pause(clock_.id());
     if (!turn_->gameEnded()) game_->Save();
 }
 
@@ -248,7 +236,7 @@ void GameplayScene::resume() {
     context_.app().setIdleTimer(false);
     context_.log().write("Application resume");
     BuildBoard();
-    if (clock_ != 0) context_.timers().resume(clock_);
+    if (clock_) context_.timers().resume(clock_.id());
 }
 
 bool GameplayScene::takesKeys() const {
@@ -258,7 +246,6 @@ bool GameplayScene::takesKeys() const {
 }
 
 void GameplayScene::cancelBlinks() {
-    for (engine::TimerId id : blinks_) context_.timers().cancel(id);
     blinks_.clear();
 }
 
@@ -310,10 +297,9 @@ void GameplayScene::BlinkStack(int stack) {
     outline.name = "blink" + std::to_string(stack);
     // Hidden, shown, hidden, shown, a quarter second each, then gone.
     const engine::ObjectRef ref = outline.ref();
-    std::weak_ptr<int> alive = life_;
-    const engine::TimerId id = context_.timers().start(
+    engine::Subscription blink = context_.timers().start(
         BLINK_STEP_MS,
-        [this, ref, alive](const engine::TimerEvent& event) {
+        [this, ref](const engine::TimerEvent& event) {
             engine::DisplayObject* object = ref.get();
             if (object == nullptr) return;
             if (event.count < 4) {
@@ -321,10 +307,11 @@ void GameplayScene::BlinkStack(int stack) {
                 return;
             }
             object->removeSelf();
-            if (!alive.expired()) blinks_.erase(event.id);
+            blinks_.erase(event.id);
         },
         4);
-    blinks_.insert(id);
+    const engine::TimerId id = blink.id();
+    blinks_.emplace(id, std::move(blink));
 }
 
 void GameplayScene::playSound(std::string_view name) {
@@ -334,18 +321,16 @@ void GameplayScene::playSound(std::string_view name) {
 void GameplayScene::SetIsNavigating(bool /*navigating*/) {}
 
 void GameplayScene::stopClock() {
-    if (clock_ != 0) context_.timers().cancel(clock_);
-    clock_ = 0;
+    clock_.reset();
 }
 
 void GameplayScene::showQuitAlert(const std::string& title, const std::string& message,
                                   const std::vector<std::string>& buttons) {
-    std::weak_ptr<int> alive = life_;
-    context_.alerts().show(title, message, buttons, [this, alive](const engine::AlertResult& result) {
+    context_.alerts().show(title, message, buttons, life_.guard([this](const engine::AlertResult& result) {
         // An answer that comes after the screen has gone changes nothing.
-        if (alive.expired() || context_.scenes().current() != NAME) return;
+        if (context_.scenes().current() != NAME) return;
         turn_->quitAlertClosed(result.index);
-    });
+    }));
 }
 
 void GameplayScene::goToScene(const SceneChange& change) {

@@ -3,9 +3,9 @@
 // resume, the touch handler and the desktop keys while shown.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "core/turn_logic.h"
@@ -58,7 +58,7 @@ class GameplayScene final : public Screen<GameplayParams>, private TurnView {
     BonusMarkers& markers() { return *markers_; }
     PlayPanels& panels() { return *panels_; }
     PlayLayout layout() const { return layout_; }
-    bool clockRunning() const { return clock_ != 0; }
+    bool clockRunning() const { return static_cast<bool>(clock_); }
 
   private:
     // TurnView
@@ -111,16 +111,16 @@ class GameplayScene final : public Screen<GameplayParams>, private TurnView {
     std::unique_ptr<PlayKeys> keys_;
     engine::Color blinkColor_;
 
-    engine::TimerId clock_ = 0;
+    engine::Subscription clock_;
     double lastTick_ = 0;
     std::optional<double> lastSave_;
-    std::set<engine::TimerId> blinks_;
-    engine::ListenerId touchListener_ = 0;
-    engine::ListenerId keyListener_ = 0;
-    engine::ListenerId systemListener_ = 0;
+    std::map<engine::TimerId, engine::Subscription> blinks_;
+    engine::Subscription touchListener_;
+    engine::Subscription keyListener_;
+    engine::Subscription systemListener_;
     bool suspended_ = false;
-    // Guards the answer of a quit question that outlives the screen.
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    // The answer of a quit question may come after the screen has gone.
+    engine::Lifeline life_;
 };
 
 }  // namespace spectra::scenes::gameplay

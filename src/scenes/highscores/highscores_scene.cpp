@@ -142,7 +142,6 @@ void HighscoresScene::hide(engine::ScenePhase phase) {
 void HighscoresScene::destroy() {
     ++loadCount_;
     hideBusy();
-    life_.reset();
 }
 
 void HighscoresScene::leave() {
@@ -186,11 +185,9 @@ void HighscoresScene::load(int tabIndex) {
     showBusy();
     const std::string url = topListUrl(baseUrl, category.name, requestNumber_);
     context_.log().write("High scores: " + url);
-    context_.http().get(
-        url, {}, [this, alive = std::weak_ptr<int>(life_), thisLoad](const engine::HttpResponse& response) {
-            if (alive.expired()) return;
-            onReply(thisLoad, response);
-        });
+    context_.http().get(url, {}, life_.guard([this, thisLoad](const engine::HttpResponse& response) {
+        onReply(thisLoad, response);
+    }));
 }
 
 void HighscoresScene::onReply(std::uint64_t load, const engine::HttpResponse& response) {

@@ -82,7 +82,7 @@ class HighscoresScene : public Screen<> {
     // Every load and every hide moves it on, so an answer knows whether it is still wanted.
     std::uint64_t loadCount_ = 0;
     std::string requestNumber_;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    engine::Lifeline life_;  // a reply may come after the screen has gone
 };
 
 }  // namespace spectra::scenes::highscores

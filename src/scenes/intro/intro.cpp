@@ -76,9 +76,8 @@ void IntroScene::leave() {
 }
 
 void IntroScene::stopSequence() {
-    if (timer_) context_.timers().cancel(*timer_);
-    if (tween_) context_.tweens().cancel(*tween_);
     timer_.reset();
+    if (tween_) context_.tweens().cancel(*tween_);
     tween_.reset();
 }
 

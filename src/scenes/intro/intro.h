@@ -46,7 +46,7 @@ class IntroScene : public Screen<> {
     engine::Image* logo_ = nullptr;
     bool listening_ = false;
     bool left_ = false;
-    std::optional<engine::TimerId> timer_;
+    engine::Subscription timer_;
     std::optional<engine::TweenId> tween_;
 };
 

@@ -72,13 +72,12 @@ void LoadingScene::hide(engine::ScenePhase phase) {
     if (phase != engine::ScenePhase::Did || !discardWhenHidden_) return;
     // Not from inside the screen manager's own change: on the next frame.
     auto& context = context_;
-    context.timers().start(0, [&context](const engine::TimerEvent&) {
+    discard_ = context.timers().start(0, [&context](const engine::TimerEvent&) {
         if (context.scenes().current() != NAME) context.scenes().remove(NAME);
     });
 }
 
 void LoadingScene::destroy() {
-    if (timer_) context_.timers().cancel(*timer_);
     timer_.reset();
 }
 

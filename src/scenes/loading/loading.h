@@ -46,7 +46,8 @@ class LoadingScene : public Screen<LoadingParams> {
     GameContext& context_;
     kit::TextGroup* loading_ = nullptr;
     kit::TextGroup* theme_ = nullptr;
-    std::optional<engine::TimerId> timer_;
+    engine::Subscription timer_;
+    engine::Subscription discard_;
     bool discardWhenHidden_ = false;
 };
 

@@ -27,7 +27,6 @@ void TileRain::start() {
 }
 
 void TileRain::stop() {
-    if (timer_) context_.timers().cancel(*timer_);
     timer_.reset();
     for (auto& falling : tiles_) {
         context_.tweens().cancel(falling.tween);

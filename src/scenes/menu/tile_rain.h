@@ -34,7 +34,7 @@ class TileRain {
     void start();
     // Cancels every movement, removes every tile and stops the timer.
     void stop();
-    bool isRunning() const { return timer_.has_value(); }
+    bool isRunning() const { return static_cast<bool>(timer_); }
     std::size_t falling() const { return tiles_.size(); }
 
   private:
@@ -47,7 +47,7 @@ class TileRain {
     GameContext& context_;
     engine::Group& layer_;
     MersenneRandom random_;
-    std::optional<engine::TimerId> timer_;
+    engine::Subscription timer_;
     std::vector<Falling> tiles_;
 };
 
