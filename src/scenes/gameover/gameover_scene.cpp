@@ -18,7 +18,12 @@ GameoverScene::GameoverScene(GameContext& context) : context_(context) {}
 GameoverScene::~GameoverScene() = default;
 
 bool GameoverScene::submitEnabled() const {
-    return submit_ != nullptr && submit_->alpha >= 1;
+    return submit_ != nullptr && submitEnabled_;
+}
+
+void GameoverScene::setSubmitEnabled(bool enabled) {
+    submitEnabled_ = enabled;
+    submit_->alpha = enabled ? 1.0f : SUBMIT_DISABLED_ALPHA;
 }
 
 void GameoverScene::create() {
@@ -148,7 +153,7 @@ void GameoverScene::show(engine::ScenePhase phase) {
         }
         buildStatistics();
         buildNameInput();
-        submit_->alpha = 1;
+        setSubmitEnabled(true);
         return;
     }
     startBestWord();
@@ -266,7 +271,7 @@ void GameoverScene::onSubmit() {
         context_.alerts().show(MISSING_NAME_TITLE, MISSING_NAME_TEXT, {MISSING_NAME_BUTTON}, nullptr);
         return;
     }
-    submit_->alpha = SUBMIT_DISABLED_ALPHA;
+    setSubmitEnabled(false);
     submitting_ = true;
     shown_.ApplicationVersion = context_.device().appVersion;
     if (source_) source_->ApplicationVersion = shown_.ApplicationVersion;

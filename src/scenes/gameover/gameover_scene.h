@@ -91,6 +91,7 @@ class GameoverScene : public Screen<GameoverParams> {
     void addBestTile(int letter);
     void buildNameInput();
     void removeShowContent();
+    void setSubmitEnabled(bool enabled);
     void onSubmit();
     void submitted(std::uint64_t show);
     void showBusy();
@@ -102,6 +103,7 @@ class GameoverScene : public Screen<GameoverParams> {
     kit::TextGroup* scoreText_ = nullptr;
     kit::TextGroup* timeText_ = nullptr;
     engine::Image* submit_ = nullptr;
+    bool submitEnabled_ = true;
     engine::Group* bestWord_ = nullptr;
     engine::Group* panel_ = nullptr;
     engine::TextField* nameInput_ = nullptr;

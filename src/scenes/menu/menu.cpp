@@ -119,7 +119,7 @@ MenuButton* MenuScene::button(const std::string& label) const {
 }
 
 void MenuScene::newGameRoad() {
-    if (button("Continue")->alpha != 1) {
+    if (!button("Continue")->isEnabled()) {
         startNewGame();
         return;
     }
@@ -156,7 +156,7 @@ void MenuScene::ratePrompt() {
 
 void MenuScene::show(engine::ScenePhase phase) {
     if (phase != engine::ScenePhase::Did) return;
-    button("Continue")->alpha = context_.files().FileExists(SAVED_GAME) ? 1.0f : CONTINUE_DISABLED_ALPHA;
+    button("Continue")->setEnabled(context_.files().FileExists(SAVED_GAME));
     if (!rain_->isRunning() && context_.settings().getAnimateMenu()) rain_->start();
     context_.navigator().arrived();
     if (context_.scoreManager().Count() >= RATE_PROMPT_SCORES && !context_.settings().getRateClicked()) {

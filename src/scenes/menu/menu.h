@@ -24,7 +24,6 @@ class MenuScene : public Screen<> {
     static constexpr float RATE_LEFT_OF_CENTER = 120;
     static constexpr float RATE_BELOW_CENTER = 205;
     static constexpr float RATE_SIZE = 32;
-    static constexpr float CONTINUE_DISABLED_ALPHA = 0.3f;
     static constexpr double FADE_MS = 400;
     static constexpr std::size_t RATE_PROMPT_SCORES = 5;
     static constexpr const char* FEEDBACK_SUBJECT = "Spectra Tiles Feedback";

@@ -24,6 +24,11 @@ MenuButton::MenuButton(GameContext& context, const std::string& label, const Men
     name = label;
 }
 
+void MenuButton::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    alpha = enabled ? 1.0f : DISABLED_ALPHA;
+}
+
 bool MenuButton::isInside(const engine::TouchEvent& event) const {
     const engine::Vec2 centre = contentTransform().apply(engine::Vec2{0, 0});
     return std::abs(event.x - centre.x) <= WIDTH / 2 && std::abs(event.y - centre.y) <= HEIGHT / 2;
@@ -36,8 +41,8 @@ void MenuButton::setLit(bool lit) {
 }
 
 bool MenuButton::onTouch(const engine::TouchEvent& event) {
-    // A dimmed button is out of play: not even the click.
-    if (alpha != 1) return false;
+    // A disabled button is out of play: not even the click.
+    if (!enabled_) return false;
     switch (event.phase) {
         case engine::TouchPhase::Began:
             pressed_ = true;

@@ -1,5 +1,5 @@
 // A menu button: a rounded box with its label that lights up while pressed and acts when the
-// touch that pressed it ends on it. It acts only at full opacity.
+// touch that pressed it ends on it. A disabled one is dimmed and takes no touches.
 #pragma once
 
 #include <functional>
@@ -29,6 +29,7 @@ class MenuButton : public engine::Group {
     static constexpr float BOX_ALPHA = 0.75f;
     static constexpr float LABEL_SIZE = 19;
     static constexpr float LABEL_MARGIN = 6;
+    static constexpr float DISABLED_ALPHA = 0.3f;
 
     MenuButton(GameContext& context, const std::string& label, const MenuButtonLook& look,
                std::function<void()> action);
@@ -36,6 +37,8 @@ class MenuButton : public engine::Group {
     engine::Rectangle& box() { return *box_; }
     kit::TextGroup& label() { return *label_; }
     bool isPressed() const { return pressed_; }
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled);
 
   private:
     bool onTouch(const engine::TouchEvent& event);
@@ -48,6 +51,7 @@ class MenuButton : public engine::Group {
     engine::Rectangle* box_ = nullptr;
     kit::TextGroup* label_ = nullptr;
     bool pressed_ = false;
+    bool enabled_ = true;
 };
 
 }  // namespace spectra::scenes
