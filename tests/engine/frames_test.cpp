@@ -83,10 +83,10 @@ TEST_F(FramesFixture, EveryFrameOfATweenIsShownAndTheLoopDoesNotSleepMeanwhile) 
 TEST_F(FramesFixture, ATimerThatChangesTextShowsOneFramePerFiringAndTheLoopSleepsUntilItIsDue) {
     auto& clock = app.overlay().add<Text>("0", TextStyle{test::FONT, 16});
     int ticks = 0;
-    app.timers().start(
+    const Subscription ticking = app.timers().start(
         1000, [&](const TimerEvent&) { clock.setText(std::to_string(++ticks)); }, Timers::FOREVER);
     // A timer whose work changes nothing shows nothing.
-    app.timers().start(
+    const Subscription idling = app.timers().start(
         250, [](const TimerEvent&) {}, Timers::FOREVER);
     settle();
     EXPECT_EQ(framesOver(5000), 5u);
