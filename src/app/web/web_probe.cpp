@@ -32,6 +32,7 @@ struct Probe {
     // Requests a test asked for, each on a client of its own limits, pumped every frame like the game's.
     std::vector<std::unique_ptr<engine::HttpClient>> clients;
     nlohmann::json fetched = nlohmann::json::array();
+    engine::Subscription pumping;
 };
 
 Probe& probe() {
@@ -158,7 +159,7 @@ EM_JS(void, exposeProbe, (), {
 void installProbe(engine::App& app, scenes::GameContext& context) {
     probe().app = &app;
     probe().context = &context;
-    app.addFrameListener([](double) {
+    probe().pumping = app.addFrameListener([](double) {
         for (auto& client : probe().clients) client->pump();
     });
     exposeProbe();
