@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -74,7 +75,7 @@ spectra::scenes::GameOptions gameOptions(const CommandLine& line, const fs::path
     options.resourceRoot = resourceDir;
     options.serviceSite = line.serviceUrl;
     auto log = std::make_unique<spectra::DebugLog>();
-    options.core.credentials = spectra::engine::openCredentialStore(*log);
+    options.core.credentials = spectra::engine::openCredentialStoreOnFirstUse(*log);
     options.core.log = std::move(log);
     return options;
 }
@@ -150,5 +151,17 @@ int main(int argc, char** argv) {
     if (!app) return fail(1, "cannot open the game's window: " + error);
     if (line.gallery) return spectra::engine::runGallery(*app);
     spectra::app::Game game(*app, gameOptions(line, dataDir, *resourceDir));
+    // For bench/scripts/launch.sh: the wall-clock time of the first frame, then quit.
+    if (std::getenv("SPECTRA_BENCH_FIRST_FRAME")) {
+        app->addFrameListener([a = app.get()](double) {
+            if (a->framesPresented() == 0 || a->quitRequested()) return;
+            timespec now{};
+            clock_gettime(CLOCK_REALTIME, &now);
+            std::printf("first frame %.3f\n",
+                        static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6);
+            std::fflush(stdout);
+            a->quit();
+        });
+    }
     return app->run();
 }

@@ -84,7 +84,7 @@ void GameSettings::load(const std::string& deviceIdentifier) {
         }
         s.erase(it);
     }
-    if (!tokenMoved) accessToken_ = credentials_.get(AccessTokenCredential).value_or("");
+    // Otherwise the token is read from the store when first asked for: the store may be slow to open.
     applyDefault(s, "accessTokenExpiration", isExpiration, false);
     dropUnless(s, "id", isString);
     applyDefault(s, "url", isString, "");
@@ -131,6 +131,7 @@ void GameSettings::setSocial(const char* key, json value) {
 
 void GameSettings::storeToken(const std::optional<std::string>& token) {
     accessToken_ = token;
+    tokenRead_ = true;
     if (token && !token->empty()) {
         if (!credentials_.set(AccessTokenCredential, *token))
             log_.write("Access token kept for this run only");
@@ -217,6 +218,10 @@ void GameSettings::setAccessToken(std::optional<std::string> value) {
     Save();
 }
 std::optional<std::string> GameSettings::getAccessToken() const {
+    if (!tokenRead_) {
+        accessToken_ = credentials_.get(AccessTokenCredential).value_or("");
+        tokenRead_ = true;
+    }
     return accessToken_;
 }
 

@@ -86,7 +86,8 @@ class GameSettings {
     CredentialStore& credentials_;
     DebugLog& log_;
     nlohmann::json record_;
-    std::optional<std::string> accessToken_;
+    mutable std::optional<std::string> accessToken_;
+    mutable bool tokenRead_ = false;
 };
 
 }  // namespace spectra

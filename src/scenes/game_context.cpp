@@ -41,11 +41,13 @@ GameContext::GameContext(engine::App& app, GameOptions options) : app_(app), opt
     config.serviceSite = services::resolveServiceSite(options_.serviceSite);
     config.deviceIdentifier = engine::deviceIdentifier(options_.documentRoot.string());
     core_ = std::make_unique<CoreModules>(std::move(config), std::move(options_.core));
-    mixer_ = std::make_unique<engine::SoundMixer>(core_->log());
+    // The audio device opens once the first frame is on screen; a sound asked for before is dropped.
+    mixer_ = std::make_unique<engine::SoundMixer>(core_->log(), engine::SoundMixer::Opening::Later);
     kit_ = std::make_unique<kit::KitModules>(app_, core_->files(), core_->settings(), core_->log(), *mixer_);
     navigator_ = std::make_unique<Navigator>(app_.scenes(), core_->log(), [this] { playSound("click"); });
     // Web replies and finished submissions reach the game only from the loop.
     pumpListener_ = app_.addFrameListener([this](double) {
+        if (app_.framesPresented() > 0) mixer_->open();
         if (http_) http_->pump();
         if (scores_) scores_->pump();
         // Replies are looked for while any is awaited; a still screen otherwise sleeps.

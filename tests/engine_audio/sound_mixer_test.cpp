@@ -104,6 +104,24 @@ TEST_F(SoundMixerTest, DecodedSoundsReachTheMixWithoutStoppingEachOther) {
     EXPECT_TRUE(log_.lines().empty());
 }
 
+TEST_F(SoundMixerTest, OpenedLaterItDropsEarlySoundsAndDecodesWhatWasLoadedMeanwhile) {
+    SoundMixer mixer(log_, SoundMixer::Opening::Later);
+    EXPECT_TRUE(mixer.isSilent());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "no device before open()";
+    const auto click = mixer.load(file("click.wav"));
+    ASSERT_TRUE(click.has_value());
+    EXPECT_FALSE(mixer.play(*click));
+    mixer.setMasterVolume(0.5);
+    mixer.open();
+    ASSERT_FALSE(mixer.isSilent());
+    Mix_SetPostMix(measurePeak, nullptr);
+    const int loudest = peakWhilePlaying(mixer, *click);
+    Mix_SetPostMix(nullptr, nullptr);
+    EXPECT_GT(loudest, 4000);
+    EXPECT_LT(loudest, 12000) << "the volume set before opening holds";
+    EXPECT_TRUE(log_.lines().empty());
+}
+
 TEST_F(SoundMixerTest, DecodesMp3) {
     if (std::system("command -v lame >/dev/null 2>&1") != 0) GTEST_SKIP() << "lame is not installed";
     const std::string command = "lame --quiet " + file("click.wav") + " " + file("click.mp3");

@@ -72,6 +72,15 @@ TEST(CredentialStoreWithoutKeyring, KeepsSecretsInMemoryAndSaysSoOnce) {
 
     EXPECT_TRUE(store->set("accessToken", token));
     EXPECT_EQ(openCredentialStore(log)->get("accessToken"), std::nullopt);  // gone with the run
+
+    // Opened on first use: nothing is asked of the session bus before then.
+    DebugLog later;
+    later.startCapture();
+    auto deferred = openCredentialStoreOnFirstUse(later);
+    EXPECT_TRUE(later.lines().empty());
+    EXPECT_TRUE(deferred->set("accessToken", token));
+    EXPECT_TRUE(later.contains("No keyring answers: secrets are kept in memory for this run only"));
+    EXPECT_EQ(deferred->get("accessToken"), token);
     EXPECT_TRUE(filesContaining(home, token).empty());
     for (const auto& line : log.lines()) EXPECT_EQ(line.find(token), std::string::npos);
 }

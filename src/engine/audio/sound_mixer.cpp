@@ -19,7 +19,27 @@ void SoundMixer::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
     if (chunk != nullptr) Mix_FreeChunk(chunk);
 }
 
-SoundMixer::SoundMixer(DebugLog& log) : log_(log) {
+SoundMixer::SoundMixer(DebugLog& log, Opening when) : log_(log) {
+    if (when == Opening::Now) open();
+}
+
+void SoundMixer::open() {
+    if (tried_) return;
+    tried_ = true;
+    openDevice();
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    if (!open_) return;
+    for (const auto& [index, path] : waiting) {
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        if (chunk == nullptr)
+            log_.write("Sound file not decoded: " + path + " (" + Mix_GetError() + ")");
+        else
+            sounds_[index].reset(chunk);
+    }
+}
+
+void SoundMixer::openDevice() {
     if (mixerInUse) {
         log_.write("Sound is silent: another mixer already holds the audio device");
         return;
@@ -39,7 +59,7 @@ SoundMixer::SoundMixer(DebugLog& log) : log_(log) {
         return;
     }
     Mix_AllocateChannels(CHANNEL_COUNT);
-    Mix_MasterVolume(MIX_MAX_VOLUME);
+    Mix_MasterVolume(static_cast<int>(std::lround(masterVolume_ * MIX_MAX_VOLUME)));
     open_ = true;
     mixerInUse = true;
 }
@@ -64,6 +84,7 @@ std::optional<SoundId> SoundMixer::load(const std::string& path) {
     if (!open_) {
         SDL_RWclose(file);
         sounds_.emplace_back(nullptr);
+        if (!tried_) waiting_.emplace_back(sounds_.size() - 1, path);
         return SoundId{sounds_.size() - 1};
     }
     Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/debug_log.h"
@@ -21,21 +22,27 @@ class SoundMixer {
   public:
     static constexpr int CHANNEL_COUNT = 16;
 
-    // Opens the default audio device; when that fails the mixer plays nothing and says so once.
-    // One mixer at a time per process: a second one while the first lives is silent.
-    explicit SoundMixer(DebugLog& log);
+    enum class Opening { Now, Later };
+    // Opens the default audio device, at once or at open(); when that fails the mixer plays nothing and
+    // says so once. One mixer at a time per process: a second one while the first lives is silent.
+    // Opening can take a good part of a second (a sound server, then the sound cards' configuration),
+    // so a window shows its first frame before it.
+    explicit SoundMixer(DebugLog& log, Opening when = Opening::Now);
     ~SoundMixer();
     SoundMixer(const SoundMixer&) = delete;
     SoundMixer& operator=(const SoundMixer&) = delete;
 
+    // Opens the device if that was left for later and decodes what was loaded meanwhile; once only.
+    void open();
     bool isSilent() const { return !open_; }
 
     // Decodes a whole file (WAV, MP3, OGG) into memory; absent when it cannot be read or decoded.
-    // While silent, a readable file still gives an id, so callers need not care.
+    // While silent, a readable file still gives an id, so callers need not care; before open() the
+    // file is decoded when the device opens.
     std::optional<SoundId> load(const std::string& path);
 
     // Starts the sound once on a free channel, leaving playing ones alone; false when silent or all
-    // channels are busy.
+    // channels are busy. A sound asked for before the device opened is dropped: it would come late.
     bool play(SoundId sound);
 
     // 0 (mute) to 1 (full), applied to everything playing and to come.
@@ -53,8 +60,12 @@ class SoundMixer {
         void operator()(Mix_Chunk* chunk) const;
     };
 
+    void openDevice();
+
     DebugLog& log_;
+    bool tried_ = false;
     bool open_ = false;
+    std::vector<std::pair<std::size_t, std::string>> waiting_;  // loaded before the device opened
     bool audioSubsystem_ = false;
     double masterVolume_ = 1.0;
     long started_ = 0;

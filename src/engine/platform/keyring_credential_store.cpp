@@ -98,4 +98,28 @@ std::unique_ptr<CredentialStore> openCredentialStore(DebugLog& log) {
     return std::make_unique<MemoryCredentialStore>();
 }
 
+namespace {
+
+class OnFirstUse final : public CredentialStore {
+  public:
+    explicit OnFirstUse(DebugLog& log) : log_(log) {}
+    std::optional<std::string> get(std::string_view name) const override { return store().get(name); }
+    bool set(std::string_view name, std::string_view secret) override { return store().set(name, secret); }
+    bool erase(std::string_view name) override { return store().erase(name); }
+
+  private:
+    CredentialStore& store() const {
+        if (!store_) store_ = openCredentialStore(log_);
+        return *store_;
+    }
+    DebugLog& log_;
+    mutable std::unique_ptr<CredentialStore> store_;
+};
+
+}  // namespace
+
+std::unique_ptr<CredentialStore> openCredentialStoreOnFirstUse(DebugLog& log) {
+    return std::make_unique<OnFirstUse>(log);
+}
+
 }  // namespace spectra::engine

@@ -31,5 +31,8 @@ class KeyringCredentialStore final : public CredentialStore {
 
 // The keyring where one answers, else memory only; says which in the debug log when it is memory.
 std::unique_ptr<CredentialStore> openCredentialStore(DebugLog& log);
+// The same, opened at its first use: reaching the keyring starts a session bus, which a launch
+// need not wait for.
+std::unique_ptr<CredentialStore> openCredentialStoreOnFirstUse(DebugLog& log);
 
 }  // namespace spectra::engine
