@@ -8,6 +8,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/font_finder.h"
+
 namespace spectra::engine {
 
 namespace {
@@ -121,6 +123,18 @@ _TTF_Font* Resources::font(std::string_view fontName, float pixelSize) {
         f = TTF_OpenFontDPI(defaultFont_.c_str(), quarterPixels, 18, 18);
     }
     if (f == nullptr) warnOnce("font:" + std::string(fontName), "cannot open font " + path(fontName));
+    fonts_.emplace(key, f);
+    return f;
+}
+
+_TTF_Font* Resources::fallbackFont(char32_t codePoint, float pixelSize) {
+    const auto file = findFontFor(codePoint);
+    if (!file) return nullptr;
+    const int quarterPixels = std::max(1, static_cast<int>(std::lround(pixelSize * 4)));
+    const std::string key = "fallback\n" + *file + '\n' + std::to_string(quarterPixels);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFontDPI(file->c_str(), quarterPixels, 18, 18);
+    if (f == nullptr) warnOnce("font:" + *file, "cannot open fallback font " + *file);
     fonts_.emplace(key, f);
     return f;
 }

@@ -67,6 +67,8 @@ class Resources {
     const Texture* texture(std::string_view imageName);
     // A font at a size in output pixels (quarter-pixel steps); falls back to the default font.
     _TTF_Font* font(std::string_view fontName, float pixelSize);
+    // Another font at the same size that has the character the text's font lacks; null when none has.
+    _TTF_Font* fallbackFont(char32_t codePoint, float pixelSize);
     std::uint64_t textureLoads() const { return textureLoads_; }
 
     SDL_Renderer* renderer() const { return renderer_; }

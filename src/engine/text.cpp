@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/render.h"
+#include "engine/text_runs.h"
 
 namespace spectra::engine {
 
@@ -78,7 +79,11 @@ void Text::layout(Resources* resources, float pixelScale) const {
         const auto wrap = style_.wrapWidth > 0
                               ? static_cast<Uint32>(std::max(1L, std::lround(style_.wrapWidth * pixelScale)))
                               : 0u;  // 0: lines break at newlines only
-        lines_ = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+        // What the font lacks comes from other fonts, run by run; a text it covers goes to SDL_ttf whole.
+        lines_ = fontCovers(font, text_) ? TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(),
+                                                                          SDL_Color{255, 255, 255, 255}, wrap)
+                                         : renderRuns(*resources, font, style_.fontSize * pixelScale, text_,
+                                                      static_cast<int>(wrap), style_.align);
         ++rasterisations;
         if (lines_) {
             inkWidth_ = static_cast<float>(lines_->w) / pixelScale;
@@ -153,7 +158,9 @@ float Text::measure(std::string_view text, std::string_view font, float fontSize
     const float ps = r->pixelScale();
     TTF_Font* f = r->font(font, fontSize * ps);
     int w = 0, h = 0;
-    if (f == nullptr || TTF_SizeUTF8(f, std::string(text).c_str(), &w, &h) != 0) return 0;
+    if (f == nullptr) return 0;
+    if (!fontCovers(f, text)) return static_cast<float>(runsWidth(fontRuns(*r, f, fontSize * ps, text))) / ps;
+    if (TTF_SizeUTF8(f, std::string(text).c_str(), &w, &h) != 0) return 0;
     return static_cast<float>(w) / ps;
 }
 

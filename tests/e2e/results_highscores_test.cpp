@@ -6,7 +6,9 @@
 #include <regex>
 
 #include "engine/image.h"
+#include "engine/text_runs.h"
 #include "engine/widgets/scroll_view.h"
+#include "engine/widgets/text_field.h"
 #include "results_fixture.h"
 #include "services/score_table.h"
 #include "support/leaderboard_server.h"
@@ -436,6 +438,58 @@ TEST(HighScoreScreen, Screenshot) {
     ASSERT_TRUE(app.waitFor([&] { return rowsShown(app).size() == 6; }));
     app.run(100);
     saveScreen(app, "screen-highscores.png");
+}
+
+}  // namespace
+}  // namespace spectra::e2e::results
+
+namespace spectra::e2e::results {
+namespace {
+
+// Names in other scripts draw in the rows and in the name field from fonts that have every character
+// (the pictures are kept to be looked at).
+TEST(HighScoreScreen, NamesInEveryScriptDrawInTheRowsAndTheNameField) {
+    const std::vector<std::string> names = {"Zoë", "Ωμέγα", "Жёлтый", "山田", "🎲 Kai"};
+    TopListServer server;
+    std::vector<std::tuple<std::string, double, double>> rows;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const double n = static_cast<double>(i);
+        rows.emplace_back(names[i], 1000 * (n + 1), 500 - 10 * n);
+    }
+    server.answer("Daily", {200, topListBody(1, rows), false});
+    ResultsApp app({.scale = 2, .site = server.site()});
+    auto drawable = [&app](engine::Text& text) {
+        engine::Resources& r = app.app().resources();
+        const float size = text.style().fontSize * r.pixelScale();
+        for (const engine::FontRun& run :
+             engine::fontRuns(r, r.font(text.style().font, size), size, text.text()))
+            if (!engine::fontCovers(run.font, run.text)) return false;
+        return true;
+    };
+    app.showHighscores();
+    app.tap("highscores.tab.Daily");
+    ASSERT_TRUE(app.waitFor([&] { return rowsShown(app).size() == names.size(); }));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        engine::Text* name = app.harness().findText(names[i]);
+        ASSERT_NE(name, nullptr) << names[i];
+        EXPECT_TRUE(drawable(*name)) << names[i];
+    }
+    // Kept where the test runner keeps its files, to be looked at.
+    EXPECT_TRUE(app.harness().screenshot(::testing::TempDir() + "names-highscores.png"));
+
+    PublicRecord game = finishedGame(1234, 61000);
+    app.showGameOver(game);
+    for (const std::string& typed : {std::string("山田"), std::string("🎲 Kai"), std::string("Ωμέγα")}) {
+        auto* field = dynamic_cast<engine::TextField*>(app.find("gameover.name"));
+        ASSERT_NE(field, nullptr);
+        field->setText("");
+        app.typeName(typed);
+        EXPECT_EQ(field->text(), typed);
+        engine::Text* shown = app.harness().findText(typed);
+        ASSERT_NE(shown, nullptr) << typed;
+        EXPECT_TRUE(drawable(*shown)) << typed;
+    }
+    EXPECT_TRUE(app.harness().screenshot(::testing::TempDir() + "names-gameover.png"));
 }
 
 }  // namespace

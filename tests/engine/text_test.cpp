@@ -1,7 +1,9 @@
 // Texts: the rendering cache, measurement, wrapping and alignment.
 #include <gtest/gtest.h>
 
+#include "engine/shapes.h"
 #include "engine/text.h"
+#include "engine/text_runs.h"
 #include "engine_fixture.h"
 
 namespace spectra::engine {
@@ -95,6 +97,41 @@ TEST(Text, MissingFontFallsBackToTheDefault) {
     auto h = test::makeHarness({320, 480}, 320, 480);
     auto& t = h->app().overlay().add<Text>("fallback", TextStyle{"fonts/none.ttf", 14, WHITE});
     EXPECT_GT(t.width(), 20);
+}
+
+}  // namespace
+}  // namespace spectra::engine
+
+namespace spectra::engine {
+namespace {
+
+// Names in other scripts: every character is drawn by a font that has it (no empty boxes), the box of
+// the text is as wide as the measure says, and the game's own face still draws what it has.
+TEST(TextFallbackTest, NamesInAnyScriptDrawFromFontsThatHaveEveryCharacter) {
+    auto h = test::makeHarness({320, 480}, 640, 960, 2);
+    App& app = h->app();
+    const std::string face = std::string(SPECTRA_ASSETS_DIR) + "/fonts/Comfortaa-Bold.ttf";
+    const float size = 20;
+    _TTF_Font* font = app.resources().font(face, size * 2);
+    ASSERT_NE(font, nullptr);
+    float y = 30;
+    for (const std::string name : {"Zoë", "Ωμέγα", "Жёлтый", "山田", "🎲 Kai", "Ünïcödé ÅØÆ", "Ελένη 李"}) {
+        SCOPED_TRACE(name);
+        for (const FontRun& run : fontRuns(app.resources(), font, size * 2, name))
+            EXPECT_TRUE(fontCovers(run.font, run.text)) << run.text;
+        auto& text = app.overlay().add<Text>(name, TextStyle{face, size, BLACK});
+        text.setAnchor(0, 0.5f);
+        text.setPosition(10, y);
+        y += 40;
+        EXPECT_NEAR(text.textWidth(), Text::measure(name, face, size), 0.01f);
+        EXPECT_GT(text.textWidth(), size * 0.8f);
+    }
+    // Plain Latin stays with the face alone.
+    EXPECT_EQ(fontRuns(app.resources(), font, size * 2, "Kai").size(), 1u);
+    auto& back = app.overlay().insertAt<Rectangle>(0, std::make_unique<Rectangle>(320, 480));
+    back.setPosition(160, 240);
+    const std::string shot = ::testing::TempDir() + "names-in-scripts.png";
+    EXPECT_TRUE(h->screenshot(shot)) << shot;
 }
 
 }  // namespace
