@@ -26,6 +26,7 @@ constexpr float MULTI_TAP_SLOP = 20;
 constexpr int DESKTOP_WIDTH = 480;
 constexpr int DESKTOP_HEIGHT = 854;
 constexpr double FRAME_MS = 1000.0 / 60.0;
+constexpr float WHEEL_NOTCH = 48;  // content units
 // A minimised window shows nothing: its timers are looked at no more often than this.
 constexpr double MINIMISED_SLEEP_MS = 50;
 
@@ -96,6 +97,7 @@ struct App::Impl {
     std::vector<Listener<std::function<bool(const TouchEvent&)>>> touchListeners;
     std::vector<Listener<std::function<bool(const KeyEvent&)>>> keyListeners;
     std::vector<Listener<std::function<void(const TextInputEvent&)>>> textListeners;
+    std::vector<Listener<std::function<bool(const WheelEvent&)>>> wheelListeners;
     std::vector<Listener<std::function<void(const SystemEvent&)>>> systemListeners;
     std::vector<Listener<std::function<void(double)>>> frameListeners;
     std::function<void()> unhandledBack;
@@ -329,6 +331,10 @@ Subscription App::addKeyListener(std::function<bool(const KeyEvent&)> listener) 
     impl_->keyListeners.push_back({impl_->nextListener, std::move(listener)});
     return listening(impl_->nextListener++);
 }
+Subscription App::addWheelListener(std::function<bool(const WheelEvent&)> listener) {
+    impl_->wheelListeners.push_back({impl_->nextListener, std::move(listener)});
+    return listening(impl_->nextListener++);
+}
 Subscription App::addTextInputListener(std::function<void(const TextInputEvent&)> listener) {
     impl_->textListeners.push_back({impl_->nextListener, std::move(listener)});
     return listening(impl_->nextListener++);
@@ -350,6 +356,7 @@ Subscription App::listening(std::uint64_t id) {
         drop(impl->touchListeners);
         drop(impl->keyListeners);
         drop(impl->textListeners);
+        drop(impl->wheelListeners);
         drop(impl->systemListeners);
         drop(impl->frameListeners);
     });
@@ -474,6 +481,13 @@ void App::injectText(const std::string& text) {
     DisplayObject::flushRemoved();
 }
 
+void App::injectWheel(float x, float y, float dy) {
+    if (impl_->scenes->isTransitioning()) return;
+    const WheelEvent event{x, y, dy};
+    dispatchTo(impl_->wheelListeners, true, [&](const auto& f) { return f(event); });
+    DisplayObject::flushRemoved();
+}
+
 void App::injectSystem(SystemEventType type) {
     Impl& m = *impl_;
     if (type == SystemEventType::Suspend) {
@@ -562,6 +576,13 @@ void App::handleEvent(const SDL_Event& e) {
             KeyEvent event{name, e.type == SDL_KEYDOWN ? KeyPhase::Down : KeyPhase::Up, e.key.repeat != 0,
                            (e.key.keysym.mod & KMOD_SHIFT) != 0, (e.key.keysym.mod & KMOD_CTRL) != 0};
             dispatchKey(event, m.keyListeners, m.unhandledBack);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            // A notch is a few lines of text; a touchpad gives fractions of one.
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            const Vec2 p = toContent(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY));
+            injectWheel(p.x, p.y, -e.wheel.preciseY * flip * WHEEL_NOTCH);
             break;
         }
         case SDL_TEXTINPUT:

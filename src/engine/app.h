@@ -86,6 +86,8 @@ class App {
     [[nodiscard]] Subscription addTouchListener(std::function<bool(const TouchEvent&)> listener);
     // Newest first; true consumes. An unconsumed "back" goes to the unhandled-back action.
     [[nodiscard]] Subscription addKeyListener(std::function<bool(const KeyEvent&)> listener);
+    // Newest first; true consumes.
+    [[nodiscard]] Subscription addWheelListener(std::function<bool(const WheelEvent&)> listener);
     [[nodiscard]] Subscription addTextInputListener(std::function<void(const TextInputEvent&)> listener);
     [[nodiscard]] Subscription addSystemListener(std::function<void(const SystemEvent&)> listener);
     // Every frame after timers and tweens, with the loop time (for pumping HTTP, scrolling, spinning).
@@ -141,6 +143,7 @@ class App {
     void injectTouch(TouchPhase phase, TouchId id, float x, float y);
     void injectKey(const std::string& keyName, KeyPhase phase);
     void injectText(const std::string& text);
+    void injectWheel(float x, float y, float dy);
     void injectSystem(SystemEventType type);
 
     SDL_Window* window() const;  // null when headless

@@ -45,6 +45,8 @@ class Harness {
     void tap(float x, float y);
     // Down, moves every frame along the straight line over ms, up.
     void drag(float x1, float y1, float x2, float y2, double ms);
+    // The wheel turned at a point: dy content units towards the content's end (negative: back).
+    void wheel(float x, float y, float dy) { app_->injectWheel(x, y, dy); }
     // Down and up of a key by its name ("back", "return", "a").
     void key(const std::string& name);
 

@@ -53,6 +53,14 @@ struct TextInputEvent {
     bool isEditing = false;  // true: an uncommitted composition from an input method
 };
 
+// The mouse wheel or a touchpad's two-finger scroll at the pointer (content units). dy is how far the
+// player asks the content to move up, in content units: positive towards its end.
+struct WheelEvent {
+    float x = 0;
+    float y = 0;
+    float dy = 0;
+};
+
 enum class SystemEventType { Suspend, Resume, Exit };
 
 struct SystemEvent {

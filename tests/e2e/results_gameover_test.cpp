@@ -75,6 +75,11 @@ TEST(GameOverScreen, ShowsTheScoreTimeAndStatisticsOfTheGame) {
     ASSERT_NE(rows, nullptr);
     const float contentHeight = rows->content().localBounds().yMax;
     EXPECT_NEAR(rows->maxScroll(), contentHeight + 50 - rows->height(), 1);
+    const engine::Vec2 middle = rows->contentBounds().center();
+    app.harness().wheel(middle.x, middle.y, 30);  // the desktop's wheel scrolls them
+    EXPECT_FLOAT_EQ(rows->scrollY(), std::min(30.0f, rows->maxScroll()));
+    EXPECT_GT(rows->scrollY(), 0);
+    app.harness().wheel(middle.x, middle.y, -30);
     for (const char* label : {"gameover.label.Score", "gameover.label.Time", "gameover.label.Best Word",
                               "gameover.label.Player", "gameover.statisticsHeading"}) {
         EXPECT_NE(app.find(label), nullptr) << label;

@@ -173,6 +173,14 @@ TEST(HighScoreScreen, ALongOnlineListScrolls) {
     app.harness().drag(160, 400, 160, 150, 300);
     app.run(1000);
     EXPECT_GT(list->scrollY(), 100);
+
+    // The desktop's wheel and keys move it too.
+    const float before = list->scrollY();
+    const engine::Vec2 at = list->contentBounds().center();
+    app.harness().wheel(at.x, at.y, 48);
+    EXPECT_FLOAT_EQ(list->scrollY(), before + 48);
+    app.harness().key("home");
+    EXPECT_FLOAT_EQ(list->scrollY(), 0);
 }
 
 TEST(HighScoreScreen, AnswersThatAreNoListGiveTheMessageOrNothing) {

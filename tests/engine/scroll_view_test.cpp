@@ -243,5 +243,35 @@ TEST_F(ScrollViewTest, Screenshot) {
     (void)view;
 }
 
+TEST_F(ScrollViewTest, TheWheelOverItAndTheKeysScrollItAndNothingElse) {
+    ScrollView& view = addView();
+    const float end = view.maxScroll();
+    harness_->wheel(160, 240, 48);
+    EXPECT_FLOAT_EQ(view.scrollY(), 48);
+    harness_->wheel(10, 460, 48);  // beside the view
+    EXPECT_FLOAT_EQ(view.scrollY(), 48);
+    harness_->wheel(160, 240, -500);
+    EXPECT_FLOAT_EQ(view.scrollY(), 0) << "held at the top";
+    harness_->advance(100);
+    EXPECT_TRUE(harness_->findByName("scrollview.bar")->isVisible) << "the bar shows the move";
+
+    struct Press {
+        const char* key;
+        float expected;
+    };
+    const Press presses[] = {{"down", 40}, {"down", 80},          {"up", 40}, {"pagedown", 40 + 270},
+                             {"end", end}, {"pageup", end - 270}, {"home", 0}};
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.key);
+        harness_->key(p.key);
+        EXPECT_FLOAT_EQ(view.scrollY(), p.expected);
+    }
+    EXPECT_EQ(beneath_.keys, 0);
+    view.isVisible = false;  // a view not on screen leaves the keys alone
+    harness_->key("end");
+    harness_->wheel(160, 240, 48);
+    EXPECT_FLOAT_EQ(view.scrollY(), 0);
+}
+
 }  // namespace
 }  // namespace spectra::engine

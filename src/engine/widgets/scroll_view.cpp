@@ -16,6 +16,9 @@ constexpr double VELOCITY_WINDOW_MS = 100;
 constexpr float STOP_SPEED = 0.01f;  // units per ms, below which a fling has ended
 constexpr double SPRING_MS = 80;     // time constant of the return from past an end
 constexpr double BAR_FADE_AFTER_MS = 500;
+// What the arrow keys and the page keys move, in content units and in shares of the view's height.
+constexpr float KEY_STEP = 40;
+constexpr float PAGE_SHARE = 0.9f;
 constexpr double BAR_FADE_MS = 250;
 constexpr float BAR_WIDTH = 3;
 constexpr float BAR_INSET = 2.5f;
@@ -42,7 +45,49 @@ ScrollView::ScrollView(App& app, float width, float height, ScrollViewOptions op
     bar_->name = "scrollview.bar";
 
     frameListener_ = app_.addFrameListener([this](double now) { frame(now); });
+    wheelListener_ = app_.addWheelListener([this](const WheelEvent& e) { return onWheel(e); });
+    keyListener_ = app_.addKeyListener([this](const KeyEvent& e) { return onKey(e); });
     place();
+}
+
+bool ScrollView::isShown() const {
+    const DisplayObject* o = this;
+    for (; o->parent() != nullptr; o = o->parent())
+        if (!o->isVisible || o->alpha <= 0) return false;
+    return o == &app_.root();
+}
+
+void ScrollView::scrollBy(float offset) {
+    scroll_ = clamped(scroll_ + offset);
+    velocity_ = 0;
+    samples_.clear();
+    lastMotion_ = app_.now();
+    place();
+    app_.requestFrame();
+}
+
+bool ScrollView::onWheel(const WheelEvent& event) {
+    if (dragging_ || !isShown()) return false;
+    const Bounds box = contentBounds();
+    if (event.x < box.xMin || event.x > box.xMax || event.y < box.yMin || event.y > box.yMax) return false;
+    scrollBy(event.dy);
+    return true;
+}
+
+bool ScrollView::onKey(const KeyEvent& event) {
+    if (event.phase != KeyPhase::Down || dragging_ || maxScroll() <= 0 || !isShown()) return false;
+    const float page = height_ * PAGE_SHARE;
+    const std::string& k = event.keyName;
+    if (k == "up" || k == "down") {
+        scrollBy(k == "up" ? -KEY_STEP : KEY_STEP);
+    } else if (k == "pageup" || k == "pagedown") {
+        scrollBy(k == "pageup" ? -page : page);
+    } else if (k == "home" || k == "end") {
+        scrollBy(k == "home" ? -scroll_ : maxScroll() - scroll_);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 float ScrollView::maxScroll() const {

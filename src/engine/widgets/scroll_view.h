@@ -42,8 +42,14 @@ class ScrollView : public Group {
     float velocity() const { return velocity_; }
     bool isDragging() const { return dragging_; }
     bool isMoving() const;
+    // Moves by that much (clamped), as the wheel and the keys do, showing the bar.
+    void scrollBy(float offset);
 
   private:
+    bool onWheel(const WheelEvent& event);
+    bool onKey(const KeyEvent& event);
+    // On screen: in the app's display list and visible all the way up.
+    bool isShown() const;
     bool onTouch(const TouchEvent& event);
     bool onTap(const TapEvent& event);
     void forward(const TouchEvent& event);
@@ -75,6 +81,8 @@ class ScrollView : public Group {
     ObjectRef pressed_;                             // what inside got the touch's beginning
     std::deque<std::pair<double, float>> samples_;  // (time, scroll) of the last moments of a drag
     Subscription frameListener_;
+    Subscription wheelListener_;
+    Subscription keyListener_;
 };
 
 }  // namespace spectra::engine

@@ -89,6 +89,14 @@ TEST(HelpScreen, ThePageScrollsOnlyUpAndDownWith70UnitsBelowTheModifiers) {
     GameRun run;
     run.skipIntro();
     auto& scroll = helpScene(run).scrollView();
+    // The desktop's wheel and keys scroll the page.
+    const engine::Vec2 middle = scroll.contentBounds().center();
+    run.harness().wheel(middle.x, middle.y, 48);
+    EXPECT_FLOAT_EQ(scroll.scrollY(), 48);
+    run.harness().key("pagedown");
+    EXPECT_GT(scroll.scrollY(), 48 + 200);
+    run.harness().key("home");
+    EXPECT_FLOAT_EQ(scroll.scrollY(), 0);
     EXPECT_EQ(scroll.width(), HelpScene::SCROLL_WIDTH);
     EXPECT_EQ(scroll.height(), HelpScene::SCROLL_HEIGHT);
     EXPECT_NEAR(scroll.x, run.app().centerX(), 0.01f);
