@@ -152,8 +152,9 @@ int main(int argc, char** argv) {
     if (line.gallery) return spectra::engine::runGallery(*app);
     spectra::app::Game game(*app, gameOptions(line, dataDir, *resourceDir));
     // For bench/scripts/launch.sh: the wall-clock time of the first frame, then quit.
+    spectra::engine::Subscription firstFrameReport;
     if (std::getenv("SPECTRA_BENCH_FIRST_FRAME")) {
-        app->addFrameListener([a = app.get()](double) {
+        firstFrameReport = app->addFrameListener([a = app.get()](double) {
             if (a->framesPresented() == 0 || a->quitRequested()) return;
             timespec now{};
             clock_gettime(CLOCK_REALTIME, &now);
