@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/dictionary_helper.h"
+#include "core/resource_locations.h"
 #include "server/ad_table.h"
 #include "server/http_front.h"
 #include "server/leaderboard_service.h"
@@ -34,12 +35,9 @@ fs::path executableDir() {
     return ec ? fs::current_path(ec) : exe.parent_path();
 }
 
-// Installed beside the game first, then the source tree this program was built from.
 fs::path defaultResources() {
-    const fs::path installed = executableDir() / ".." / "share" / "spectra-tiles" / "assets";
-    std::error_code ec;
-    if (fs::is_regular_file(installed / WORD_LIST, ec)) return installed.lexically_normal();
-    return SPECTRA_SOURCE_ASSETS;
+    const auto candidates = spectra::defaultResourceCandidates(executableDir());
+    return spectra::firstHolding(candidates, WORD_LIST).value_or(candidates.back());
 }
 
 std::optional<fs::path> defaultWeb() {

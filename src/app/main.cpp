@@ -11,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "app/startup.h"
+#include "core/resource_locations.h"
 #include "engine/gallery/gallery.h"
 #include "engine/harness.h"
 #include "engine/platform/keyring_credential_store.h"
@@ -39,15 +40,12 @@ std::optional<fs::path> platformDataDir() {
 }
 
 std::vector<fs::path> resourceCandidates() {
-    std::vector<fs::path> candidates;
+    fs::path programDir;
     if (char* base = SDL_GetBasePath()) {
-        const fs::path dir(base);
+        programDir = base;
         SDL_free(base);
-        candidates.push_back(dir / "assets");
-        candidates.push_back(dir / ".." / "share" / "spectra-tiles" / "assets");
     }
-    candidates.emplace_back(SPECTRA_SOURCE_ASSETS);
-    return candidates;
+    return spectra::defaultResourceCandidates(programDir);
 }
 
 // SDL falls back to a window-less driver when no display answers; that counts as none unless the

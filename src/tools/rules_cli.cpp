@@ -21,6 +21,7 @@
 #include "core/debug_log.h"
 #include "core/dictionary_helper.h"
 #include "core/file_manager.h"
+#include "core/resource_locations.h"
 #include "core/game_data.h"
 #include "core/game_settings.h"
 #include "core/json_document.h"
@@ -439,20 +440,11 @@ int runRulesTool(const std::vector<std::string>& args, const fs::path& defaultRe
 }
 
 fs::path findDefaultResources(const fs::path& executable) {
-    const auto holdsWordList = [](const fs::path& dir) {
-        std::error_code ec;
-        return fs::is_regular_file(dir / WORD_LIST, ec);
-    };
-    const fs::path source(SPECTRA_SOURCE_ASSETS);
-    if (holdsWordList(source)) return source;
     std::error_code ec;
     fs::path exe = fs::canonical("/proc/self/exe", ec);
     if (ec) exe = fs::absolute(executable, ec);
-    const fs::path dir = exe.parent_path();
-    for (const fs::path& candidate : {dir / "assets", dir / ".." / "share" / "spectra-tiles" / "assets"}) {
-        if (holdsWordList(candidate)) return candidate.lexically_normal();
-    }
-    return source;
+    const auto candidates = defaultResourceCandidates(exe.parent_path());
+    return firstHolding(candidates, WORD_LIST).value_or(candidates.back());
 }
 
 }  // namespace spectra::tools

@@ -1,0 +1,26 @@
+// The asset folder's places, in the order every program of ours tries them.
+#include "core/resource_locations.h"
+
+namespace spectra {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> defaultResourceCandidates(const fs::path& programDir) {
+    std::vector<fs::path> candidates;
+    if (!programDir.empty()) {
+        candidates.push_back((programDir / "assets").lexically_normal());
+        candidates.push_back((programDir / ".." / "share" / "spectra-tiles" / "assets").lexically_normal());
+    }
+    candidates.emplace_back(SPECTRA_SOURCE_ASSETS);
+    return candidates;
+}
+
+std::optional<fs::path> firstHolding(const std::vector<fs::path>& candidates, const fs::path& file) {
+    for (const fs::path& dir : candidates) {
+        std::error_code ec;
+        if (fs::is_regular_file(dir / file, ec)) return dir;
+    }
+    return std::nullopt;
+}
+
+}  // namespace spectra
