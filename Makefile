@@ -2,7 +2,7 @@
 # `make play-online` the game against it, `make web` the browser version (served by `make serve`
 # at /play).
 # Each installs what is missing first (Debian packages, via scripts/setup.sh).
-.PHONY: play test setup build clean serve play-online web
+.PHONY: play test setup build clean serve play-online web package
 
 ARGS ?=
 
@@ -29,6 +29,10 @@ test: setup
 # The browser version, into build-web/web/ (README: "Play in a browser").
 web: setup
 	@scripts/web.sh
+
+# A .deb of the game, the rules tool and the service, into build/package/.
+package: build
+	@cd build && cpack -G DEB -B package && ls package/*.deb
 
 clean:
 	rm -rf build build-asan build-fuzz build-web

@@ -16,7 +16,7 @@ echo "$deb"
 
 echo "-- lintian"
 # Errors fail the check; warnings are shown. Running as root, lintian wants to be told it may.
-lintian --fail-on error --allow-root --no-tag-display-limit "$deb"
+lintian --fail-on error --allow-root --tag-display-limit 0 "$deb"
 
 root="$out/root"
 dpkg -x "$deb" "$root"
