@@ -334,5 +334,23 @@ TEST(GameplayKeysTest, IgnoredWhileTheQuitQuestionIsUp) {
     EXPECT_EQ(s.word(), "T");
 }
 
+// The quit question stops the game's time, and Enter keeps the game going.
+TEST(GameplayKeysTest, TheQuitQuestionStopsTheClockAndEnterKeepsPlaying) {
+    PlayScreen s;
+    s.advance(3000);
+    s.tap(s.endButton());
+    s.advance(50);
+    ASSERT_TRUE(s.context().alerts().isShowing());
+    const std::string before = s.text("playTime");
+    s.advance(5000);
+    EXPECT_EQ(s.text("playTime"), before);
+    s.harness().key("return");
+    s.advance(100);
+    EXPECT_FALSE(s.context().alerts().isShowing());
+    EXPECT_EQ(s.context().scenes().current(), "gameplay");
+    s.advance(3000);
+    EXPECT_NE(s.text("playTime"), before);
+}
+
 }  // namespace
 }  // namespace spectra::e2e

@@ -6,6 +6,7 @@
 #include "core/utility.h"
 #include "engine/image.h"
 #include "engine/widgets/scroll_view.h"
+#include "engine/widgets/text_field.h"
 #include "kit/text_group.h"
 #include "kit/tile_view.h"
 #include "results_fixture.h"
@@ -273,44 +274,116 @@ TEST(GameOverScreen, NamesTheSubmissionNeeds) {
     }
 }
 
-TEST(GameOverScreen, BackControlLeavesWithoutSubmitting) {
-    LeaderboardServer server;
-    ResultsApp app({.site = server.site()});
-    app.context().settings().SetPlayerName("Old");
-    PublicRecord game = finishedGame(600, 40000);
-    app.showGameOver(game);
-    app.typeName(" New");
-    app.tap("backControl");
-    EXPECT_TRUE(app.context().navigator().isNavigating());
-    app.run(250);
-    EXPECT_EQ(app.current(), "highscores");
-    app.run(500);
-    EXPECT_FALSE(std::filesystem::exists(app.dataDir() / "localScores.json"));
-    EXPECT_EQ(app.context().scoreManager().Count(), 0u);
-    EXPECT_EQ(app.context().settings().getGuestGames(), 0);
-    EXPECT_EQ(app.context().settings().getPlayerName(), "Old");
-    EXPECT_TRUE(server.requestsTo("/services/leaderboard/submitData").empty());
-    // Nothing of the visit stays behind for the next one.
-    EXPECT_EQ(app.find("gameover.name"), nullptr);
-    EXPECT_EQ(app.find("gameover.statistics"), nullptr);
-    EXPECT_EQ(bestTiles(app), 0);
+// Leaving by the back control or the back key asks first; each answer of the question.
+TEST(GameOverScreen, LeavingWithoutSubmitAsksFirst) {
+    enum class Way { BackControl, BackKey };
+    struct Case {
+        Way way;
+        const char* answer;  // a button, "return" or "back"
+        const char* screen;  // where the player ends up
+        bool stored;
+    };
+    for (const Case c : {Case{Way::BackControl, "Leave", "highscores", false},
+                         Case{Way::BackKey, "Leave", "menu", false},
+                         Case{Way::BackControl, "Cancel", "gameover", false},
+                         Case{Way::BackKey, "back", "gameover", false},
+                         Case{Way::BackKey, "return", "highscores", true},
+                         Case{Way::BackControl, "Save Score", "highscores", true}}) {
+        SCOPED_TRACE(std::string(c.way == Way::BackKey ? "back key, " : "back control, ") + c.answer);
+        LeaderboardServer server;
+        ResultsApp app({.site = server.site()});
+        app.context().settings().SetPlayerName("Old");
+        PublicRecord game = finishedGame(600, 40000);
+        app.showGameOver(game);
+        if (c.way == Way::BackKey) {
+            app.harness().key("back");
+        } else {
+            app.tap("backControl");
+        }
+        app.run(300);
+        ASSERT_TRUE(app.alertShowing());
+        ASSERT_EQ(app.current(), "gameover");
+        const auto shown = app.overlayTexts();
+        EXPECT_NE(std::find(shown.begin(), shown.end(), scenes::gameover::LEAVE_TITLE), shown.end());
+        const std::string answer = c.answer;
+        if (answer == "return" || answer == "back") {
+            app.harness().key(answer);
+            app.run(100);
+        } else {
+            app.answerAlert(answer);
+        }
+        EXPECT_TRUE(app.waitFor([&] { return app.current() == c.screen && !app.alertShowing(); }));
+        app.run(500);
+        EXPECT_EQ(app.current(), c.screen);
+        EXPECT_EQ(app.context().scoreManager().Count(), c.stored ? 1u : 0u);
+        EXPECT_EQ(std::filesystem::exists(app.dataDir() / "localScores.json"), c.stored);
+        if (!c.stored) {
+            EXPECT_EQ(app.context().settings().getGuestGames(), 0);
+            EXPECT_TRUE(server.requestsTo("/services/leaderboard/submitData").empty());
+        }
+        if (std::string(c.screen) != "gameover") {
+            // Nothing of the visit stays behind for the next one.
+            EXPECT_EQ(app.find("gameover.name"), nullptr);
+            EXPECT_EQ(app.find("gameover.statistics"), nullptr);
+            EXPECT_EQ(bestTiles(app), 0);
+        }
+    }
 }
 
-TEST(GameOverScreen, BackKeyLeavesForTheMenuWithoutSubmitting) {
-    LeaderboardServer server;
-    ResultsApp app({.site = server.site()});
+TEST(GameOverScreen, TheFirstBackKeyOnlyPutsTheKeyboardAway) {
+    ResultsApp app;
     PublicRecord game = finishedGame(600, 40000);
     app.showGameOver(game);
     app.typeName("Una");
-    // The first press only puts the keyboard away.
     app.harness().key("back");
     app.run(300);
     EXPECT_EQ(app.current(), "gameover");
+    EXPECT_FALSE(app.alertShowing());
     app.harness().key("back");
     app.run(300);
-    EXPECT_EQ(app.current(), "menu");
-    EXPECT_EQ(app.context().scoreManager().Count(), 0u);
-    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(app.alertShowing());
+}
+
+// Once submitted, the game is safe: both ways leave at once, the back key to the menu.
+TEST(GameOverScreen, AfterSubmitLeavingDoesNotAsk) {
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "back key" : "back control");
+        LeaderboardServer server;
+        server.answerSubmissionWith({200, "", true});
+        ResultsApp app({.site = server.site()});
+        PublicRecord game = finishedGame(650, 45000);
+        app.showGameOver(game);
+        app.typeName("Ida");
+        app.tap("gameover.submit");
+        ASSERT_TRUE(
+            app.waitFor([&] { return !server.requestsTo("/services/leaderboard/submitData").empty(); }));
+        if (byKey) {
+            app.harness().key("back");
+        } else {
+            app.tap("backControl");
+        }
+        app.run(300);
+        EXPECT_FALSE(app.alertShowing());
+        EXPECT_EQ(app.current(), byKey ? "menu" : "highscores");
+        server.release();
+        EXPECT_TRUE(app.waitFor([&] { return app.context().scoreManager().pending() == 0; }));
+    }
+}
+
+// The name field takes no more bytes than the service accepts, and cuts on a whole character.
+TEST(GameOverScreen, TheNameFieldHoldsAtMostThirteenBytes) {
+    for (const auto& [typed, kept] : {std::pair<std::string, std::string>{"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLM"},
+                                      {"ABCDEFGHIJKL\xc3\xa9", "ABCDEFGHIJKL"},
+                                      {"\xe5\x90\x8d\xe5\x89\x8d\xe5\x90\x8d\xe5\x89\x8d\xe5\x90\x8d", "\xe5\x90\x8d\xe5\x89\x8d\xe5\x90\x8d\xe5\x89\x8d"}}) {
+        SCOPED_TRACE(typed);
+        ResultsApp app;
+        PublicRecord game = finishedGame(600, 40000);
+        app.showGameOver(game);
+        app.typeName(typed);
+        auto* field = dynamic_cast<engine::TextField*>(app.find("gameover.name"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(), kept);
+    }
 }
 
 TEST(GameOverScreen, ASubmissionThatEndsAfterThePlayerLeftDoesNotPullTheScreenAway) {

@@ -8,8 +8,11 @@
 #include "engine/image.h"
 #include "engine/text_runs.h"
 #include "engine/widgets/scroll_view.h"
+#include "engine/text.h"
 #include "engine/widgets/text_field.h"
+#include "kit/text_group.h"
 #include "results_fixture.h"
+#include "scenes/menu/menu.h"
 #include "services/score_table.h"
 #include "support/leaderboard_server.h"
 
@@ -419,6 +422,44 @@ TEST(HighScoreScreen, ASubmittedGameReachesTheLocalAndTheOnlineLists) {
     app.tap("highscores.tab.Daily");
     ASSERT_TRUE(app.waitFor([&] { return app.find("highscores.onlineList") != nullptr; }));
     EXPECT_EQ(rowsShown(app), (std::vector<Row>{{"1.", "Winner", "00:03:05", "20,000"}}));
+}
+
+// Straight after Submit the Local tab shows the game just saved in the heading colour; a later visit
+// opens the tab chosen last.
+TEST(HighScoreScreen, ASubmissionOpensTheLocalTabWithItsRowMarked) {
+    DataDir data;
+    // The same score and time as the new game: the newcomer is the lower of the two.
+    data.write("localScores.json", localTable({{"Top", 90000, 30000}, {"Twin", 185162, 20000}}));
+    ResultsApp app({.site = {}, .data = &data});
+    app.context().settings().SetHighScoreTabIndex(4);
+    PublicRecord game = finishedGame(20000, 185162);
+    app.showGameOver(game);
+    app.typeName("Winner");
+    app.tap("gameover.submit");
+    ASSERT_TRUE(app.waitFor([&] { return app.current() == "highscores"; }));
+    app.run(300);
+    EXPECT_EQ(app.highscores().activeTab(), 1);
+    EXPECT_EQ(tabFrame(app, "Local"), 2);
+    EXPECT_EQ(app.highscores().markedRow(), 3);
+    auto colourOf = [&](engine::DisplayObject* object) {
+        auto* text = dynamic_cast<kit::TextGroup*>(object);
+        return text == nullptr ? engine::Color{} : text->mainText().style().color;
+    };
+    const auto heading = colourOf(app.find("highscores.heading.Name"));
+    for (int row = 1; row <= 3; ++row) {
+        auto* line = app.find("highscores.row." + std::to_string(row));
+        ASSERT_NE(line, nullptr);
+        const auto colour = colourOf(line->findByName("highscores.cell.name"));
+        EXPECT_EQ(colour == heading, row == 3) << "row " << row;
+    }
+    EXPECT_EQ(rowsShown(app)[2][1], "Winner");
+    // The remembered tab is untouched, and a visit from the menu opens it with nothing marked.
+    EXPECT_EQ(app.context().settings().getHighscoreTabIndex(), 4);
+    app.context().navigator().goTo<scenes::MenuScene>();
+    app.run(300);
+    app.showHighscores();
+    EXPECT_EQ(app.highscores().activeTab(), 4);
+    EXPECT_EQ(app.highscores().markedRow(), 0);
 }
 
 TEST(HighScoreScreen, TopListAddressEncodesEveryValue) {

@@ -131,6 +131,54 @@ TEST_F(TextFieldTest, LimitCountsCharactersNotBytes) {
     EXPECT_EQ(field.text(), "abcde");
 }
 
+TEST_F(TextFieldTest, ByteLimitCutsOnAWholeCharacter) {
+    TextFieldStyle style;
+    style.maxBytes = 5;
+    TextField& field = addField(style);
+    field.setFocus(true);
+    harness_->app().injectText("ab");
+    harness_->app().injectText("éè");  // four bytes, room for three: only the é
+    EXPECT_EQ(field.text(), "abé");
+    harness_->app().injectText("xy");
+    EXPECT_EQ(field.text(), "abéx");
+    field.setText("😀😀");
+    EXPECT_EQ(field.text(), "😀");
+}
+
+// A suggested text is selected when the focus comes, so typing replaces it; moving the caret or a
+// second touch gives the selection up; Ctrl+A selects everything again.
+TEST_F(TextFieldTest, SelectOnFocusAndSelectAll) {
+    TextFieldStyle style;
+    style.selectOnFocus = true;
+    TextField& field = addField(style);
+    field.setText("Old name");
+    focusByTouch(field);
+    EXPECT_TRUE(field.allSelected());
+    harness_->app().injectText("N");
+    EXPECT_EQ(field.text(), "N");
+    EXPECT_FALSE(field.allSelected());
+    harness_->app().injectText("ew");
+    sendKey(harness_->app(), SDLK_a, KMOD_CTRL);
+    EXPECT_TRUE(field.allSelected());
+    harness_->key("home");
+    EXPECT_FALSE(field.allSelected());
+    EXPECT_EQ(field.caret(), 0u);
+    harness_->app().injectText(">");
+    EXPECT_EQ(field.text(), ">New");
+    sendKey(harness_->app(), SDLK_a, KMOD_CTRL);
+    harness_->key("backspace");
+    EXPECT_EQ(field.text(), "");
+    // Focus again: selected; a touch on the focused field puts the caret where it lands.
+    field.setText("Another");
+    field.setFocus(false);
+    focusByTouch(field);
+    EXPECT_TRUE(field.allSelected());
+    const Bounds box = field.contentBounds();
+    harness_->tap(box.xMin + 8, (box.yMin + box.yMax) / 2);
+    EXPECT_FALSE(field.allSelected());
+    EXPECT_EQ(field.caret(), 0u);
+}
+
 TEST_F(TextFieldTest, CompositionShowsButIsNotTextUntilCommitted) {
     TextField& field = addField();
     field.setFocus(true);
@@ -264,6 +312,9 @@ TEST(Utf8, Helpers) {
     EXPECT_EQ(utf8::offsetOf("aé😀", 2), 3u);
     EXPECT_EQ(utf8::offsetOf("aé😀", 9), 7u);
     EXPECT_EQ(utf8::prefix("aé😀", 2), "aé");
+    EXPECT_EQ(utf8::prefixBytes("aé😀", 2), "a");
+    EXPECT_EQ(utf8::prefixBytes("aé😀", 6), "aé");
+    EXPECT_EQ(utf8::prefixBytes("aé😀", 7), "aé😀");
     struct Case {
         std::string in, out;
     };

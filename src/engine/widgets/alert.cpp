@@ -47,9 +47,11 @@ Alerts::~Alerts() {
 }
 
 void Alerts::show(std::string title, std::string message, std::vector<std::string> buttons,
-                  Callback onResult) {
+                  Callback onResult, int enterButton) {
     if (buttons.empty()) buttons.emplace_back("OK");
-    queue_.push_back({std::move(title), std::move(message), std::move(buttons), std::move(onResult)});
+    if (enterButton < 1 || enterButton > static_cast<int>(buttons.size())) enterButton = 1;
+    queue_.push_back(
+        {std::move(title), std::move(message), std::move(buttons), std::move(onResult), enterButton});
     if (!open_ && answers_.empty()) showNext();
 }
 
@@ -101,7 +103,7 @@ void Alerts::build(Request request) {
     // Two short answers sit side by side; longer ones, and three or more, stack.
     bool sideBySide = count == 2;
     for (std::size_t i = 0; sideBySide && i < count; ++i) {
-        const std::string& font = i == 0 ? fonts_.bold : fonts_.regular;
+        const std::string& font = static_cast<int>(i) + 1 == request.enterButton ? fonts_.bold : fonts_.regular;
         if (Text::measure(request.buttons[i], font, BUTTON_SIZE) > width / 2 - 2 * PAD_X / 2)
             sideBySide = false;
     }
@@ -168,7 +170,7 @@ void Alerts::build(Request request) {
     for (std::size_t i = 0; i < count; ++i) {
         const Bounds& box = open.buttons[i].box;
         auto& label = panel.add<Text>(
-            request.buttons[i], TextStyle{i == 0 ? fonts_.bold : fonts_.regular, BUTTON_SIZE, BUTTON_COLOR});
+            request.buttons[i], TextStyle{static_cast<int>(i) + 1 == request.enterButton ? fonts_.bold : fonts_.regular, BUTTON_SIZE, BUTTON_COLOR});
         label.name = "alert.button." + std::to_string(i + 1);
         label.setPosition(box.center().x - root->x, box.center().y - root->y);
     }
@@ -267,7 +269,7 @@ bool Alerts::onKey(const KeyEvent& event) {
     if (!isShowing()) return false;
     if (event.phase == KeyPhase::Down && !event.isRepeat) {
         if (event.keyName == "return" || event.keyName == "keypad enter") {
-            close(1, event.keyName);
+            close(open_->request.enterButton, event.keyName);
         } else if (event.keyName == "back") {
             close(0, event.keyName);
         }

@@ -33,8 +33,10 @@ class Alerts {
     Alerts& operator=(const Alerts&) = delete;
 
     // One alert is shown at a time; one asked for while another is up waits its turn. No buttons
-    // gives a single "OK". On the desktop Enter chooses the first button and Escape dismisses.
-    void show(std::string title, std::string message, std::vector<std::string> buttons, Callback onResult);
+    // gives a single "OK". On the desktop Enter chooses enterButton (1-based, drawn bold; the first
+    // unless a question's safe answer is another) and Escape dismisses.
+    void show(std::string title, std::string message, std::vector<std::string> buttons, Callback onResult,
+              int enterButton = 1);
     // Closes the alert on screen as if dismissed; false when none is shown.
     bool dismiss();
 
@@ -47,6 +49,7 @@ class Alerts {
         std::string message;
         std::vector<std::string> buttons;
         Callback onResult;
+        int enterButton = 1;
     };
     struct ButtonBox {
         Bounds box;  // content units

@@ -31,6 +31,10 @@ TextField::TextField(App& app, float width, float height, TextFieldStyle style)
     }
     auto& inner = add<Group>();
     inner.clip = Bounds{-width / 2 + style_.padding, -height / 2, width / 2 - style_.padding, height / 2};
+    selection_ = &inner.add<Rectangle>(0, style_.fontSize * 1.3f);
+    selection_->fillColor = style_.selectionColor;
+    selection_->setAnchor(0, 0.5f);
+    selection_->isVisible = false;
     label_ = &inner.add<Text>("", TextStyle{style_.font, style_.fontSize, style_.textColor});
     label_->setAnchor(0, 0.5f);
     label_->name = "textfield.text";
@@ -47,8 +51,12 @@ TextField::TextField(App& app, float width, float height, TextFieldStyle style)
     hitArea.isHitTestable = true;
     hitArea.setOnTouch([this](const TouchEvent& event) {
         if (event.phase == TouchPhase::Began) {
+            const bool wasFocused = focused_;
             setFocus(true);
-            placeCaretAt(event.x);
+            if (wasFocused || !style_.selectOnFocus) {
+                allSelected_ = false;
+                placeCaretAt(event.x);
+            }
         }
         return true;
     });
@@ -73,6 +81,7 @@ TextField::~TextField() {
 void TextField::setText(std::string_view text) {
     std::string clean = utf8::sanitizeLine(text);
     if (style_.maxLength > 0) clean = std::string(utf8::prefix(clean, style_.maxLength));
+    if (style_.maxBytes > 0) clean = std::string(utf8::prefixBytes(clean, style_.maxBytes));
     text_ = std::move(clean);
     composition_.clear();
     caret_ = utf8::length(text_);
@@ -90,9 +99,12 @@ void TextField::setFocus(bool focus) {
         swallowRelease_.clear();
         keyListener_ = app_.addKeyListener([this](const KeyEvent& event) { return onKey(event); });
         app_.startTextInput();
-        tellInputMethodWhere();
+        allSelected_ = style_.selectOnFocus && !text_.empty();
+        if (allSelected_) caret_ = utf8::length(text_);
+        refresh();
     } else {
         focused_ = false;
+        allSelected_ = false;
         if (focusedField == this) focusedField = nullptr;
         if (swallowRelease_.empty()) keyListener_.reset();
         composition_.clear();
@@ -102,12 +114,25 @@ void TextField::setFocus(bool focus) {
     refresh();
 }
 
+bool TextField::eraseSelection() {
+    if (!allSelected_) return false;
+    allSelected_ = false;
+    if (!text_.empty()) erase(0, utf8::length(text_));
+    return true;
+}
+
 void TextField::insert(std::string_view typed) {
     std::string clean = utf8::sanitizeLine(typed);
+    if (clean.empty()) return;
+    eraseSelection();
     if (style_.maxLength > 0) {
         const std::size_t have = utf8::length(text_);
         const std::size_t room = have < style_.maxLength ? style_.maxLength - have : 0;
         clean = std::string(utf8::prefix(clean, room));
+    }
+    if (style_.maxBytes > 0) {
+        const std::size_t room = text_.size() < style_.maxBytes ? style_.maxBytes - text_.size() : 0;
+        clean = std::string(utf8::prefixBytes(clean, room));
     }
     if (clean.empty()) return;
     text_.insert(utf8::offsetOf(text_, caret_), clean);
@@ -142,10 +167,17 @@ bool TextField::onKey(const KeyEvent& event) {
     // While an input method composes, its own keys edit the composition.
     if (!composition_.empty()) return true;
     const std::size_t count = utf8::length(text_);
-    if (key == "backspace") {
+    // Moving the caret gives up the selection; typing and pasting replace it.
+    if (key == "left" || key == "right" || key == "home" || key == "end") allSelected_ = false;
+    if ((key == "backspace" || key == "delete") && allSelected_) {
+        eraseSelection();
+    } else if (key == "backspace") {
         if (caret_ > 0) erase(caret_ - 1, caret_);
     } else if (key == "delete") {
         if (caret_ < count) erase(caret_, caret_ + 1);
+    } else if (key == "a" && event.ctrl) {
+        allSelected_ = !text_.empty();
+        caret_ = count;
     } else if (key == "left") {
         if (caret_ > 0) --caret_;
     } else if (key == "right") {
@@ -177,6 +209,7 @@ void TextField::onText(const TextInputEvent& event) {
     if (!focused_) return;
     lastActivity_ = app_.now();
     if (event.isEditing) {
+        if (!event.text.empty()) eraseSelection();
         composition_ = utf8::sanitizeLine(event.text);
         refresh();
         return;
@@ -225,6 +258,9 @@ void TextField::refresh() {
     label_->setPosition(left, 0);
     caretBar_->setPosition(left + caretX + CARET_WIDTH / 2, 0);
     caretBar_->isVisible = focused_;
+    selection_->isVisible = allSelected_ && focused_;
+    selection_->width = total;
+    selection_->setPosition(left, 0);
     underline_->isVisible = !composition_.empty();
     underline_->width = caretX - composeStart;
     underline_->setPosition(left + composeStart, style_.fontSize * 0.62f);

@@ -29,6 +29,10 @@ struct TextFieldStyle {
     float cornerRadius = 5;
     float padding = 6;          // between the box's sides and the text
     std::size_t maxLength = 0;  // in characters; 0 for no limit
+    std::size_t maxBytes = 0;   // in UTF-8 bytes, cut on a whole character; 0 for no limit
+    // Taking the focus selects the whole text, so that typing replaces a suggested one.
+    bool selectOnFocus = false;
+    Color selectionColor{0.0f, 0.46f, 0.98f, 0.35f};
 };
 
 // Its position is the centre of its box. Touching it gives it the focus.
@@ -45,6 +49,9 @@ class TextField : public Group {
     // Characters before the caret.
     std::size_t caret() const { return caret_; }
 
+    // The whole text is selected (Ctrl+A, or the focus with selectOnFocus); typing replaces it.
+    bool allSelected() const { return allSelected_; }
+
     bool hasFocus() const { return focused_; }
     void setFocus(bool focus);
 
@@ -58,6 +65,7 @@ class TextField : public Group {
 
   private:
     void insert(std::string_view typed);
+    bool eraseSelection();
     void erase(std::size_t from, std::size_t to);  // characters [from, to)
     bool onKey(const KeyEvent& event);
     void onText(const TextInputEvent& event);
@@ -74,10 +82,12 @@ class TextField : public Group {
     std::string composition_;
     std::size_t caret_ = 0;
     bool focused_ = false;
+    bool allSelected_ = false;
     float scrollX_ = 0;
     double lastActivity_ = 0;
     Text* label_ = nullptr;
     Rectangle* caretBar_ = nullptr;
+    Rectangle* selection_ = nullptr;
     Rectangle* underline_ = nullptr;
     // The key whose press ended the typing: its release belongs to the field too, not the screen.
     std::string swallowRelease_;

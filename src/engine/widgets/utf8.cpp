@@ -118,4 +118,12 @@ std::string_view prefix(std::string_view text, std::size_t count) {
     return text.substr(0, offsetOf(text, count));
 }
 
+std::string_view prefixBytes(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    std::size_t end = maxBytes;
+    // Back to the start of the code point the limit falls in (continuation bytes are 10xxxxxx).
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
 }  // namespace spectra::engine::utf8

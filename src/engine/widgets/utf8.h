@@ -21,5 +21,7 @@ std::string repairLine(std::string_view text);
 std::size_t wellFormedLength(std::string_view text, std::size_t i);
 // The first count code points.
 std::string_view prefix(std::string_view text, std::size_t count);
+// The longest run of whole code points from the start that fits in maxBytes bytes.
+std::string_view prefixBytes(std::string_view text, std::size_t maxBytes);
 
 }  // namespace spectra::engine::utf8

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/record_verifier.h"
 #include "core/utility.h"
 #include "engine/shapes.h"
 #include "engine/widgets/scroll_view.h"
@@ -135,15 +136,60 @@ void GameoverScene::buildBackControl() {
     area.setOnTouch([this](const engine::TouchEvent& event) {
         if (event.phase != engine::TouchPhase::Ended) return false;
         if (context_.scenes().isTransitioning() || !visible_) return true;
-        context_.navigator().goTo<highscores::HighscoresScene>({.fadeMs = LEAVE_FADE_MS, .click = true});
+        confirmLeave(Exit::HighScores);
         return true;
     });
+}
+
+void GameoverScene::confirmLeave(Exit exit) {
+    if (saved_) {
+        leave(exit);
+        return;
+    }
+    if (asking_ || context_.alerts().isShowing()) return;
+    asking_ = true;
+    if (nameInput_) nameInput_->setFocus(false);
+    context_.alerts().show(LEAVE_TITLE, LEAVE_TEXT, {LEAVE_SAVE_BUTTON, LEAVE_BUTTON, LEAVE_STAY_BUTTON},
+                           life_.guard([this, exit, show = showCount_](const engine::AlertResult& result) {
+                               asking_ = false;
+                               if (show != showCount_ || !visible_) return;
+                               if (result.index == 1 && submitEnabled()) onSubmit();
+                               if (result.index == 2) leave(exit);
+                           }));
+}
+
+void GameoverScene::leave(Exit exit) {
+    if (exit == Exit::Menu) {
+        hideBusy();
+        goBackToMenu(context_);
+        return;
+    }
+    context_.navigator().goTo<highscores::HighscoresScene>({.fadeMs = LEAVE_FADE_MS, .click = true},
+                                                           {.submitted = submittedRank_});
+}
+
+bool GameoverScene::onKey(const engine::KeyEvent& event) {
+    // Once the game is saved the back key leads to the menu as on every screen.
+    if (event.keyName != "back" || !visible_ || saved_) return false;
+    if (context_.navigator().isNavigating() || context_.scenes().isTransitioning()) return false;
+    if (event.phase == engine::KeyPhase::Down) {
+        backDown_ = true;
+        return true;
+    }
+    if (!backDown_) return false;
+    backDown_ = false;
+    confirmLeave(Exit::Menu);
+    return true;
 }
 
 void GameoverScene::show(engine::ScenePhase phase) {
     if (phase == engine::ScenePhase::Will) {
         visible_ = true;
         submitting_ = false;
+        saved_ = false;
+        submittedRank_.reset();
+        asking_ = false;
+        backDown_ = false;
         PublicRecord* received = params().record;
         source_ = received;
         if (received != nullptr && *received != shown_) {
@@ -157,12 +203,15 @@ void GameoverScene::show(engine::ScenePhase phase) {
         return;
     }
     startBestWord();
+    // Listening from here on puts this screen ahead of the game's own back-key rule.
+    keyListener_ = context_.app().addKeyListener([this](const engine::KeyEvent& event) { return onKey(event); });
     context_.navigator().arrived();
 }
 
 void GameoverScene::hide(engine::ScenePhase phase) {
     if (phase == engine::ScenePhase::Will) {
         visible_ = false;
+        keyListener_.reset();
         // Before the next screen can put up a spinner of its own.
         hideBusy();
         if (nameInput_) nameInput_->setFocus(false);
@@ -174,6 +223,7 @@ void GameoverScene::hide(engine::ScenePhase phase) {
 }
 
 void GameoverScene::destroy() {
+    keyListener_.reset();
     ++showCount_;
     hideBusy();
     removeShowContent();
@@ -256,6 +306,8 @@ void GameoverScene::buildNameInput() {
     style.textColor = context_.theme().color("text");
     style.caretColor = style.textColor;
     style.hasBackground = false;
+    style.maxBytes = MAX_PLAYER_NAME_BYTES;  // the service refuses longer names
+    style.selectOnFocus = true;              // typing replaces the name of last time
     nameInput_ =
         &view().add<engine::TextField>(context_.app(), NAME_FRAME_WIDTH - 2, NAME_FRAME_HEIGHT - 2, style);
     nameInput_->name = "gameover.name";
@@ -273,9 +325,11 @@ void GameoverScene::onSubmit() {
     }
     setSubmitEnabled(false);
     submitting_ = true;
+    saved_ = true;
     shown_.ApplicationVersion = context_.device().appVersion;
     if (source_) source_->ApplicationVersion = shown_.ApplicationVersion;
     if (!simulator) context_.settings().incrementGuestGames();
+    submittedRank_ = services::makeRankRecord(name, shown_);
     context_.scoreManager().AddScore(name, shown_,
                                      life_.guard([this, show = showCount_] { submitted(show); }));
     if (simulator) context_.settings().incrementGuestGames();
@@ -288,7 +342,8 @@ void GameoverScene::submitted(std::uint64_t show) {
     if (show != showCount_ || !visible_) return;
     submitting_ = false;
     hideBusy();
-    context_.navigator().goTo<highscores::HighscoresScene>({.fadeMs = LEAVE_FADE_MS});
+    context_.navigator().goTo<highscores::HighscoresScene>({.fadeMs = LEAVE_FADE_MS},
+                                                           {.submitted = submittedRank_});
 }
 
 void GameoverScene::showBusy() {

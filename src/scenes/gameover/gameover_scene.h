@@ -14,6 +14,7 @@
 #include "kit/text_group.h"
 #include "kit/tile_view.h"
 #include "scenes/game_context.h"
+#include "services/score_table.h"
 #include "scenes/screen.h"
 
 namespace spectra::scenes::gameover {
@@ -57,6 +58,12 @@ inline constexpr double LEAVE_FADE_MS = 200;
 inline constexpr const char* MISSING_NAME_TITLE = "Missing Name";
 inline constexpr const char* MISSING_NAME_TEXT = "Please enter the player name before pressing submit.";
 inline constexpr const char* MISSING_NAME_BUTTON = "Ok";
+// Leaving without Submit asks first, so a finished game is not lost to one key press.
+inline constexpr const char* LEAVE_TITLE = "Leave without saving your score?";
+inline constexpr const char* LEAVE_TEXT = "The score of this game is kept only when it is submitted.";
+inline constexpr const char* LEAVE_SAVE_BUTTON = "Save Score";  // first: Enter takes it
+inline constexpr const char* LEAVE_BUTTON = "Leave";
+inline constexpr const char* LEAVE_STAY_BUTTON = "Cancel";
 // The development simulator submits under this name, whatever was typed.
 inline constexpr const char* SIMULATOR_PLAYER_NAME = "Simulator";
 
@@ -80,9 +87,15 @@ class GameoverScene : public Screen<GameoverParams> {
     const PublicRecord& record() const { return shown_; }
     bool submitEnabled() const;
     bool isSubmitting() const { return submitting_; }
+    // The game has been handed to the score table on this visit.
+    bool isSaved() const { return saved_; }
 
   private:
+    enum class Exit { Menu, HighScores };
     void buildTitle();
+    void leave(Exit exit);
+    void confirmLeave(Exit exit);
+    bool onKey(const engine::KeyEvent& event);
     void buildSummary();
     void buildPanel();
     void buildBackControl();
@@ -112,6 +125,11 @@ class GameoverScene : public Screen<GameoverParams> {
     engine::Subscription bestTimer_;
     bool visible_ = false;
     bool submitting_ = false;
+    bool saved_ = false;
+    std::optional<services::RankRecord> submittedRank_;  // as the score table holds it
+    bool asking_ = false;    // the leave question is open
+    bool backDown_ = false;  // the back key went down on this screen
+    engine::Subscription keyListener_;
     bool ownsBusy_ = false;
     // Moves on at every hide, so a submission's completion knows whether its screen is still up.
     std::uint64_t showCount_ = 0;

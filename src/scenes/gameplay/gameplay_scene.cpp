@@ -236,7 +236,8 @@ void GameplayScene::resume() {
     context_.app().setIdleTimer(false);
     context_.log().write("Application resume");
     BuildBoard();
-    if (clock_) context_.timers().resume(clock_.id());
+    // The quit question keeps the time stopped until it is answered.
+    if (clock_ && !context_.alerts().isShowing()) context_.timers().resume(clock_.id());
 }
 
 bool GameplayScene::takesKeys() const {
@@ -326,11 +327,18 @@ void GameplayScene::stopClock() {
 
 void GameplayScene::showQuitAlert(const std::string& title, const std::string& message,
                                   const std::vector<std::string>& buttons) {
-    context_.alerts().show(title, message, buttons, life_.guard([this](const engine::AlertResult& result) {
-        // An answer that comes after the screen has gone changes nothing.
-        if (context_.scenes().current() != NAME) return;
-        turn_->quitAlertClosed(result.index);
-    }));
+    // The game's time does not run while the player thinks it over.
+    if (clock_) context_.timers().pause(clock_.id());
+    // Enter takes the last answer ("No"): ending the game is never a slip of the key.
+    context_.alerts().show(
+        title, message, buttons,
+        life_.guard([this](const engine::AlertResult& result) {
+            // An answer that comes after the screen has gone changes nothing.
+            if (context_.scenes().current() != NAME) return;
+            if (clock_ && !suspended_) context_.timers().resume(clock_.id());
+            turn_->quitAlertClosed(result.index);
+        }),
+        static_cast<int>(buttons.size()));
 }
 
 void GameplayScene::goToScene(const SceneChange& change) {

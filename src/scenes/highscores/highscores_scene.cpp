@@ -122,7 +122,8 @@ void HighscoresScene::buildHeadings() {
 void HighscoresScene::show(engine::ScenePhase phase) {
     if (phase == engine::ScenePhase::Will) {
         leaving_ = false;
-        setActiveTab(context_.settings().getHighscoreTabIndex());
+        // Straight after a submission the player sees the game just saved, whatever tab was last.
+        setActiveTab(params().submitted ? LOCAL_TAB : context_.settings().getHighscoreTabIndex());
         load(activeTab_);
     } else {
         context_.navigator().arrived();
@@ -172,7 +173,18 @@ void HighscoresScene::load(int tabIndex) {
     clearDisplayed();
     if (category.onlineNumber == 0) {
         hideBusy();
-        buildList(localRows(context_.scoreManager().scores()), false);
+        const auto& table = context_.scoreManager().scores();
+        markedRow_ = 0;
+        if (const auto& submitted = params().submitted) {
+            // Of equal rows the newcomer is the lowest.
+            for (std::size_t i = table.Ranks.size(); i-- > 0;) {
+                if (table.Ranks[i] == *submitted) {
+                    markedRow_ = static_cast<int>(i + 1);
+                    break;
+                }
+            }
+        }
+        buildList(localRows(table), false);
         return;
     }
     const std::string& baseUrl = context_.constants().BaseUrl();
@@ -240,7 +252,7 @@ void HighscoresScene::buildList(const std::vector<ScoreRow>& rows, bool scrollin
         list.name = "highscores.localList";
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const float y = top + LIST_FIRST_ROW_DOWN + ROW_SPACING * (static_cast<float>(i) + 0.5f);
-            addRow(list, static_cast<int>(i + 1), rows[i], y, cx);
+            addRow(list, static_cast<int>(i + 1), rows[i], y, cx, markedRow_ == static_cast<int>(i + 1));
         }
         displayed_ = list.ref();
         return;
@@ -267,21 +279,23 @@ void HighscoresScene::buildList(const std::vector<ScoreRow>& rows, bool scrollin
     displayed_ = scroll.ref();
 }
 
-void HighscoresScene::addRow(engine::Group& into, int position, const ScoreRow& row, float y, float centerX) {
-    const auto color = context_.theme().color("text");
+void HighscoresScene::addRow(engine::Group& into, int position, const ScoreRow& row, float y, float centerX,
+                             bool marked) {
+    const auto color = context_.theme().color(marked ? "heading1" : "text");
     const std::string font = context_.standardFont();
     const RowTexts texts = rowTexts(position, row);
     auto& line = into.add<engine::Group>();
     line.name = "highscores.row." + std::to_string(position);
-    auto cell = [&](const std::string& text, float x, float anchorX) {
+    auto cell = [&](const std::string& text, float x, float anchorX, const char* name) {
         auto& t = line.insert(
             context_.ui().newText(text, centerX + x, y, font, TEXT_SIZE, color.r, color.g, color.b, true));
         t.setAnchor(anchorX, 0.5f);
+        t.name = std::string("highscores.cell.") + name;
     };
-    cell(texts.position, POSITION_LEFT, 0);
-    cell(texts.name, NAME_LEFT, 0);
-    cell(texts.time, TIME_CENTER, 0.5f);
-    cell(texts.score, SCORE_RIGHT, 1);
+    cell(texts.position, POSITION_LEFT, 0, "position");
+    cell(texts.name, NAME_LEFT, 0, "name");
+    cell(texts.time, TIME_CENTER, 0.5f, "time");
+    cell(texts.score, SCORE_RIGHT, 1, "score");
 }
 
 void HighscoresScene::showBusy() {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,12 @@ inline constexpr double BACK_FADE_MS = 200;
 
 inline constexpr const char* NO_SCORES_MESSAGE = "No scores are available at this time.";
 
-class HighscoresScene : public Screen<> {
+struct HighscoresParams {
+    // The game just submitted: the Local tab opens with its row marked.
+    std::optional<services::RankRecord> submitted;
+};
+
+class HighscoresScene : public Screen<HighscoresParams> {
   public:
     static constexpr const char* NAME = "highscores";
     explicit HighscoresScene(GameContext& context);
@@ -53,6 +59,8 @@ class HighscoresScene : public Screen<> {
 
     // The tab that looks active (1..4).
     int activeTab() const { return activeTab_; }
+    // The local row marked as the game just submitted (1-based; 0 none).
+    int markedRow() const { return markedRow_; }
     // The request number of the latest load (sixteen digits 1..9).
     const std::string& requestNumber() const { return requestNumber_; }
 
@@ -67,7 +75,7 @@ class HighscoresScene : public Screen<> {
     void clearDisplayed();
     void showMessage();
     void buildList(const std::vector<ScoreRow>& rows, bool scrolling);
-    void addRow(engine::Group& into, int position, const ScoreRow& row, float y, float left);
+    void addRow(engine::Group& into, int position, const ScoreRow& row, float y, float left, bool marked = false);
     void showBusy();
     void hideBusy();
     void leave();
@@ -77,6 +85,7 @@ class HighscoresScene : public Screen<> {
     engine::Group* listLayer_ = nullptr;
     engine::ObjectRef displayed_;  // the list or the message
     int activeTab_ = LOCAL_TAB;
+    int markedRow_ = 0;
     bool leaving_ = false;
     bool ownsBusy_ = false;
     // Every load and every hide moves it on, so an answer knows whether it is still wanted.

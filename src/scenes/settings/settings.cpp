@@ -228,12 +228,16 @@ bool SettingsScene::onResetTouch(const engine::TouchEvent& event) {
 // Only the scores and the saved game go; the player's settings stay as they are.
 void SettingsScene::confirmReset() {
     // The answer may come after this screen is gone; it needs only the context.
-    context_.alerts().show(RESET_TITLE, RESET_MESSAGE, {"Yes", "No"},
-                           [&context = context_](const engine::AlertResult& result) {
-                               if (result.index != 1) return;
-                               context.scoreManager().Delete();
-                               context.gameData().RemoveSave();
-                           });
+    // Enter takes "No": a slip of the key removes nothing.
+    context_.alerts().show(
+        RESET_TITLE, RESET_MESSAGE, {"Yes", "No"},
+        [&context = context_](const engine::AlertResult& result) {
+            if (result.index != 1) return;
+            context.scoreManager().Delete();
+            context.gameData().RemoveSave();
+            context.alerts().show(RESET_DONE_TITLE, RESET_DONE_MESSAGE, {"OK"}, nullptr);
+        },
+        2);
 }
 
 }  // namespace spectra::scenes

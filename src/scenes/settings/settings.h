@@ -52,6 +52,8 @@ class SettingsScene : public Screen<> {
     static constexpr const char* RESET_MESSAGE =
         "Resetting data will cause all local highscores and any current game state to be removed.  "
         "Are you sure you want to reset the data?";
+    static constexpr const char* RESET_DONE_TITLE = "Data Reset";
+    static constexpr const char* RESET_DONE_MESSAGE = "The local high scores and the saved game have been removed.";
 
     static constexpr double THEME_CHANGE_FADE_MS = 400;
 

@@ -240,7 +240,8 @@ TEST(SettingsScreen, ResetDataAsksFirstAndYesErasesOnlyScoresAndTheSavedGame) {
     game.TotalScore = 50;
     const std::string scores =
         services::toJson(services::ScoreTable{{services::makeRankRecord("Ada", game)}}).dump();
-    for (const std::string answer : {"No", "Yes"}) {
+    // Enter takes the safe answer.
+    for (const std::string answer : {"No", "Yes", "return"}) {
         SCOPED_TRACE(answer);
         GameRun run({.settingsJson = player});
         writeFile(run.document("localScores.json"), scores);
@@ -256,11 +257,23 @@ TEST(SettingsScreen, ResetDataAsksFirstAndYesErasesOnlyScoresAndTheSavedGame) {
         EXPECT_EQ(dynamic_cast<engine::Text&>(run.object("alert.message")).text(),
                   "Resetting data will cause all local highscores and any current game state to be removed.  "
                   "Are you sure you want to reset the data?");
-        run.answerAlert(answer);
+        if (answer == "return") {
+            run.harness().key("return");
+            run.wait(100);
+        } else {
+            run.answerAlert(answer);
+        }
+        const bool erased = answer == "Yes";
+        // A reset says that it was done.
+        ASSERT_EQ(run.alertShown(), erased);
+        if (erased) {
+            EXPECT_EQ(dynamic_cast<engine::Text&>(run.object("alert.message")).text(),
+                      scenes::SettingsScene::RESET_DONE_MESSAGE);
+            run.answerAlert("OK");
+        }
         EXPECT_FALSE(run.alertShown());
         EXPECT_EQ(run.current(), scenes::SettingsScene::NAME);
 
-        const bool erased = answer == "Yes";
         EXPECT_EQ(fs::exists(run.document("localScores.json")), !erased);
         EXPECT_EQ(fs::exists(run.document("gameData.json")), !erased);
         EXPECT_EQ(run.context().scoreManager().Count(), erased ? 0u : 1u);
