@@ -237,7 +237,7 @@ TEST(GameOverScreen, NamesTheSubmissionNeeds) {
         const char* typed;
         bool submits;
     };
-    for (const Case c : {Case{"", false}, Case{"   ", true}, Case{"Ünïcødé 名前", true}}) {
+    for (const Case c : {Case{"", false}, Case{"   ", true}, Case{"Zoë Ünl 名", true}}) {
         SCOPED_TRACE(std::string("name '") + c.typed + "'");
         LeaderboardServer server;
         ResultsApp app({.site = server.site()});

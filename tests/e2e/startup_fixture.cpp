@@ -38,10 +38,10 @@ Launch::Launch(LaunchOptions options, std::filesystem::path dataDir) {
     harness_ = test::headlessApp(config);
 
     scenes::GameOptions game = test::offlineGame(dataDir_, options.resources);
-    game.ratePageUrl = "https://store.example/rate";
-    game.urlOpener = [opened = opened_](const std::string& url) {
-        opened->push_back(url);
-        return true;
+    game.ratePageUrl = options.ratePage;
+    game.urlOpener = [opened = opened_, opens = options.systemOpens](const std::string& url) {
+        if (opens) opened->push_back(url);
+        return opens;
     };
     auto clock = std::make_unique<ManualClock>(options.now);
     clock_ = clock.get();

@@ -53,6 +53,8 @@ struct LaunchOptions {
     bool savedGame = false;
     std::filesystem::path resources = SPECTRA_SOURCE_ASSETS;
     std::int64_t now = LAUNCH_TIME;
+    bool systemOpens = true;  // false: a system with no browser or mail program
+    std::string ratePage = "https://store.example/rate";
 };
 
 // Settings of a player who has seen the menu before, with sound on so clicks can be heard.

@@ -209,6 +209,36 @@ TEST(MainMenu, TheRateButtonOpensTheRatePageAndMarksRatedEvenIfThePlayerDoesNotR
     EXPECT_TRUE(game.context().settings().getRateClicked());
 }
 
+// Where nothing can be opened the player is told so, and the menu stays.
+TEST(MainMenu, FeedbackAndRateSayWhenNothingCanBeOpened) {
+    struct Case {
+        LaunchOptions options;
+        bool feedback;  // else the rate button
+        const char* message;
+    };
+    LaunchOptions noMail{.settings = returningPlayer(), .systemOpens = false};
+    LaunchOptions noStore{.settings = returningPlayer(), .ratePage = ""};
+    for (const Case& c : {Case{noMail, true, scenes::MenuScene::NO_MAIL_TEXT},
+                          Case{noMail, false, scenes::MenuScene::NO_STORE_TEXT},
+                          Case{noStore, false, scenes::MenuScene::NO_STORE_TEXT}}) {
+        SCOPED_TRACE(c.message);
+        Launch game(c.options);
+        game.toMenu();
+        if (c.feedback) {
+            game.tapMenu("Feedback");
+        } else {
+            const auto rate = game.menu().rateButton().contentBounds().center();
+            game.harness().tap(rate.x, rate.y);
+        }
+        game.harness().frame();
+        ASSERT_TRUE(game.context().alerts().isShowing());
+        EXPECT_NE(game.harness().findText(c.message), nullptr);
+        EXPECT_TRUE(game.opened().empty());
+        ASSERT_TRUE(game.tapAlertButton("OK"));
+        EXPECT_EQ(game.current(), "menu");
+    }
+}
+
 // The prompt comes once the local table holds five games, once per install, whatever the answer.
 TEST(MainMenu, RatePromptAfterTheFifthScoreOnce) {
     for (const bool rate : {true, false}) {

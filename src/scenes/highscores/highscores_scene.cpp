@@ -122,6 +122,7 @@ void HighscoresScene::buildHeadings() {
 void HighscoresScene::show(engine::ScenePhase phase) {
     if (phase == engine::ScenePhase::Will) {
         leaving_ = false;
+        markedRow_ = 0;
         // Straight after a submission the player sees the game just saved, whatever tab was last.
         setActiveTab(params().submitted ? LOCAL_TAB : context_.settings().getHighscoreTabIndex());
         load(activeTab_);

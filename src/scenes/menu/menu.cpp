@@ -96,8 +96,7 @@ void MenuScene::buildButtons() {
         {"High Score", [this] { go<highscores::HighscoresScene>(); }},
         {"Instructions", [this] { go<HelpScene>(); }},
         {"Settings", [this] { go<SettingsScene>(); }},
-        {"Feedback",
-         [this] { context_.links().openEmail(context_.feedbackAddress(), FEEDBACK_SUBJECT, ""); }},
+        {"Feedback", [this] { sendFeedback(); }},
         {"About", [this] { go<AboutScene>(); }},
     };
     if (context_.device().isAndroidFamily()) table.emplace_back("Exit", [] { engine::Links::closeApp(); });
@@ -140,8 +139,14 @@ void MenuScene::startNewGame() {
     go<LoadingScene>({.isNewGame = true});
 }
 
+void MenuScene::sendFeedback() {
+    if (!context_.links().openEmail(context_.feedbackAddress(), FEEDBACK_SUBJECT, "")) {
+        context_.alerts().show(NO_MAIL_TITLE, NO_MAIL_TEXT, {"OK"}, nullptr);
+    }
+}
+
 void MenuScene::openRatePage() {
-    context_.links().openRatePage();
+    if (!context_.links().openRatePage()) context_.alerts().show(NO_STORE_TITLE, NO_STORE_TEXT, {"OK"}, nullptr);
     context_.settings().SetRateClicked();
 }
 
@@ -149,8 +154,11 @@ void MenuScene::ratePrompt() {
     context_.alerts().show(
         "Rate", "You have been playing the game for awhile now, please take the time to rate the app.",
         {"Rate", "Not now"}, [this](const engine::AlertResult& result) {
-            if (result.index == 1) context_.links().openRatePage();
-            context_.settings().SetRateClicked();
+            if (result.index == 1) {
+                openRatePage();
+            } else {
+                context_.settings().SetRateClicked();
+            }
         });
 }
 

@@ -27,6 +27,11 @@ class MenuScene : public Screen<> {
     static constexpr double FADE_MS = 400;
     static constexpr std::size_t RATE_PROMPT_SCORES = 5;
     static constexpr const char* FEEDBACK_SUBJECT = "Spectra Tiles Feedback";
+    // Where the system has no mail program or the build no store page, the player is told so.
+    static constexpr const char* NO_MAIL_TITLE = "Feedback";
+    static constexpr const char* NO_MAIL_TEXT = "No mail program could be opened on this device.";
+    static constexpr const char* NO_STORE_TITLE = "Rate";
+    static constexpr const char* NO_STORE_TEXT = "The store page could not be opened on this device.";
     static constexpr const char* SAVED_GAME = "gameData.json";
 
     explicit MenuScene(GameContext& context) : context_(context) {}
@@ -52,6 +57,7 @@ class MenuScene : public Screen<> {
         context_.navigator().goTo<S>({.fadeMs = FADE_MS}, std::move(params));
     }
     void openRatePage();
+    void sendFeedback();
     void ratePrompt();
 
     GameContext& context_;
