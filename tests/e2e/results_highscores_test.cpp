@@ -6,9 +6,9 @@
 #include <regex>
 
 #include "engine/image.h"
+#include "engine/text.h"
 #include "engine/text_runs.h"
 #include "engine/widgets/scroll_view.h"
-#include "engine/text.h"
 #include "engine/widgets/text_field.h"
 #include "kit/text_group.h"
 #include "results_fixture.h"
