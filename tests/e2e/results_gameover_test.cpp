@@ -423,6 +423,24 @@ TEST(GameOverScreen, TheDevelopmentSimulatorSubmitsUnderItsTestName) {
     EXPECT_EQ(app.context().settings().getGuestGames(), 1);
 }
 
+// The leave question over the screen, and the high scores that follow a Save with the new row marked.
+TEST(GameOverScreen, LeaveQuestionAndTheMarkedRowScreenshots) {
+    ResultsApp app({.scale = 2, .site = {}});
+    app.context().settings().SetPlayerName("Ada");
+    PublicRecord game = finishedGame(12480, 754321.5, "CRYSTALLIZE", "RRYYBBGGPPR", "00100003000");
+    app.showGameOver(game);
+    app.run(700);
+    app.harness().key("back");
+    app.run(300);
+    ASSERT_TRUE(app.alertShowing());
+    saveScreen(app, "screen-gameover-leave.png");
+    app.answerAlert(scenes::gameover::LEAVE_SAVE_BUTTON);
+    ASSERT_TRUE(app.waitFor([&] { return app.current() == "highscores"; }));
+    app.run(400);
+    EXPECT_EQ(app.highscores().markedRow(), 1);
+    saveScreen(app, "screen-highscores-submitted.png");
+}
+
 TEST(GameOverScreen, Screenshot) {
     ResultsApp app({.scale = 2, .site = {}});
     PublicRecord game = finishedGame(12480, 754321.5, "CRYSTALLIZE", "RRYYBBGGPPR", "00100003000");
