@@ -46,8 +46,12 @@ constexpr std::string_view USAGE =
     "usage: spectra-rules COMMAND [ARGS] [--resources DIR]\n"
     "\n"
     "  score WORD COLOURS [SITES]   score a word: COLOURS one of R B G Y P per letter,\n"
-    "                               SITES one digit 0..4 per letter (default all 0)\n"
-    "  lookup WORD...               one line per word: WORD true|false\n"
+    "                               SITES one digit per letter (default all 0):\n"
+    "                               0 plain, 1 double letter, 2 triple letter,\n"
+    "                               3 double word, 4 triple word\n"
+    "  lookup WORD...               one line per word: WORD true|false; a word that is\n"
+    "                               not letters A..Z is named on standard error and the\n"
+    "                               others are still answered (exit 2)\n"
     "  has-word LETTERS             true when some word of the list can be spelt from LETTERS\n"
     "  deal [--seed N]              a newly dealt game as gameData.json holds it\n"
     "  autoplay [--games N] [--seed S]\n"
@@ -56,6 +60,7 @@ constexpr std::string_view USAGE =
     "\n"
     "  --resources DIR              the folder holding dictionary/en-us.txt\n"
     "  --help                       this text\n"
+    "  --version                    the version\n"
     "\n"
     "Exit status: 0 done, 1 the word list cannot be read, 2 bad arguments.\n";
 
@@ -66,6 +71,7 @@ struct Options {
     std::optional<std::int64_t> seed;
     std::optional<std::int64_t> games;
     bool help = false;
+    bool version = false;
 };
 
 // A failed check: the one-line message for the user.
@@ -106,6 +112,8 @@ Problem parseArguments(const std::vector<std::string>& args, Options& options) {
         };
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--resources") {
             std::string dir;
             if (auto p = value(dir)) return p;
@@ -273,14 +281,26 @@ int scoreCommand(const Options& o, std::ostream& out) {
     return EXIT_OK;
 }
 
+Problem checkWord(const std::string& word) {
+    if (word.empty() || !allLetters(word)) return "bad WORD " + inQuotes(word) + ": letters A..Z";
+    return std::nullopt;
+}
+
 int lookupCommand(const Options& o, Workspace& workspace, std::ostream& out, std::ostream& err) {
     const auto dictionary = loadDictionary(workspace, err);
     if (!dictionary) return EXIT_NO_WORD_LIST;
+    // One bad word among many costs only its own answer: scripts feed whole lists.
+    int status = EXIT_OK;
     for (const std::string& word : o.positional) {
+        if (auto problem = checkWord(word)) {
+            err << "spectra-rules: " << *problem << "\n";
+            status = EXIT_BAD_ARGUMENTS;
+            continue;
+        }
         const std::string text = upper(word);
         out << text << ' ' << (dictionary->Contains(text) ? "true" : "false") << "\n";
     }
-    return EXIT_OK;
+    return status;
 }
 
 int hasWordCommand(const Options& o, Workspace& workspace, std::ostream& out, std::ostream& err) {
@@ -394,9 +414,7 @@ Problem checkCommand(const Options& o) {
     if (o.command == "score") return checkScoreArguments(o);
     if (o.command == "lookup") {
         if (o.positional.empty()) return std::string("lookup needs at least one WORD");
-        for (const std::string& w : o.positional) {
-            if (w.empty() || !allLetters(w)) return "bad WORD " + inQuotes(w) + ": letters A..Z";
-        }
+        // each word is checked as it is answered
         return std::nullopt;
     }
     if (o.command == "has-word") {
@@ -420,6 +438,10 @@ int runRulesTool(const std::vector<std::string>& args, const fs::path& defaultRe
     }
     if (options.help) {
         out << USAGE;
+        return EXIT_OK;
+    }
+    if (options.version) {
+        out << "spectra-rules " << SPECTRA_VERSION << "\n";
         return EXIT_OK;
     }
     if (options.command.empty()) {

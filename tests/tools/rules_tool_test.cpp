@@ -211,6 +211,15 @@ TEST(RulesToolWordList, LookupAgreesWithTheListWordForWord) {
     EXPECT_LT(trues, static_cast<int>(asked.size()));
 }
 
+TEST(RulesToolWordList, LookupAnswersEveryGoodWordAndNamesEachBadOne) {
+    const auto r = runTool({"lookup", "QI", "", "qzqzq", "a-b", "cat"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "QI true\nQZQZQ false\nCAT true\n");
+    EXPECT_EQ(r.err,
+              "spectra-rules: bad WORD '': letters A..Z\n"
+              "spectra-rules: bad WORD 'a-b': letters A..Z\n");
+}
+
 TEST(RulesToolWordList, HasWordAgreesWithABruteForce) {
     std::mt19937 rng(11);
     // Rare letters make "false" likely, common ones "true"; both must come out right.
@@ -346,7 +355,11 @@ TEST(RulesToolArguments, AnUnreadableWordListExitsOneAndHelpExitsZero) {
         const auto r = runTool({command, "--help"});
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("usage: spectra-rules"), std::string::npos);
+        EXPECT_NE(r.out.find("4 triple word"), std::string::npos);
     }
+    const auto version = runTool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("spectra-rules ") + SPECTRA_VERSION + "\n");
 }
 
 }  // namespace
