@@ -1,16 +1,17 @@
 # Tile colours and their colour-vision check.
-# The five tile hues are the Okabe-Ito palette, chosen so that players with protanopia,
-# deuteranopia or tritanopia can still tell them apart; each colour also carries its own
-# corner shape, so colour is never the only cue.
+# Blue, green and yellow come from the Okabe-Ito palette; red and purple are a true red and a
+# violet purple, so that each tile reads as the colour its statistics name. The five stay apart
+# for players with protanopia, deuteranopia or tritanopia (checked here and by the kit tests);
+# each colour also carries its own corner shape, so colour is never the only cue.
 import itertools
 import math
 
 # name -> (base hue, corner shape)
 TILE_COLOURS = {
-    "red": ("#D55E00", "circle"),      # vermillion
+    "red": ("#E02020", "circle"),      # red
     "blue": ("#0072B2", "square"),     # blue
     "green": ("#009E73", "triangle"),  # bluish green
-    "purple": ("#CC79A7", "bar"),      # reddish purple
+    "purple": ("#8A2BE2", "bar"),      # violet
     "yellow": ("#F0E442", "diamond"),  # yellow
 }
 

@@ -12,12 +12,12 @@ RADIUS = 5.5
 FACE_CENTRE = (16.0, 1 + FACE_H / 2)  # letters sit on the middle of the face, not of the cell
 
 LETTER_SIZE = 17.9          # capitals 14 units high
-VALUE_SIZE = 5.6
-MARK_CENTRE = (6.0, 24.4)
-MARK_SIZE = 5.0
+VALUE_SIZE = 8.0          # readable at one pixel a unit
+MARK_CENTRE = (6.2, 23.9)
+MARK_SIZE = 6.0
 # Light marks on the darker tiles, dark marks on the two light ones, for contrast on each.
-DARK_MARK = ("yellow", "purple")
-VALUE_CENTRE = (26.1, 24.4)
+DARK_MARK = ("yellow",)
+VALUE_CENTRE = (25.2, 23.9)
 INK = "#1C1630"             # outline of every glyph: dark enough on all five tile colours
 
 LETTER_VALUES = {
@@ -179,12 +179,13 @@ def bonus_overlay(d, ox, oy, label, tint):
         s.rrect(x + 0.9, y + 0.9, w - 1.8, FACE_H - 1.8, RADIUS - 0.8, fill="none",
                 stroke="#ffffff", stroke_opacity=0.6, stroke_width=0.45),
     ]
-    bx, by, bw, bh = 19.6, 0.4, 12.0, 7.6
+    # big enough to read at one pixel a unit; it overlaps the letter's top right a little
+    bx, by, bw, bh = 13.6, 0.2, 18.2, 10.0
     shadow = d.define(s.blur_filter(0.5, -4, -4, 40, 40))
     parts.append('<g filter="url(#%s)" opacity="0.55">%s</g>' % (
         shadow, s.rrect(bx, by + 0.8, bw, bh, 2.6, fill="#000000")))
     parts.append(s.rrect(bx, by, bw, bh, 2.6, fill=tint, stroke="#ffffff", stroke_width=0.6))
-    parts.append(s.text_centered(label, bx + bw / 2, by + bh / 2, 5.4, fill="#ffffff",
+    parts.append(s.text_centered(label, bx + bw / 2, by + bh / 2, 8.0, fill="#ffffff",
                                  stroke=INK, stroke_width=0.9, stroke_linejoin="round",
                                  paint_order="stroke"))
     return _cell(d, ox, oy, "".join(parts))
