@@ -31,6 +31,10 @@ inline constexpr float PANEL_TEXT_WIDTH = 100;
 inline constexpr engine::Vec2 UPPER_TEXT{62, 25};
 inline constexpr engine::Vec2 LOWER_TEXT{62, 64};
 inline constexpr float PANEL_TEXT_SIZE = 19;
+// The small caption over each number, left-aligned with it.
+inline constexpr float PANEL_CAPTION_SIZE = 8.5f;
+inline constexpr float PANEL_CAPTION_RISE = 15;  // from the number's centre up to the caption's
+inline constexpr float PANEL_CAPTION_ALPHA = 0.8f;
 inline constexpr float MARKER_LAYER_WIDTH = 54;
 inline constexpr float MARKER_LAYER_HEIGHT = 390;
 inline constexpr float BACKGROUND_WIDTH = 360;

@@ -38,17 +38,29 @@ PlayPanels::PlayPanels(engine::Group& wordPanel, engine::Group& gamePanel, const
         group->name = name;
         return &panel.insert(std::move(group));
     };
+    // What each number is, for a player new to the screen.
+    auto caption = [&](engine::Group& panel, const char* label, engine::Vec2 centre) {
+        auto group = ui.newText(label, centre.x, centre.y - PANEL_CAPTION_RISE, textFont, PANEL_CAPTION_SIZE,
+                                textColor.r, textColor.g, textColor.b, false, PANEL_TEXT_WIDTH, 0,
+                                PANEL_CAPTION_ALPHA, "left");
+        group->name = std::string("caption.") + label;
+        panel.insert(std::move(group));
+    };
     const engine::Vec2 second{FIRST_BUTTON.x + BUTTON_SPACING, FIRST_BUTTON.y};
 
     addImage(wordPanel_, theme, "gameplay.section.word", PANEL_WIDTH, PANEL_HEIGHT, {0, 0});
     wordValue_ = text(wordPanel_, texts.wordValue, UPPER_TEXT, "wordValue");
     wordCount_ = text(wordPanel_, texts.wordCount, LOWER_TEXT, "wordCount");
+    caption(wordPanel_, "WORD SCORE", UPPER_TEXT);
+    caption(wordPanel_, "WORDS", LOWER_TEXT);
     useButton_ = &addImage(wordPanel_, theme, "button.use", BUTTON_WIDTH, BUTTON_HEIGHT, FIRST_BUTTON);
     resetButton_ = &addImage(wordPanel_, theme, "button.reset", BUTTON_WIDTH, BUTTON_HEIGHT, second);
 
     addImage(gamePanel_, theme, "gameplay.section.game", PANEL_WIDTH, PANEL_HEIGHT, {0, 0});
     totalScore_ = text(gamePanel_, texts.totalScore, UPPER_TEXT, "totalScore");
     playTime_ = text(gamePanel_, texts.playTime, LOWER_TEXT, "playTime");
+    caption(gamePanel_, "TOTAL SCORE", UPPER_TEXT);
+    caption(gamePanel_, "TIME", LOWER_TEXT);
     pauseButton_ = &addImage(gamePanel_, theme, "button.pause", BUTTON_WIDTH, BUTTON_HEIGHT, FIRST_BUTTON);
     endButton_ = &addImage(gamePanel_, theme, "button.end", BUTTON_WIDTH, BUTTON_HEIGHT, second);
 
