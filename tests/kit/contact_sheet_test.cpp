@@ -25,7 +25,8 @@ TEST(ContactSheet, RendersATheThemeAtBothScales) {
         // The first tile of the grid (a red A at rest) sits where the layout puts it: its face is red.
         const testing::Rgba face = sheet.at(static_cast<int>(44 * scale), static_cast<int>(52 * scale));
         EXPECT_GT(face.r, 150);
-        EXPECT_LT(face.b, 100);
+        EXPECT_GT(face.r - face.g, 80);
+        EXPECT_GT(face.r - face.b, 80);
     }
     std::string error;
     EXPECT_FALSE(writeContactSheet(ASSETS, "no-such-theme", 1, (out.path() / "x.png").string(), &error));
