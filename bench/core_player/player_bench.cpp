@@ -7,12 +7,10 @@
 
 #include "core/auto_player.h"
 #include "core/clock.h"
-#include "core/credential_store.h"
 #include "core/debug_log.h"
 #include "core/dictionary_helper.h"
 #include "core/file_manager.h"
 #include "core/game_data.h"
-#include "core/game_settings.h"
 #include "core/random_source.h"
 #include "core/turn_logic.h"
 
@@ -73,14 +71,11 @@ void BM_WholeGameMoves(benchmark::State& state) {
         state.PauseTiming();
         DebugLog log;
         FileManager files("/nonexistent", "/nonexistent", log);
-        MemoryCredentialStore credentials;
-        GameSettings settings(files, credentials, log);
         ManualClock clock(seed++);
         MersenneRandom random;
         GameData game(files, clock, random);
         PatternEngine patterns;
-        SilentTurnView view;
-        TurnLogic turn(game, dictionary, patterns, settings, view);
+        TurnLogic turn(game, dictionary, patterns);
         game.NewGame();
         turn.startTurn();
         while (!turn.gameEnded()) {

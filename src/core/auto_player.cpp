@@ -395,7 +395,7 @@ bool AutoPlayer::PlayMove(TurnLogic& turn, const PlayerMove& move) {
     for (int stack : move.stacks) {
         if (!turn.TakeTile(stack)) return false;
     }
-    return turn.useButton();
+    return turn.AcceptWord();
 }
 
 }  // namespace spectra

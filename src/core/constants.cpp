@@ -30,14 +30,6 @@ std::size_t letterSlot(char c) {
 
 }  // namespace
 
-Constants::Constants(Platform platform, bool isSimulator, std::string_view serviceSite) {
-    const bool apple = isSimulator || platform == Platform::IOS || platform == Platform::IPad;
-    const std::string face = apple ? "BerlinSansFBDemi-Bold" : "Berlin Sans FB Demi";
-    fonts_ = FontTable{face, face};
-    while (!serviceSite.empty() && serviceSite.back() == '/') serviceSite.remove_suffix(1);
-    if (!serviceSite.empty()) baseUrl_ = std::string(serviceSite) + "/services/";
-}
-
 int Constants::CharacterValue(char letter) {
     return isLetter(letter) ? kLetters[letterSlot(letter)].value : 0;
 }

@@ -1,17 +1,7 @@
 // The registry of the rules layer's modules.
 #include "core/core_modules.h"
 
-#include <cstdlib>
-
 namespace spectra {
-namespace {
-
-std::unique_ptr<CoreModules>& slot() {
-    static std::unique_ptr<CoreModules> modules;
-    return modules;
-}
-
-}  // namespace
 
 CoreModules::CoreModules(CoreConfig config, CoreServices services)
     : config_(std::move(config)), services_(std::move(services)) {
@@ -30,30 +20,6 @@ CoreModules::~CoreModules() {
     dictionary_.reset();
     settings_.reset();
     files_.reset();
-}
-
-CoreModules& CoreModules::install(std::unique_ptr<CoreModules> modules) {
-    slot() = std::move(modules);
-    return *slot();
-}
-
-CoreModules& CoreModules::current() {
-    // Reaching for the modules before start-up made them is a programming error, not a user's.
-    if (!slot()) std::abort();
-    return *slot();
-}
-
-bool CoreModules::installed() {
-    return slot() != nullptr;
-}
-void CoreModules::uninstall() {
-    slot().reset();
-}
-
-const Constants& CoreModules::constants() {
-    if (!constants_)
-        constants_ = std::make_unique<Constants>(config_.platform, config_.isSimulator, config_.serviceSite);
-    return *constants_;
 }
 
 FileManager& CoreModules::files() {

@@ -1,7 +1,7 @@
-// The one process-wide registry of the rules layer. Start-up installs it with the store roots and
-// the injected services; each module is made the first time it is asked for and kept for the run,
-// except GameData, which the menu drops before every new game. Every module is still an ordinary
-// class: tests build modules from their constructors, or a whole fresh registry of their own.
+// The registry of the rules layer, owned by the game context: the store roots and the injected
+// services; each module is made the first time it is asked for and kept for the run, except
+// GameData, which the menu drops before every new game. Every module is still an ordinary class:
+// tests build modules from their constructors, or a whole fresh registry of their own.
 #pragma once
 
 #include <filesystem>
@@ -9,7 +9,6 @@
 #include <string>
 
 #include "core/clock.h"
-#include "core/constants.h"
 #include "core/credential_store.h"
 #include "core/debug_log.h"
 #include "core/dictionary_helper.h"
@@ -24,9 +23,6 @@ namespace spectra {
 struct CoreConfig {
     std::filesystem::path documentRoot;
     std::filesystem::path resourceRoot;
-    Platform platform = Platform::Android;
-    bool isSimulator = false;
-    std::string serviceSite;       // the leaderboard site; empty sends nothing
     std::string deviceIdentifier;  // the platform's; empty when it has none
 };
 
@@ -47,19 +43,12 @@ class CoreModules {
     CoreModules(const CoreModules&) = delete;
     CoreModules& operator=(const CoreModules&) = delete;
 
-    // The process-wide instance. install() replaces any earlier one; current() needs one installed.
-    static CoreModules& install(std::unique_ptr<CoreModules> modules);
-    static CoreModules& current();
-    static bool installed();
-    static void uninstall();
-
     const CoreConfig& config() const { return config_; }
     const Clock& clock() const { return *services_.clock; }
     RandomSource& random() { return *services_.random; }
     DebugLog& log() { return *services_.log; }
     CredentialStore& credentials() { return *services_.credentials; }
 
-    const Constants& constants();
     FileManager& files();
     GameSettings& settings();
     PatternEngine& patternEngine();
@@ -77,7 +66,6 @@ class CoreModules {
   private:
     CoreConfig config_;
     CoreServices services_;
-    std::unique_ptr<Constants> constants_;
     std::unique_ptr<FileManager> files_;
     std::unique_ptr<GameSettings> settings_;
     std::unique_ptr<PatternEngine> patternEngine_;

@@ -27,6 +27,7 @@ struct MatchRecord {
     int base = 0;         // letter values with letter bonuses, word bonuses left out
     int value = 0;        // base x multiplier
     int stop = 0;         // index + length - 1
+    bool operator==(const MatchRecord&) const = default;
 };
 
 class PatternEngine {

@@ -3,7 +3,6 @@
 #include "core/turn_logic.h"
 
 #include "core/constants.h"
-#include "core/utility.h"
 #include "core/word_statistics.h"
 
 namespace spectra {
@@ -17,8 +16,18 @@ std::size_t at(int oneBased) {
 }  // namespace
 
 TurnLogic::TurnLogic(GameData& game, const DictionaryHelper& dictionary, PatternEngine& patterns,
-                     const GameSettings& settings, TurnView& view)
-    : game_(game), dictionary_(dictionary), patterns_(patterns), settings_(settings), view_(view) {}
+                     TurnListener listener)
+    : game_(game), dictionary_(dictionary), patterns_(patterns), listener_(std::move(listener)) {}
+
+void TurnLogic::report(TurnEvent event) const {
+    if (listener_) listener_(event);
+}
+
+void TurnLogic::reportWord() const {
+    if (!listener_) return;
+    listener_(WordChanged{game_.WordLength, useEnabled_, patterns_.CurrentPatternValue(),
+                          patterns_.CurrentPattern()});
+}
 
 void TurnLogic::startTurn() {
     game_.Word.clear();
@@ -50,7 +59,7 @@ bool TurnLogic::isDimmed(int stack) const {
 void TurnLogic::setStackDimmed(int stack, bool dimmed) {
     if (stack < 1 || stack > STACK_COUNT || dimmed_[at(stack)] == dimmed) return;
     dimmed_[at(stack)] = dimmed;
-    view_.setStackDimmed(stack, dimmed);
+    report(StackDimmed{stack, dimmed});
 }
 
 bool TurnLogic::canPick(int stack) const {
@@ -72,28 +81,10 @@ void TurnLogic::rebuildDisplay() {
     for (const WordTile& tile : game_.Word) game_.Display.push_back(DisplayEntry::of(tile));
 }
 
-void TurnLogic::setUseEnabled(bool enabled) {
-    useEnabled_ = enabled;
-    view_.setUseEnabled(enabled);
-}
-
-void TurnLogic::setResetEnabled(bool enabled) {
-    resetEnabled_ = enabled;
-    view_.setResetEnabled(enabled);
-}
-
 std::string TurnLogic::wordText() const {
     std::string text;
     for (const WordTile& tile : game_.Word) text += tile.character;
     return text;
-}
-
-std::string TurnLogic::wordValueText() const {
-    return utility::CommaValue(std::int64_t{patterns_.CurrentPatternValue()});
-}
-
-void TurnLogic::showWordValue() {
-    view_.showWordValue(wordValueText());
 }
 
 bool TurnLogic::TakeTile(int stack) {
@@ -103,9 +94,9 @@ bool TurnLogic::TakeTile(int stack) {
     game_.Word.push_back(tile);
     game_.Display.push_back(DisplayEntry::of(tile));
     ++game_.WordLength;
-    view_.RefreshColumn();
+    report(TileTaken{stack, game_.WordLength});
     if (game_.WordLength == MAX_WORD_LENGTH) LockBoard();
-    setResetEnabled(true);
+    resetEnabled_ = true;
     ValidateWord();
     return true;
 }
@@ -122,30 +113,29 @@ bool TurnLogic::PlaceTile(int stack, int position) {
     // drag comes out the same.
     rebuildDisplay();
     ++game_.WordLength;
+    report(TileTaken{stack, position});
     if (game_.WordLength == MAX_WORD_LENGTH) LockBoard();
-    setResetEnabled(true);
-    view_.RefreshColumn();
+    resetEnabled_ = true;
     ValidateWord();
     return true;
 }
 
 bool TurnLogic::RemoveLetter(int position) {
     if (gameEnded_ || position < 1 || position > game_.WordLength) return false;
-    view_.playSound("click");
-    setStackDimmed(game_.Word[at(position)].boardIndex, false);
+    const int stack = game_.Word[at(position)].boardIndex;
+    setStackDimmed(stack, false);
     --game_.WordLength;
     game_.Word.erase(game_.Word.begin() + (position - 1));
     rebuildDisplay();
-    view_.RefreshColumn();
+    report(LetterRemoved{position, stack});
     UnlockBoard();
     if (game_.WordLength > 0) {
         ValidateWord();
     } else {
-        setUseEnabled(false);
-        setResetEnabled(false);
+        useEnabled_ = false;
+        resetEnabled_ = false;
         patterns_.Reset();
-        view_.RefreshMarkers();
-        showWordValue();
+        reportWord();
     }
     return true;
 }
@@ -156,22 +146,20 @@ bool TurnLogic::MoveLetter(int from, int to) {
     game_.Word.erase(game_.Word.begin() + (from - 1));
     game_.Word.insert(game_.Word.begin() + (to - 1), moved);
     rebuildDisplay();
+    report(LetterMoved{from, to});
     ValidateWord();
-    view_.RefreshColumn();
     return true;
 }
 
 void TurnLogic::ValidateWord() {
     if (game_.WordLength == 0) return;
-    if (dictionary_.Contains(wordText())) {
-        setUseEnabled(true);
+    useEnabled_ = dictionary_.Contains(wordText());
+    if (useEnabled_) {
         ScoreWord();
     } else {
-        setUseEnabled(false);
         patterns_.Reset();
-        view_.RefreshMarkers();
-        showWordValue();
     }
+    reportWord();
 }
 
 void TurnLogic::ScoreWord() {
@@ -184,13 +172,12 @@ void TurnLogic::ScoreWord() {
         tiles.push_back(PatternTile{tile.color, tile.value, tile.siteType});
     }
     patterns_.GetPattern(tiles);
-    showWordValue();
-    view_.RefreshMarkers();
 }
 
 void TurnLogic::LockBoard() {
     for (int stack = 1; stack <= STACK_COUNT; ++stack) setStackDimmed(stack, true);
     boardLocked_ = true;
+    report(BoardLocked{true});
 }
 
 void TurnLogic::UnlockBoard() {
@@ -199,11 +186,11 @@ void TurnLogic::UnlockBoard() {
     for (int stack = 1; stack <= STACK_COUNT; ++stack) {
         if (isDimmed(stack) && !stackInWord(stack)) setStackDimmed(stack, false);
     }
+    report(BoardLocked{false});
 }
 
 bool TurnLogic::AcceptWord() {
     if (gameEnded_ || !useEnabled_ || game_.WordLength == 0) return false;
-    view_.playSound("add");
 
     WordRecord record;
     for (const WordTile& tile : game_.Word) {
@@ -218,24 +205,18 @@ bool TurnLogic::AcceptWord() {
 
     UpdateStatistics(record);
     pub.TotalScore += record.Value;
-    view_.showTotalScore(utility::CommaValue(pub.TotalScore));
-    view_.showWordCount(std::to_string(pub.Statistics.TotalWords));
+    report(WordAccepted{record, pub.TotalScore, pub.Statistics.TotalWords});
 
     for (const WordTile& tile : game_.Word) {
         TileStack& stack = game_.Data.TileStacks[at(tile.boardIndex)];
         stack.erase(stack.begin());
         const int left = static_cast<int>(stack.size());
-        view_.popStack(tile.boardIndex, left);
-        if (left > 0) {
-            if (settings_.getBlinkAnimation()) view_.BlinkStack(tile.boardIndex);
-        } else {
-            setStackDimmed(tile.boardIndex, false);
-        }
+        report(StackPopped{tile.boardIndex, left});
+        if (left == 0) setStackDimmed(tile.boardIndex, false);
     }
 
     patterns_.Reset();
     ClearWord(true);
-    showWordValue();
     CheckForEnd();
     return true;
 }
@@ -251,13 +232,11 @@ void TurnLogic::ClearWord(bool accepted) {
     game_.Display.clear();
     game_.WordLength = 0;
     if (accepted) game_.RandomizeDropSiteTypes();
-    view_.resetDropSites();
-    view_.RefreshColumn();
-    showWordValue();
-    setUseEnabled(false);
-    setResetEnabled(false);
+    report(WordCleared{accepted});
+    useEnabled_ = false;
+    resetEnabled_ = false;
     UnlockBoard();
-    view_.RefreshMarkers();
+    reportWord();
 }
 
 std::string TurnLogic::getVisibleLetters() const {
@@ -275,42 +254,15 @@ void TurnLogic::CheckForEnd() {
 void TurnLogic::EndGame() {
     if (gameEnded_) return;
     gameEnded_ = true;
-    view_.stopClock();
     game_.RemoveSave();
-    view_.SetIsNavigating(true);
-    PublicRecord& pub = game_.Data.Public;
-    if (pub.TotalScore == 0) {
-        view_.goToScene({SceneName::Menu, SCENE_FADE_MS, nullptr});
-    } else {
-        view_.goToScene({SceneName::GameOver, SCENE_FADE_MS, &pub});
-    }
+    report(GameEnded{&game_.Data.Public});
 }
 
-bool TurnLogic::useButton() {
-    return AcceptWord();
-}
-
-bool TurnLogic::resetButton() {
+bool TurnLogic::ResetWord() {
     if (gameEnded_ || !resetEnabled_) return false;
-    view_.playSound("reset");
     patterns_.Reset();
     ClearWord(false);
     return true;
-}
-
-void TurnLogic::endButton() {
-    view_.playSound("click");
-    view_.showQuitAlert(QUIT_TITLE, QUIT_MESSAGE, {"Yes", "No"});
-}
-
-void TurnLogic::quitAlertClosed(int button) {
-    if (button == 1) EndGame();
-}
-
-void TurnLogic::pauseButton() {
-    view_.playSound("click");
-    view_.SetIsNavigating(true);
-    view_.goToScene({SceneName::Menu, SCENE_FADE_MS, nullptr});
 }
 
 }  // namespace spectra

@@ -1,6 +1,6 @@
 // The play screen's model: the word being built, the two word buttons, the accept sequence with
-// its statistics, and the end of the game. It plays a whole game without drawing anything; every
-// visible effect goes through TurnView. Stacks count 1..25 and word positions 1..11 here.
+// its statistics, and the end of the game. It plays a whole game without drawing anything and
+// reports what happened as TurnEvents. Stacks count 1..25 and word positions 1..11 here.
 #pragma once
 
 #include <array>
@@ -8,17 +8,16 @@
 
 #include "core/dictionary_helper.h"
 #include "core/game_data.h"
-#include "core/game_settings.h"
 #include "core/pattern_engine.h"
-#include "core/turn_view.h"
+#include "core/turn_events.h"
 
 namespace spectra {
 
 class TurnLogic {
   public:
-    // The blink setting is read at every accept, so a change in the settings shows at once.
+    // Without a listener the game is played in silence (the rules tool, the automatic player).
     TurnLogic(GameData& game, const DictionaryHelper& dictionary, PatternEngine& patterns,
-              const GameSettings& settings, TurnView& view);
+              TurnListener listener = {});
 
     // A loaded or newly dealt game starts here: empty word, nothing dimmed, both word buttons
     // disabled. Draws nothing; the screen builds its views from the state afterwards.
@@ -33,9 +32,13 @@ class TurnLogic {
     bool RemoveLetter(int position);
     // Moves the letter at `from` to `to`; Display may already show the new order (drag) or not.
     bool MoveLetter(int from, int to);
+    // When use is enabled.
     bool AcceptWord();
+    // When reset is enabled: PatternEngine.Reset(), then ClearWord(false).
+    bool ResetWord();
     // false: the reset path's clear (types stay); true: after an accept (new types drawn).
     void ClearWord(bool accepted);
+    // The end test's verdict, or the player's answer to the quit question.
     void EndGame();
 
     // Steps the operations run; public because the screen and the tests name them.
@@ -46,14 +49,6 @@ class TurnLogic {
     void CheckForEnd();
     // Top letters of the stacks that still have tiles, stacks 1..25 in order.
     std::string getVisibleLetters() const;
-
-    // The word panel's and the game panel's buttons, as a touch ending on them calls them.
-    bool useButton();    // AcceptWord when enabled
-    bool resetButton();  // "reset", PatternEngine.Reset(), ClearWord(false), when enabled
-    void endButton();    // "click" and the quit question
-    // The quit question's answer: button 1 ("Yes") ends the game, anything else does nothing.
-    void quitAlertClosed(int button);
-    void pauseButton();  // "click", navigation flag, menu
 
     // State the screen and the touch layer read.
     bool isDimmed(int stack) const;
@@ -68,28 +63,20 @@ class TurnLogic {
     // The screen clears it when it is shown again.
     void clearGameEnded() { gameEnded_ = false; }
     std::string wordText() const;
-    // The word value as the panel shows it.
-    std::string wordValueText() const;
-
-    static constexpr const char* QUIT_TITLE = "Quit";
-    static constexpr const char* QUIT_MESSAGE = "Are you sure you wish to end the current game?";
-    static constexpr int SCENE_FADE_MS = 400;
 
   private:
     bool stackHasTile(int stack) const;
     bool stackInWord(int stack) const;
     WordTile wordTileFrom(int stack) const;
-    void showWordValue();
-    void setUseEnabled(bool enabled);
-    void setResetEnabled(bool enabled);
+    void report(TurnEvent event) const;
+    void reportWord() const;
     void rebuildDisplay();
     void UpdateStatistics(const WordRecord& record);
 
     GameData& game_;
     const DictionaryHelper& dictionary_;
     PatternEngine& patterns_;
-    const GameSettings& settings_;
-    TurnView& view_;
+    TurnListener listener_;
 
     std::array<bool, STACK_COUNT> dimmed_{};
     bool boardLocked_ = false;

@@ -3,6 +3,12 @@
 
 namespace spectra::kit {
 
+FontFaces fontFacesFor(Platform platform, bool isSimulator) {
+    const bool apple = isSimulator || platform == Platform::IOS || platform == Platform::IPad;
+    const std::string face = apple ? "BerlinSansFBDemi-Bold" : "Berlin Sans FB Demi";
+    return FontFaces{face, face};
+}
+
 FontCatalog::FontCatalog(const FileManager& files, DebugLog& log) {
     const auto map = files.LoadJson(MAP_FILE, Store::Resource);
     if (!map || !map->is_object()) {

@@ -10,6 +10,18 @@
 
 namespace spectra::kit {
 
+// What the device facts report; only the font names depend on it.
+enum class Platform { Android, KindleFire, Nook, IOS, IPad };
+
+// The faces the game's texts ask for.
+struct FontFaces {
+    std::string BonusText;
+    std::string StandardFont;
+};
+
+// Apple's platforms (and the simulator) know the faces by their PostScript names.
+FontFaces fontFacesFor(Platform platform, bool isSimulator);
+
 class FontCatalog {
   public:
     static constexpr std::string_view MAP_FILE = "fonts/fonts.json";

@@ -2,6 +2,7 @@
 #include "kit/tile_view.h"
 
 #include "core/constants.h"
+#include "kit/tile_frames.h"
 
 namespace spectra::kit {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 using engine::Image;
 using engine::ImageSheet;
 
-constexpr const auto& FRAMES = Constants::TileFrames;
+constexpr const auto& FRAMES = TILE_FRAMES;
 
 std::shared_ptr<const ImageSheet> cut(const ThemeManager& theme, std::string_view key) {
     return std::make_shared<const ImageSheet>(theme.GetThemeImage(key).value_or(""), TileView::SIZE,

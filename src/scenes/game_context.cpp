@@ -17,13 +17,13 @@ namespace {
 // How often a reply being waited for is looked for.
 constexpr double REPLY_POLL_MS = 20;
 
-Platform platformOf(const engine::DeviceFacts& device) {
-    if (device.platform == "Kindle Fire") return Platform::KindleFire;
-    if (device.platform == "Nook") return Platform::Nook;
-    if (device.platform == "iOS") return Platform::IOS;
-    if (device.platform == "iPad") return Platform::IPad;
+kit::Platform platformOf(const engine::DeviceFacts& device) {
+    if (device.platform == "Kindle Fire") return kit::Platform::KindleFire;
+    if (device.platform == "Nook") return kit::Platform::Nook;
+    if (device.platform == "iOS") return kit::Platform::IOS;
+    if (device.platform == "iPad") return kit::Platform::IPad;
     // The desktop plays by the Android rules: Escape is its back key.
-    return Platform::Android;
+    return kit::Platform::Android;
 }
 
 }  // namespace
@@ -32,13 +32,14 @@ std::string buildFeedbackAddress() {
     return SPECTRA_FEEDBACK_ADDRESS;
 }
 
-GameContext::GameContext(engine::App& app, GameOptions options) : app_(app), options_(std::move(options)) {
+GameContext::GameContext(engine::App& app, GameOptions options)
+    : app_(app),
+      options_(std::move(options)),
+      fonts_(kit::fontFacesFor(platformOf(app_.device()), app_.device().isSimulator)),
+      serviceBaseUrl_(services::serviceBaseUrl(services::resolveServiceSite(options_.serviceSite))) {
     CoreConfig config;
     config.documentRoot = options_.documentRoot;
     config.resourceRoot = options_.resourceRoot;
-    config.platform = platformOf(app_.device());
-    config.isSimulator = app_.device().isSimulator;
-    config.serviceSite = services::resolveServiceSite(options_.serviceSite);
     config.deviceIdentifier = engine::deviceIdentifier(options_.documentRoot.string());
     core_ = std::make_unique<CoreModules>(std::move(config), std::move(options_.core));
     // The audio device opens once the first frame is on screen; a sound asked for before is dropped.
@@ -97,14 +98,14 @@ engine::Alerts& GameContext::alerts() {
 }
 
 std::string GameContext::standardFont() {
-    return ui().fonts().file(constants().Fonts().StandardFont);
+    return ui().fonts().file(fonts_.StandardFont);
 }
 
 services::ScoreManager& GameContext::scoreManager() {
     if (!scores_) {
         scores_ = std::make_unique<services::ScoreManager>(core_->files(), core_->settings(), http(),
                                                            services::marketCode(app_.device().platform),
-                                                           constants().BaseUrl(), core_->log());
+                                                           serviceBaseUrl_, core_->log());
     }
     return *scores_;
 }
@@ -112,8 +113,8 @@ services::ScoreManager& GameContext::scoreManager() {
 services::AdManager& GameContext::adManager() {
     if (!ads_) {
         adFacility_ = std::make_unique<services::DesktopAdFacility>();
-        ads_ = std::make_unique<services::AdManager>(http(), constants().BaseUrl(), core_->log(),
-                                                     *adFacility_, services::visibleScreenOrigin(app_));
+        ads_ = std::make_unique<services::AdManager>(http(), serviceBaseUrl_, core_->log(), *adFacility_,
+                                                     services::visibleScreenOrigin(app_));
     }
     return *ads_;
 }

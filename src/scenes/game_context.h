@@ -71,7 +71,6 @@ class GameContext {
     FileManager& files() { return core_->files(); }
     GameSettings& settings() { return core_->settings(); }
     DebugLog& log() { return core_->log(); }
-    const Constants& constants() { return core_->constants(); }
     GameData& gameData() { return core_->gameData(); }
     void discardGameData() { core_->discardGameData(); }
 
@@ -93,8 +92,12 @@ class GameContext {
     // Reloads the theme the settings now name and drops tile and ui; the caller discards the
     // screens built in the old theme (every hidden one: scenes().removeHidden()).
     void changeTheme() { kit_->changeTheme(); }
-    // The file of the standard font (Constants' StandardFont through the font map).
+    // The faces the texts ask for on this platform.
+    const kit::FontFaces& fonts() const { return fonts_; }
+    // The file of the standard font (its face through the font map).
     std::string standardFont();
+    // Where the leaderboard and advert requests go ("…/services/"); empty sends nothing.
+    const std::string& serviceBaseUrl() const { return serviceBaseUrl_; }
 
     services::ScoreManager& scoreManager();
     // The advert configuration and banner; the desktop has no ad network, so only the simulator's
@@ -115,6 +118,8 @@ class GameContext {
   private:
     engine::App& app_;
     GameOptions options_;
+    kit::FontFaces fonts_;
+    std::string serviceBaseUrl_;
     std::unique_ptr<CoreModules> core_;
     std::unique_ptr<engine::SoundMixer> mixer_;
     std::unique_ptr<kit::KitModules> kit_;

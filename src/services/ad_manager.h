@@ -43,7 +43,7 @@ class AdManager {
     // area when the letterbox shows bars).
     using ScreenOrigin = std::function<engine::Vec2()>;
 
-    // baseUrl is the service's address ending in "/services/" (Constants::BaseUrl); empty sends
+    // baseUrl is the service's address ending in "/services/" (serviceBaseUrl); empty sends
     // nothing. Without a screen origin the banner goes to the content area's corner.
     AdManager(engine::HttpClient& http, std::string baseUrl, DebugLog& log, AdFacility& ads,
               ScreenOrigin screenOrigin = {});

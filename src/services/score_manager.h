@@ -27,7 +27,7 @@ class ScoreManager {
   public:
     using Completion = std::function<void()>;
 
-    // baseUrl is the service's address ending in "/services/" (Constants::BaseUrl); empty sends
+    // baseUrl is the service's address ending in "/services/" (serviceBaseUrl); empty sends
     // nothing. market is marketCode() of this device. The table is read here, once.
     ScoreManager(FileManager& files, GameSettings& settings, engine::HttpClient& http, int market,
                  std::string baseUrl, DebugLog& log);

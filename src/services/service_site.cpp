@@ -24,4 +24,9 @@ std::string resolveServiceSite(std::optional<std::string_view> option) {
     return chooseServiceSite(option, std::getenv(SERVICE_URL_ENVIRONMENT), buildServiceSite());
 }
 
+std::string serviceBaseUrl(std::string_view site) {
+    while (!site.empty() && site.back() == '/') site.remove_suffix(1);
+    return site.empty() ? std::string() : std::string(site) + "/services/";
+}
+
 }  // namespace spectra::services

@@ -21,4 +21,8 @@ std::string chooseServiceSite(std::optional<std::string_view> option, const char
 // The same with the process environment and this build's address.
 std::string resolveServiceSite(std::optional<std::string_view> option);
 
+// The address the service's requests start with: the site followed by "/services/"; empty when the
+// site is empty, so a build without a service sends nothing.
+std::string serviceBaseUrl(std::string_view site);
+
 }  // namespace spectra::services

@@ -17,18 +17,15 @@
 #include "core/auto_player.h"
 #include "core/clock.h"
 #include "core/constants.h"
-#include "core/credential_store.h"
 #include "core/debug_log.h"
 #include "core/dictionary_helper.h"
 #include "core/file_manager.h"
 #include "core/resource_locations.h"
 #include "core/game_data.h"
-#include "core/game_settings.h"
 #include "core/json_document.h"
 #include "core/pattern_engine.h"
 #include "core/random_source.h"
 #include "core/turn_logic.h"
-#include "core/turn_view.h"
 
 namespace spectra::tools {
 
@@ -343,8 +340,6 @@ int autoplayCommand(const Options& o, Workspace& workspace, std::ostream& out, s
     const std::int64_t games = o.games.value_or(1);
     const std::int64_t firstSeed = o.seed.value_or(1);
 
-    MemoryCredentialStore credentials;
-    GameSettings settings(workspace.files(), credentials, workspace.log());
     std::vector<GameSummary> summaries;
     for (std::int64_t g = 0; g < games; ++g) {
         const std::int64_t seed = firstSeed + g;
@@ -352,8 +347,7 @@ int autoplayCommand(const Options& o, Workspace& workspace, std::ostream& out, s
         MersenneRandom random;
         GameData game(workspace.files(), clock, random);
         PatternEngine patterns;
-        SilentTurnView view;
-        TurnLogic turn(game, *dictionary, patterns, settings, view);
+        TurnLogic turn(game, *dictionary, patterns);
         game.NewGame();
         turn.startTurn();
         bool quit = false;
@@ -362,8 +356,7 @@ int autoplayCommand(const Options& o, Workspace& workspace, std::ostream& out, s
             if (!move || !AutoPlayer::PlayMove(turn, *move)) {
                 // Only a player that misses a word the dictionary still sees gets here.
                 quit = true;
-                turn.endButton();
-                turn.quitAlertClosed(1);
+                turn.EndGame();
                 break;
             }
             clock.advance(SECONDS_PER_WORD);

@@ -83,47 +83,5 @@ TEST(Constants, SiteTypesAreInverseMaps) {
     EXPECT_EQ(Constants::DropSiteTypeIndex(""), std::nullopt);
 }
 
-TEST(Constants, TileFramesFollowTheSheetNotTheColourNumbers) {
-    constexpr auto f = Constants::TileFrames;
-    EXPECT_EQ(f.Normal.Red, 1);
-    EXPECT_EQ(f.Normal.Purple, 4);
-    EXPECT_EQ(f.Normal.Yellow, 5);
-    EXPECT_EQ(Constants::TileColor(4), "yellow");
-    EXPECT_EQ(Constants::TileColor(5), "purple");
-    EXPECT_EQ(f.Down.Red, 6);
-    EXPECT_EQ(f.Down.Yellow, 10);
-    EXPECT_EQ(f.Special.DLDark, 11);
-    EXPECT_EQ(f.Special.TWDark, 14);
-    EXPECT_EQ(f.Special.DLLight, 16);
-    EXPECT_EQ(f.Special.TWHover, 24);
-    EXPECT_EQ(f.Drops.Dark, 15);
-    EXPECT_EQ(f.Drops.Light, 20);
-    EXPECT_EQ(f.Drops.Hover, 25);
-}
-
-TEST(Constants, FontsFollowThePlatformAndBaseUrlTheSite) {
-    struct Case {
-        Platform platform;
-        bool simulator;
-        const char* font;
-    };
-    for (const Case& c : {Case{Platform::IOS, false, "BerlinSansFBDemi-Bold"},
-                          Case{Platform::IPad, false, "BerlinSansFBDemi-Bold"},
-                          Case{Platform::Android, true, "BerlinSansFBDemi-Bold"},
-                          Case{Platform::Android, false, "Berlin Sans FB Demi"},
-                          Case{Platform::KindleFire, false, "Berlin Sans FB Demi"},
-                          Case{Platform::Nook, false, "Berlin Sans FB Demi"}}) {
-        const Constants k(c.platform, c.simulator);
-        EXPECT_EQ(k.Fonts().BonusText, c.font);
-        EXPECT_EQ(k.Fonts().StandardFont, c.font);
-    }
-    EXPECT_EQ(Constants(Platform::Android, false, "https://example.net").BaseUrl(),
-              "https://example.net/services/");
-    EXPECT_EQ(Constants(Platform::Android, false, "https://example.net/").BaseUrl(),
-              "https://example.net/services/");
-    EXPECT_EQ(Constants().BaseUrl(), "");
-    EXPECT_EQ(Constants::StrokeWidth, 1);
-}
-
 }  // namespace
 }  // namespace spectra

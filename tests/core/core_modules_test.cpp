@@ -18,11 +18,9 @@ struct CoreModulesTest : ::testing::Test {
         clock = c.get();
         CoreServices services;
         services.clock = std::move(c);
-        return std::make_unique<CoreModules>(
-            CoreConfig{docs.path(), resources.path(), Platform::IOS, false, "https://example.net", "dev-7"},
-            std::move(services));
+        return std::make_unique<CoreModules>(CoreConfig{docs.path(), resources.path(), "dev-7"},
+                                             std::move(services));
     }
-    void TearDown() override { CoreModules::uninstall(); }
 };
 
 TEST_F(CoreModulesTest, ModulesAreMadeOnceAndShareTheServices) {
@@ -30,10 +28,7 @@ TEST_F(CoreModulesTest, ModulesAreMadeOnceAndShareTheServices) {
     EXPECT_FALSE(m->hasGameData());
     EXPECT_EQ(&m->files(), &m->files());
     EXPECT_EQ(&m->settings(), &m->settings());
-    EXPECT_EQ(&m->constants(), &m->constants());
     EXPECT_EQ(&m->patternEngine(), &m->patternEngine());
-    EXPECT_EQ(m->constants().BaseUrl(), "https://example.net/services/");
-    EXPECT_EQ(m->constants().Fonts().StandardFont, "BerlinSansFBDemi-Bold");
     EXPECT_EQ(m->settings().getDeviceId(), "dev-7");
     EXPECT_EQ(m->files().documentRoot(), docs.path());
     EXPECT_EQ(&m->clock(), clock);
@@ -71,23 +66,8 @@ TEST_F(CoreModulesTest, DictionaryReadsTheWordListFromTheResourceStore) {
     EXPECT_TRUE(m->hasDictionary());
 
     test::TempDir empty;
-    CoreModules without(CoreConfig{docs.path(), empty.path(), Platform::Android, false, "", ""});
+    CoreModules without(CoreConfig{docs.path(), empty.path(), ""});
     EXPECT_FALSE(without.dictionary().loaded());
-}
-
-TEST_F(CoreModulesTest, InstalledInstanceIsTheProcessWideOne) {
-    EXPECT_FALSE(CoreModules::installed());
-    CoreModules& m = CoreModules::install(make());
-    EXPECT_TRUE(CoreModules::installed());
-    EXPECT_EQ(&CoreModules::current(), &m);
-    m.settings().ToggleSound(true);
-    // A second install is a whole fresh app over the same files.
-    CoreModules& again = CoreModules::install(make());
-    EXPECT_NE(&again.settings(), nullptr);
-    EXPECT_TRUE(CoreModules::current().settings().getIsSoundOn());
-    CoreModules::uninstall();
-    EXPECT_FALSE(CoreModules::installed());
-    EXPECT_DEATH(CoreModules::current(), "");
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "core/auto_player.h"
-#include "core/credential_store.h"
 #include "core/turn_logic.h"
 #include "support/temp_dir.h"
 
@@ -48,15 +47,12 @@ TEST(RecordVerifier, AcceptsEveryGameTheComputerPlayerPlays) {
     test::TempDir dir;
     DebugLog log;
     FileManager files{dir.path(), dir.path(), log};
-    MemoryCredentialStore credentials;
-    GameSettings settings{files, credentials, log};
     for (std::uint32_t seed = 1; seed <= 25; ++seed) {
         ManualClock clock{seed};
         MersenneRandom random;
         GameData game{files, clock, random};
         PatternEngine patterns;
-        SilentTurnView view;
-        TurnLogic turn{game, dictionary, patterns, settings, view};
+        TurnLogic turn{game, dictionary, patterns};
         game.NewGame();
         turn.startTurn();
         while (!turn.gameEnded()) {

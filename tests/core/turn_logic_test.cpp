@@ -8,9 +8,8 @@
 #include <functional>
 
 #include "core/constants.h"
-#include "core/credential_store.h"
-#include "recording_turn_view.h"
 #include "support/temp_dir.h"
+#include "turn_recorder.h"
 
 namespace spectra {
 namespace {
@@ -23,13 +22,11 @@ struct TurnTest : ::testing::Test {
     FileManager files{dir.path(), dir.path(), log};
     ManualClock clock{1700000000};
     MersenneRandom random;
-    MemoryCredentialStore credentials;
-    GameSettings settings{files, credentials, log};
     GameData game{files, clock, random};
     DictionaryHelper dictionary;
     PatternEngine patterns;
-    testing::RecordingTurnView view{&game};
-    TurnLogic turn{game, dictionary, patterns, settings, view};
+    test::TurnRecorder view{&game};
+    TurnLogic turn{game, dictionary, patterns, view.listener()};
 
     void SetUp() override { ASSERT_TRUE(dictionary.Load(WORDS)); }
 
@@ -79,18 +76,20 @@ TEST_F(TurnTest, OneLetterWordNeverEnablesUseEvenWhenTheListHoldsIt) {
     EXPECT_FALSE(turn.useEnabled());
     EXPECT_FALSE(view.useEnabled);
     EXPECT_TRUE(view.resetEnabled);
-    EXPECT_EQ(view.wordValue, "0");
-    EXPECT_FALSE(turn.useButton());
+    EXPECT_EQ(view.wordValue, 0);
+    EXPECT_FALSE(turn.AcceptWord());
     EXPECT_TRUE(game.Data.Public.Words.empty());
 }
 
-TEST_F(TurnTest, TakingATileFollowsTheFixedOrderOfEffects) {
+TEST_F(TurnTest, TakingATileReportsTheDimTheTileAndTheScoredWord) {
     setBoard({"AR", "TB"});
     take({1});
     const std::size_t mark = view.log.size();
     take({2});
-    EXPECT_EQ(view.logFrom(mark), (std::vector<std::string>{"dim 2", "RefreshColumn", "reset on", "use on",
-                                                            "wordValue 2", "RefreshMarkers"}));
+    EXPECT_EQ(view.logFrom(mark),
+              (std::vector<std::string>{"dim 2", "taken 2 at 2", "word 2 valid 2 records 0"}));
+    const auto& word = std::get<WordChanged>(view.events.back());
+    EXPECT_EQ(word.records, patterns.CurrentPattern());
     expectDisplayFollowsWord();
     EXPECT_EQ(turn.wordText(), "AT");
     EXPECT_EQ(game.Word[1].value, 1);
@@ -105,6 +104,11 @@ TEST_F(TurnTest, ElevenLettersLockTheBoardAndRemovingAnyOneUnlocksAllButTheRest)
     setBoard(stacks);
     for (int s = 1; s <= 11; ++s) take({s});
     EXPECT_TRUE(turn.boardLocked());
+    // The lock comes before the word's report, so a screen sees the whole board dimmed with it.
+    EXPECT_EQ(
+        view.logFrom(view.log.size() - 2),
+        (std::vector<std::string>{"locked", "word 11 valid " + std::to_string(view.wordValue) + " records " +
+                                                std::to_string(patterns.CurrentPattern()->size())}));
     EXPECT_EQ(dimmedStacks().size(), 25u);
     EXPECT_TRUE(turn.useEnabled());
     EXPECT_FALSE(turn.TakeTile(20));
@@ -133,20 +137,19 @@ TEST_F(TurnTest, ElevenLettersLockTheBoardAndRemovingAnyOneUnlocksAllButTheRest)
 TEST_F(TurnTest, RemovingTheLastLetterDisablesBothButtonsAndShowsZero) {
     setBoard({"AR", "TB"});
     take({1, 2});
-    EXPECT_EQ(view.wordValue, "2");
+    EXPECT_EQ(view.wordValue, 2);
     ASSERT_TRUE(turn.RemoveLetter(2));
     EXPECT_FALSE(turn.useEnabled());
     EXPECT_TRUE(turn.resetEnabled());
     const std::size_t mark = view.log.size();
     ASSERT_TRUE(turn.RemoveLetter(1));
     EXPECT_EQ(view.logFrom(mark),
-              (std::vector<std::string>{"sound click", "undim 1", "RefreshColumn", "use off", "reset off",
-                                        "RefreshMarkers", "wordValue 0"}));
+              (std::vector<std::string>{"undim 1", "removed 1 to 1", "word 0 invalid 0 records none"}));
     EXPECT_FALSE(view.useEnabled);
     EXPECT_FALSE(view.resetEnabled);
     EXPECT_TRUE(dimmedStacks().empty());
     EXPECT_FALSE(patterns.CurrentPattern().has_value());
-    EXPECT_FALSE(turn.resetButton());
+    EXPECT_FALSE(turn.ResetWord());
 }
 
 TEST_F(TurnTest, AMovedLetterTakesTheBonusOfItsNewSite) {
@@ -154,10 +157,11 @@ TEST_F(TurnTest, AMovedLetterTakesTheBonusOfItsNewSite) {
     setBoard({"QR", "AB"}, "01000000000");
     take({1, 2});
     EXPECT_EQ(turn.wordText(), "QA");
-    EXPECT_EQ(view.wordValue, "12");
+    EXPECT_EQ(view.wordValue, 12);
     ASSERT_TRUE(turn.MoveLetter(1, 2));
     EXPECT_EQ(turn.wordText(), "AQ");
-    EXPECT_EQ(view.wordValue, "21");
+    EXPECT_EQ(view.wordValue, 21);
+    EXPECT_EQ(view.log[view.log.size() - 2], "moved 1 to 2");
     EXPECT_EQ(game.Word[1].siteType, '1');
     EXPECT_EQ(game.Word[0].siteType, '0');
     expectDisplayFollowsWord();
@@ -175,7 +179,7 @@ TEST_F(TurnTest, ADropDuringADragFillsItsPlaceholder) {
     EXPECT_TRUE(turn.useEnabled());
     expectDisplayFollowsWord();
     // Already dimmed by the drag: not dimmed a second time.
-    EXPECT_EQ(view.logFrom(mark).front(), "reset on");
+    EXPECT_EQ(view.logFrom(mark).front(), "taken 2 at 2");
     EXPECT_EQ(dimmedStacks(), (std::vector<int>{1, 2, 3}));
 }
 
@@ -213,40 +217,29 @@ TEST_F(TurnTest, OperationsWhosePreconditionFailsChangeNothing) {
 }
 
 TEST_F(TurnTest, AcceptRunsItsStepsInOrder) {
-    settings.SetBlinkAnimation(true);
     setBoard({"AR AR", "TB TB", "AR", "TB"});
     take({1, 2});
     const std::size_t mark = view.log.size();
-    ASSERT_TRUE(turn.useButton());
-    EXPECT_EQ(view.logFrom(mark),
-              (std::vector<std::string>{"sound add", "totalScore 2", "wordCount 1", "pop 1 left 1", "blink 1",
-                                        "pop 2 left 1", "blink 2", "undim 1", "undim 2", "resetDropSites",
-                                        "RefreshColumn", "wordValue 0", "use off", "reset off",
-                                        "RefreshMarkers", "wordValue 0"}));
+    ASSERT_TRUE(turn.AcceptWord());
+    EXPECT_EQ(
+        view.logFrom(mark),
+        (std::vector<std::string>{"accepted AT total 2 words 1", "pop 1 left 1", "pop 2 left 1", "undim 1",
+                                  "undim 2", "cleared accepted", "word 0 invalid 0 records none"}));
     EXPECT_FALSE(turn.gameEnded());
     EXPECT_TRUE(game.Word.empty());
     EXPECT_EQ(game.Data.TileStacks[0].size(), 1u);
 }
 
-TEST_F(TurnTest, BlinkSettingOffShowsNoOutlines) {
-    settings.SetBlinkAnimation(false);
-    setBoard({"AR AR", "TB TB", "AR", "TB"});
-    take({1, 2});
-    ASSERT_TRUE(turn.useButton());
-    EXPECT_TRUE(view.blinks.empty());
-    EXPECT_EQ(view.pops, (std::vector<int>{1, 2}));
-}
-
 TEST_F(TurnTest, TheLastTileOfAStackLeavesItEmptyUndimmedAndUnpickable) {
-    settings.SetBlinkAnimation(true);
     setBoard({"AR", "TB TG", "AR", "TB"});
     take({1, 2});
-    ASSERT_TRUE(turn.useButton());
+    ASSERT_TRUE(turn.AcceptWord());
     EXPECT_TRUE(game.Data.TileStacks[0].empty());
     EXPECT_EQ(game.Data.TileStacks.size(), 25u);
     EXPECT_TRUE(dimmedStacks().empty());
-    EXPECT_NE(std::find(view.log.begin(), view.log.end(), "pop 1 left 0"), view.log.end());
-    EXPECT_EQ(view.blinks, (std::vector<int>{2}));
+    ASSERT_EQ(view.pops, (std::vector<StackPopped>{{1, 0}, {2, 1}}));
+    EXPECT_TRUE(view.pops[0].emptied());
+    EXPECT_FALSE(view.pops[1].emptied());
     EXPECT_EQ(turn.getVisibleLetters(), "TAT" + std::string(21, 'J'));
     EXPECT_FALSE(turn.canPick(1));
     EXPECT_FALSE(turn.TakeTile(1));
@@ -258,8 +251,8 @@ TEST_F(TurnTest, RecordAndStatisticsOfAnAcceptedWord) {
     setBoard({"GR", "AR", "ZP", "ER"}, "00000000000");
     game.Data.Public.TotalGameTime = 125828.059;
     take({1, 2, 3, 4});
-    EXPECT_EQ(view.wordValue, "242");
-    ASSERT_TRUE(turn.useButton());
+    EXPECT_EQ(view.wordValue, 242);
+    ASSERT_TRUE(turn.AcceptWord());
     const PublicRecord& pub = game.Data.Public;
     ASSERT_EQ(pub.Words.size(), 1u);
     const WordRecord& record = pub.Words[0];
@@ -280,25 +273,25 @@ TEST_F(TurnTest, RecordAndStatisticsOfAnAcceptedWord) {
     ASSERT_TRUE(st.BestWord.has_value());
     EXPECT_EQ(*st.BestWord, record);
     EXPECT_EQ(pub.TotalScore, 242);
-    EXPECT_EQ(view.totalScore, "242");
-    EXPECT_EQ(view.wordCount, "1");
+    ASSERT_EQ(view.accepted.size(), 1u);
+    EXPECT_EQ(view.accepted[0], (WordAccepted{record, 242, 1}));
 }
 
 TEST_F(TurnTest, TileModifiersAreTheSitesUnderTheLetters) {
     setBoard({"BR", "OB", "AG", "TY"}, "01300000000");
     take({1, 2, 3, 4});
-    ASSERT_TRUE(turn.useButton());
+    ASSERT_TRUE(turn.AcceptWord());
     EXPECT_EQ(game.Data.Public.Words.at(0).TileModifiers, "0130");
 }
 
 TEST_F(TurnTest, ALaterWordOfEqualValueLeavesBestWordAlone) {
     setBoard({"AR AR AR", "TB TB TB", "AR", "TB"});
     take({1, 2});
-    ASSERT_TRUE(turn.useButton());
+    ASSERT_TRUE(turn.AcceptWord());
     setSites("00000000000");
     game.Data.Public.TotalGameTime = 5000;
     take({1, 2});
-    ASSERT_TRUE(turn.useButton());
+    ASSERT_TRUE(turn.AcceptWord());
     const GameStatistics& st = game.Data.Public.Statistics;
     ASSERT_EQ(game.Data.Public.Words.size(), 2u);
     EXPECT_EQ(game.Data.Public.Words[0].Value, game.Data.Public.Words[1].Value);
@@ -307,15 +300,16 @@ TEST_F(TurnTest, ALaterWordOfEqualValueLeavesBestWordAlone) {
     // A strictly better one takes over: T E A on a tripleWord site.
     setBoard({"TR", "ER", "AB", "AR", "TB"}, "40000000000");
     take({1, 2, 3});
-    ASSERT_TRUE(turn.useButton());
+    ASSERT_TRUE(turn.AcceptWord());
     EXPECT_EQ(st.BestWord->Word, "TEA");
 }
 
 TEST_F(TurnTest, ClearingKeepsTheSiteTypesAndAcceptingDrawsNewOnesBeforeTheEndTest) {
     setBoard({"AR", "TB", "AR", "TB"}, "44000000000");
     take({1, 2});
-    ASSERT_TRUE(turn.resetButton());
-    EXPECT_EQ(view.sounds.back(), "reset");
+    ASSERT_TRUE(turn.ResetWord());
+    EXPECT_EQ(view.logFrom(view.log.size() - 2),
+              (std::vector<std::string>{"cleared", "word 0 invalid 0 records none"}));
     EXPECT_EQ(game.SiteString, "44000000000");
     EXPECT_TRUE(dimmedStacks().empty());
     EXPECT_FALSE(turn.resetEnabled());
@@ -325,7 +319,7 @@ TEST_F(TurnTest, ClearingKeepsTheSiteTypesAndAcceptingDrawsNewOnesBeforeTheEndTe
     GameData reference{files, clock, random};
     reference.RandomizeDropSiteTypes();
     take({1, 2});
-    ASSERT_TRUE(turn.useButton());
+    ASSERT_TRUE(turn.AcceptWord());
     EXPECT_EQ(game.SiteString, reference.SiteString);
     EXPECT_EQ(view.siteTypes, reference.Data.DropSiteTypes);
     // The second accept leaves only J tiles and ends the game, after its own new drawing.
@@ -335,9 +329,9 @@ TEST_F(TurnTest, ClearingKeepsTheSiteTypesAndAcceptingDrawsNewOnesBeforeTheEndTe
         reference.RandomizeDropSiteTypes();
     }
     take({3, 4});
-    ASSERT_TRUE(turn.useButton());
+    ASSERT_TRUE(turn.AcceptWord());
     ASSERT_TRUE(turn.gameEnded());
-    EXPECT_EQ(view.siteStringAtSceneChange, reference.SiteString);
+    EXPECT_EQ(view.siteStringAtEnd, reference.SiteString);
 }
 
 TEST_F(TurnTest, GameEndsRightAfterAnAcceptThatLeavesNoWord) {
@@ -345,77 +339,42 @@ TEST_F(TurnTest, GameEndsRightAfterAnAcceptThatLeavesNoWord) {
               "-",  "-",  "-",  "-", "-", "-", "-", "-", "-", "-", "-", "-"});
     ASSERT_TRUE(game.Save());
     take({1, 2});
-    ASSERT_TRUE(turn.useButton());
+    ASSERT_TRUE(turn.AcceptWord());
     EXPECT_EQ(turn.getVisibleLetters(), "Q");
     EXPECT_TRUE(turn.gameEnded());
-    EXPECT_TRUE(view.clockStopped);
-    EXPECT_TRUE(view.navigating);
     EXPECT_FALSE(files.FileExists(GameData::SaveFileName));
-    ASSERT_EQ(view.scenes.size(), 1u);
-    EXPECT_EQ(view.scenes[0].scene, SceneName::GameOver);
-    EXPECT_EQ(view.scenes[0].fadeMs, 400);
-    EXPECT_EQ(view.scenes[0].gameData, &game.Data.Public);
+    ASSERT_EQ(view.ends.size(), 1u);
+    EXPECT_EQ(view.ends[0].record, &game.Data.Public);
+    EXPECT_EQ(view.log.back(), "ended");
     EXPECT_FALSE(turn.TakeTile(3));
 }
 
-TEST_F(TurnTest, TheEndButtonAsksAndOnlyYesEnds) {
-    struct Case {
-        bool scoreFirst;
-        int button;
-        bool ends;
-        SceneName scene;
-    };
-    const std::vector<Case> cases{
-        {false, 1, true, SceneName::Menu},
-        {true, 1, true, SceneName::GameOver},
-        {true, 2, false, SceneName::Menu},
-        {false, 0, false, SceneName::Menu},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("score first " + std::to_string(c.scoreFirst) + ", button " + std::to_string(c.button));
-        testing::RecordingTurnView v{&game};
-        TurnLogic t{game, dictionary, patterns, settings, v};
+TEST_F(TurnTest, EndingDropsTheWordInProgressAndTheSaveOnce) {
+    for (const bool scoreFirst : {false, true}) {
+        SCOPED_TRACE("score first " + std::to_string(scoreFirst));
+        test::TurnRecorder v{&game};
+        TurnLogic t{game, dictionary, patterns, v.listener()};
         game.Data.Public = PublicRecord{};
         setBoard({"AR AR", "TB TB", "ER"});
         t.startTurn();
-        if (c.scoreFirst) {
-            ASSERT_TRUE(t.TakeTile(1) && t.TakeTile(2) && t.useButton());
+        if (scoreFirst) {
+            ASSERT_TRUE(t.TakeTile(1) && t.TakeTile(2) && t.AcceptWord());
         }
-        ASSERT_TRUE(t.TakeTile(3));  // a word in progress is dropped unscored
+        ASSERT_TRUE(t.TakeTile(3));
         ASSERT_TRUE(game.Save());
-        t.endButton();
-        EXPECT_EQ(v.sounds.back(), "click");
-        EXPECT_EQ(v.alertTitle, "Quit");
-        EXPECT_EQ(v.alertMessage, "Are you sure you wish to end the current game?");
-        EXPECT_EQ(v.alertButtons, (std::vector<std::string>{"Yes", "No"}));
-        EXPECT_FALSE(t.gameEnded());
-        t.quitAlertClosed(c.button);
-        EXPECT_EQ(t.gameEnded(), c.ends);
-        EXPECT_EQ(files.FileExists(GameData::SaveFileName), !c.ends);
-        if (c.ends) {
-            ASSERT_EQ(v.scenes.size(), 1u);
-            EXPECT_EQ(v.scenes[0].scene, c.scene);
-            EXPECT_EQ(v.scenes[0].gameData, c.scene == SceneName::GameOver ? &game.Data.Public : nullptr);
-            EXPECT_EQ(game.Data.Public.Words.size(), c.scoreFirst ? 1u : 0u);
-        } else {
-            EXPECT_TRUE(v.scenes.empty());
-            EXPECT_TRUE(t.TakeTile(4));
-        }
+        t.EndGame();
+        EXPECT_TRUE(t.gameEnded());
+        EXPECT_FALSE(files.FileExists(GameData::SaveFileName));
+        ASSERT_EQ(v.ends.size(), 1u);
+        EXPECT_EQ(v.ends[0].record, &game.Data.Public);
+        EXPECT_EQ(game.Data.Public.Words.size(), scoreFirst ? 1u : 0u);
+        EXPECT_EQ(game.Data.Public.TotalScore > 0, scoreFirst);
+        // An ended game takes nothing more and ends only once.
+        EXPECT_FALSE(t.TakeTile(4));
+        EXPECT_FALSE(t.ResetWord());
+        t.EndGame();
+        EXPECT_EQ(v.ends.size(), 1u);
     }
-}
-
-TEST_F(TurnTest, PauseGoesToTheMenuAndKeepsTheGame) {
-    setBoard({"AR", "TB"});
-    take({1});
-    turn.pauseButton();
-    EXPECT_EQ(view.sounds.back(), "click");
-    EXPECT_TRUE(view.navigating);
-    ASSERT_EQ(view.scenes.size(), 1u);
-    EXPECT_EQ(view.scenes[0].scene, SceneName::Menu);
-    EXPECT_EQ(view.scenes[0].fadeMs, 400);
-    EXPECT_FALSE(turn.gameEnded());
-    EXPECT_EQ(turn.wordText(), "A");
-    EXPECT_TRUE(turn.TakeTile(2));
 }
 
 }  // namespace

@@ -11,9 +11,7 @@
 #include <sstream>
 
 #include "core/constants.h"
-#include "core/credential_store.h"
 #include "core/turn_logic.h"
-#include "recording_turn_view.h"
 #include "support/temp_dir.h"
 
 namespace spectra {
@@ -138,15 +136,12 @@ TEST(AutoPlayer, PlaysItsMoveThroughTheTurnAndScoresWhatItPromised) {
     FileManager files{dir.path(), dir.path(), log};
     ManualClock clock{1234};
     MersenneRandom random;
-    MemoryCredentialStore credentials;
-    GameSettings settings{files, credentials, log};
     GameData game{files, clock, random};
     DictionaryHelper dictionary;
     const std::string list = joined(someWordsOfTheList(20000, 9));
     ASSERT_TRUE(dictionary.Load(list));
     PatternEngine patterns;
-    testing::RecordingTurnView view{&game};
-    TurnLogic turn{game, dictionary, patterns, settings, view};
+    TurnLogic turn{game, dictionary, patterns};
     const AutoPlayer player(list);
     game.NewGame();
     turn.startTurn();

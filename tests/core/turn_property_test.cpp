@@ -11,12 +11,11 @@
 #include <sstream>
 
 #include "core/constants.h"
-#include "core/credential_store.h"
 #include "core/dictionary_reference.h"
 #include "core/turn_logic.h"
 #include "core/utility.h"
-#include "recording_turn_view.h"
 #include "support/temp_dir.h"
+#include "turn_recorder.h"
 
 namespace spectra {
 namespace {
@@ -62,7 +61,6 @@ class GameRun {
           reference_(reference),
           words_(words),
           clock_(1600000000 + seed) {
-        settings_.SetBlinkAnimation(seed % 2 == 0);
         game_.NewGame();
         turn_.startTurn();
     }
@@ -100,7 +98,7 @@ class GameRun {
         } else if (op < 55) {
             turn_.MoveLetter(pick(1, std::max(1, length)), pick(1, std::max(1, length)));
         } else if (op < 60) {
-            turn_.resetButton();
+            turn_.ResetWord();
         } else if (op < 68) {
             use();
         } else if (op < 72) {
@@ -111,8 +109,7 @@ class GameRun {
             layWord();
         } else if (pick(0, 9) == 0) {
             endedByButton_ = true;
-            turn_.endButton();
-            turn_.quitAlertClosed(1);
+            turn_.EndGame();
         }
         if (pick(0, 3) == 0) clock_.advance(pick(1, 3));
     }
@@ -132,7 +129,7 @@ class GameRun {
 
     // Clears the word, lays a random word the board can spell, in random order, then accepts.
     void layWord() {
-        if (game_.WordLength > 0) turn_.resetButton();
+        if (game_.WordLength > 0) turn_.ResetWord();
         std::array<std::vector<int>, 26> stacksOf;
         int have[26] = {};
         std::uint32_t visible = 0;
@@ -189,7 +186,7 @@ class GameRun {
         const std::size_t before = game_.Data.Public.Words.size();
         const Expected expected = enabled ? expectedScore() : Expected{};
         const std::string word = turn_.wordText();
-        EXPECT_EQ(turn_.useButton(), enabled);
+        EXPECT_EQ(turn_.AcceptWord(), enabled);
         if (!enabled) {
             EXPECT_EQ(game_.Data.Public.Words.size(), before);
             return;
@@ -249,7 +246,7 @@ class GameRun {
         ASSERT_EQ(turn_.useEnabled(), valid);
         ASSERT_EQ(view_.useEnabled, valid);
         if (!turn_.gameEnded()) {
-            ASSERT_EQ(view_.wordValue, valid ? utility::CommaValue(expectedScore().value) : "0");
+            ASSERT_EQ(view_.wordValue, valid ? expectedScore().value : 0);
             ASSERT_EQ(view_.column, g.Display);
         }
         checkStatistics();
@@ -319,8 +316,8 @@ class GameRun {
             const std::string visible = turn_.getVisibleLetters();
             EXPECT_FALSE(reference_.HasWord(visible)) << "ended with a word left in " << visible;
         }
-        ASSERT_EQ(view_.scenes.size(), 1u);
-        EXPECT_EQ(view_.scenes[0].scene, pub.TotalScore > 0 ? SceneName::GameOver : SceneName::Menu);
+        ASSERT_EQ(view_.ends.size(), 1u);
+        EXPECT_EQ(view_.ends[0].record, &pub);
         EXPECT_FALSE(files_.FileExists(GameData::SaveFileName));
     }
 
@@ -333,12 +330,10 @@ class GameRun {
     FileManager files_{dir_.path(), dir_.path(), log_};
     ManualClock clock_;
     MersenneRandom random_;
-    MemoryCredentialStore credentials_;
-    GameSettings settings_{files_, credentials_, log_};
     GameData game_{files_, clock_, random_};
     PatternEngine patterns_;
-    testing::RecordingTurnView view_{&game_, false};
-    TurnLogic turn_{game_, dictionary_, patterns_, settings_, view_};
+    test::TurnRecorder view_{&game_, false};
+    TurnLogic turn_{game_, dictionary_, patterns_, view_.listener()};
     std::map<std::string, int> keys_;
     std::optional<PublicRecord> checked_;
     bool endedByButton_ = false;

@@ -9,7 +9,9 @@
 #include <functional>
 #include <limits>
 
+#include "core/constants.h"
 #include "engine/shapes.h"
+#include "kit/tile_frames.h"
 #include "kit_fixture.h"
 
 namespace spectra::kit {
@@ -375,6 +377,24 @@ TEST_F(TileRecordTest, TheSavedDragStateIsSharedByTheViewsOfOneModuleLoad) {
     a->RestoreState();
     EXPECT_EQ(a->options()->tileState, "state2");
     engine::DisplayObject::flushRemoved();
+}
+
+TEST(TileFrames, FollowTheSheetNotTheColourNumbers) {
+    constexpr auto f = TILE_FRAMES;
+    EXPECT_EQ(f.Normal.Red, 1);
+    EXPECT_EQ(f.Normal.Purple, 4);
+    EXPECT_EQ(f.Normal.Yellow, 5);
+    EXPECT_EQ(Constants::TileColor(4), "yellow");
+    EXPECT_EQ(Constants::TileColor(5), "purple");
+    EXPECT_EQ(f.Down.Red, 6);
+    EXPECT_EQ(f.Down.Yellow, 10);
+    EXPECT_EQ(f.Special.DLDark, 11);
+    EXPECT_EQ(f.Special.TWDark, 14);
+    EXPECT_EQ(f.Special.DLLight, 16);
+    EXPECT_EQ(f.Special.TWHover, 24);
+    EXPECT_EQ(f.Drops.Dark, 15);
+    EXPECT_EQ(f.Drops.Light, 20);
+    EXPECT_EQ(f.Drops.Hover, 25);
 }
 
 }  // namespace

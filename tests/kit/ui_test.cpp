@@ -236,5 +236,23 @@ TEST(FontCatalog, MapsFaceNamesAndLeavesOtherNamesAlone) {
     EXPECT_EQ(none.file("BerlinSansFBDemi-Bold"), "BerlinSansFBDemi-Bold");
 }
 
+TEST(FontCatalog, FacesFollowThePlatform) {
+    struct Case {
+        Platform platform;
+        bool simulator;
+        const char* font;
+    };
+    for (const Case& c : {Case{Platform::IOS, false, "BerlinSansFBDemi-Bold"},
+                          Case{Platform::IPad, false, "BerlinSansFBDemi-Bold"},
+                          Case{Platform::Android, true, "BerlinSansFBDemi-Bold"},
+                          Case{Platform::Android, false, "Berlin Sans FB Demi"},
+                          Case{Platform::KindleFire, false, "Berlin Sans FB Demi"},
+                          Case{Platform::Nook, false, "Berlin Sans FB Demi"}}) {
+        const FontFaces faces = fontFacesFor(c.platform, c.simulator);
+        EXPECT_EQ(faces.BonusText, c.font);
+        EXPECT_EQ(faces.StandardFont, c.font);
+    }
+}
+
 }  // namespace
 }  // namespace spectra::kit

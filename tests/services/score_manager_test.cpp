@@ -556,5 +556,12 @@ TEST(ServiceSite, OptionThenEnvironmentThenBuild) {
     EXPECT_EQ(resolveServiceSite(std::nullopt), buildServiceSite());
 }
 
+TEST(ServiceSite, BaseUrlIsTheSiteAndServicesOrNothing) {
+    EXPECT_EQ(serviceBaseUrl("https://example.net"), "https://example.net/services/");
+    EXPECT_EQ(serviceBaseUrl("https://example.net//"), "https://example.net/services/");
+    EXPECT_EQ(serviceBaseUrl(""), "");
+    EXPECT_EQ(serviceBaseUrl("/"), "");
+}
+
 }  // namespace
 }  // namespace spectra::services

@@ -12,15 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include "core/auto_player.h"
-#include "core/credential_store.h"
 #include "core/debug_log.h"
 #include "core/dictionary_helper.h"
 #include "core/file_manager.h"
 #include "core/game_data.h"
 #include "core/game_record.h"
-#include "core/game_settings.h"
 #include "core/turn_logic.h"
-#include "core/turn_view.h"
 #include "server/leaderboard_service.h"
 #include "support/temp_dir.h"
 
@@ -55,12 +52,9 @@ inline PublicRecord playedGame(std::uint32_t seed) {
         FileManager files{dir.path(), dir.path(), log};
         ManualClock clock{seed};
         MersenneRandom random;
-        MemoryCredentialStore credentials;
-        GameSettings settings{files, credentials, log};
         GameData game{files, clock, random};
         PatternEngine patterns;
-        SilentTurnView view;
-        TurnLogic turn{game, wordList(), patterns, settings, view};
+        TurnLogic turn{game, wordList(), patterns};
         game.NewGame();
         turn.startTurn();
         while (!turn.gameEnded()) {
@@ -76,8 +70,9 @@ inline PublicRecord playedGame(std::uint32_t seed) {
     return result;
 }
 
-inline nlohmann::json submissionBody(const std::string& deviceId, const std::string& name, const nlohmann::json& game) {
-    return {{"applicationId", 1}, {"market", 1},      {"deviceId", deviceId},
+inline nlohmann::json submissionBody(const std::string& deviceId, const std::string& name,
+                                     const nlohmann::json& game) {
+    return {{"applicationId", 1}, {"market", 1},         {"deviceId", deviceId},
             {"name", name},       {"category", "Daily"}, {"gameData", game}};
 }
 

@@ -56,7 +56,7 @@ void GameplayScene::startGame(bool isNewGame) {
     }
     game_ = &context_.gameData();
     turn_ = std::make_unique<TurnLogic>(*game_, context_.dictionary(), context_.core().patternEngine(),
-                                        context_.settings(), static_cast<TurnView&>(*this));
+                                        [this](const TurnEvent& event) { onTurn(event); });
     turn_->startTurn();
 }
 
@@ -82,18 +82,17 @@ void GameplayScene::buildParts() {
     const PanelTexts texts{"0", std::to_string(pub.Words.size()), utility::CommaValue(pub.TotalScore),
                            utility::FormatTime(pub.TotalGameTime)};
     PanelActions actions{
-        [this] { turn_->useButton(); },
-        [this] { turn_->resetButton(); },
-        [this] { turn_->pauseButton(); },
-        [this] { turn_->endButton(); },
+        [this] { turn_->AcceptWord(); },
+        [this] { turn_->ResetWord(); },
+        [this] { pauseButton(); },
+        [this] { endButton(); },
     };
     panels_ = std::make_unique<PlayPanels>(*wordPanelGroup_, *gamePanelGroup_, theme, context_.ui(),
-                                           context_.constants().Fonts().StandardFont, theme.color("text"),
-                                           texts, std::move(actions));
+                                           context_.fonts().StandardFont, theme.color("text"), texts,
+                                           std::move(actions));
 
-    MarkerStyle markerStyle{theme.color("border"), theme.color("fill"),
-                            context_.constants().Fonts().BonusText,
-                            static_cast<float>(Constants::StrokeWidth)};
+    MarkerStyle markerStyle{theme.color("border"), theme.color("fill"), context_.fonts().BonusText,
+                            MARKER_STROKE_WIDTH};
     markers_ = std::make_unique<BonusMarkers>(*markerGroup_, context_.ui(), std::move(markerStyle));
     blinkColor_ = theme.color("blink");
 
@@ -250,40 +249,60 @@ void GameplayScene::cancelBlinks() {
     blinks_.clear();
 }
 
-// ---- what the turn logic draws ----
+// ---- what the turn logic reports ----
 
-void GameplayScene::RefreshColumn() {
-    column_->refresh(game_->Display);
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+}  // namespace
+
+void GameplayScene::onTurn(const TurnEvent& event) {
+    std::visit(Overloaded{
+                   [this](const StackDimmed& e) { board_->setDimmed(e.stack, e.dimmed); },
+                   [](const TileTaken&) {},
+                   [this](const LetterRemoved&) { context_.playSound("click"); },
+                   [](const LetterMoved&) {},
+                   [](const BoardLocked&) {},
+                   [this](const WordChanged& e) { showWord(e); },
+                   [this](const WordAccepted& e) { showAccepted(e); },
+                   [this](const StackPopped& e) { showPopped(e); },
+                   [this](const WordCleared& e) {
+                       if (!e.accepted) context_.playSound("reset");
+                       column_->resetSites(game_->Data.DropSiteTypes);
+                   },
+                   [this](const GameEnded& e) { leaveEndedGame(e); },
+               },
+               event);
 }
 
-void GameplayScene::resetDropSites() {
-    column_->resetSites(game_->Data.DropSiteTypes);
+void GameplayScene::showWord(const WordChanged& word) {
+    column_->refresh(game_->Display);
+    panels_->setUseEnabled(word.valid);
+    panels_->setResetEnabled(word.length > 0);
+    panels_->showWordValue(utility::CommaValue(word.value));
+    markers_->refresh(word.records, hand());
+}
+
+void GameplayScene::showAccepted(const WordAccepted& accepted) {
+    context_.playSound("add");
+    panels_->showTotalScore(utility::CommaValue(accepted.totalScore));
+    panels_->showWordCount(std::to_string(accepted.totalWords));
+}
+
+void GameplayScene::showPopped(const StackPopped& popped) {
+    board_->PopStackPicture(popped.stack);
+    // Read at every accept, so a change in the settings shows at once.
+    if (!popped.emptied() && context_.settings().getBlinkAnimation()) BlinkStack(popped.stack);
 }
 
 void GameplayScene::RefreshMarkers() {
     markers_->refresh(context_.core().patternEngine().CurrentPattern(), hand());
-}
-
-void GameplayScene::showWordValue(const std::string& text) {
-    panels_->showWordValue(text);
-}
-void GameplayScene::showWordCount(const std::string& text) {
-    panels_->showWordCount(text);
-}
-void GameplayScene::showTotalScore(const std::string& text) {
-    panels_->showTotalScore(text);
-}
-void GameplayScene::setUseEnabled(bool enabled) {
-    panels_->setUseEnabled(enabled);
-}
-void GameplayScene::setResetEnabled(bool enabled) {
-    panels_->setResetEnabled(enabled);
-}
-void GameplayScene::setStackDimmed(int stack, bool dimmed) {
-    board_->setDimmed(stack, dimmed);
-}
-void GameplayScene::popStack(int stack, int /*tilesLeft*/) {
-    board_->PopStackPicture(stack);
 }
 
 void GameplayScene::BlinkStack(int stack) {
@@ -315,39 +334,39 @@ void GameplayScene::BlinkStack(int stack) {
     blinks_.emplace(id, std::move(blink));
 }
 
-void GameplayScene::playSound(std::string_view name) {
-    context_.playSound(name);
-}
-// The navigator sets the flag with the screen change that follows.
-void GameplayScene::SetIsNavigating(bool /*navigating*/) {}
-
 void GameplayScene::stopClock() {
     clock_.reset();
 }
 
-void GameplayScene::showQuitAlert(const std::string& title, const std::string& message,
-                                  const std::vector<std::string>& buttons) {
+// A game that scored shows its statistics; one that scored nothing has nothing to show.
+void GameplayScene::leaveEndedGame(const GameEnded& ended) {
+    stopClock();
+    if (ended.record != nullptr && ended.record->TotalScore > 0) {
+        context_.navigator().goTo<gameover::GameoverScene>({.fadeMs = SCENE_FADE_MS},
+                                                           {.record = ended.record});
+    } else {
+        context_.navigator().goTo<MenuScene>({.fadeMs = SCENE_FADE_MS});
+    }
+}
+
+void GameplayScene::endButton() {
+    context_.playSound("click");
     // The game's time does not run while the player thinks it over.
     if (clock_) context_.timers().pause(clock_.id());
     // Enter takes the last answer ("No"): ending the game is never a slip of the key.
-    context_.alerts().show(
-        title, message, buttons,
-        life_.guard([this](const engine::AlertResult& result) {
-            // An answer that comes after the screen has gone changes nothing.
-            if (context_.scenes().current() != NAME) return;
-            if (clock_ && !suspended_) context_.timers().resume(clock_.id());
-            turn_->quitAlertClosed(result.index);
-        }),
-        static_cast<int>(buttons.size()));
+    context_.alerts().show(QUIT_TITLE, QUIT_MESSAGE, {"Yes", "No"},
+                           life_.guard([this](const engine::AlertResult& result) {
+                               // An answer that comes after the screen has gone changes nothing; only "Yes"
+                               // ends the game.
+                               if (context_.scenes().current() != NAME) return;
+                               if (clock_ && !suspended_) context_.timers().resume(clock_.id());
+                               if (result.index == 1) turn_->EndGame();
+                           }),
+                           2);
 }
 
-void GameplayScene::goToScene(const SceneChange& change) {
-    if (change.scene == SceneName::GameOver) {
-        context_.navigator().goTo<gameover::GameoverScene>({.fadeMs = static_cast<double>(change.fadeMs)},
-                                                           {.record = change.gameData});
-    } else {
-        context_.navigator().goTo<MenuScene>({.fadeMs = static_cast<double>(change.fadeMs)});
-    }
+void GameplayScene::pauseButton() {
+    context_.navigator().goTo<MenuScene>({.fadeMs = SCENE_FADE_MS, .click = true});
 }
 
 }  // namespace spectra::scenes::gameplay

@@ -1,6 +1,6 @@
-// The play screen: builds the board, panels, markers and column around the turn logic, draws what
-// the turn logic asks for, and runs the screen's life: the game clock, the autosave, suspend and
-// resume, the touch handler and the desktop keys while shown.
+// The play screen: builds the board, panels, markers and column around the turn logic, shows and
+// sounds what the turn logic reports, decides where a finished game goes, and runs the screen's life: the
+// game clock, the autosave, suspend and resume, the touch handler and the desktop keys while shown.
 #pragma once
 
 #include <map>
@@ -9,7 +9,6 @@
 #include <string>
 
 #include "core/turn_logic.h"
-#include "core/turn_view.h"
 #include "engine/shapes.h"
 #include "engine/timers.h"
 #include "scenes/game_context.h"
@@ -28,7 +27,7 @@ struct GameplayParams {
     bool isNewGame = false;  // false continues the saved game
 };
 
-class GameplayScene final : public Screen<GameplayParams>, private TurnView {
+class GameplayScene final : public Screen<GameplayParams> {
   public:
     static constexpr const char* NAME = "gameplay";
     static constexpr double CLOCK_MS = 1000;
@@ -36,6 +35,10 @@ class GameplayScene final : public Screen<GameplayParams>, private TurnView {
     static constexpr double BLINK_STEP_MS = 250;
     static constexpr float BLINK_SIZE = 34;
     static constexpr float BLINK_RADIUS = 6;
+    static constexpr float MARKER_STROKE_WIDTH = 1;
+    static constexpr double SCENE_FADE_MS = 400;
+    static constexpr const char* QUIT_TITLE = "Quit";
+    static constexpr const char* QUIT_MESSAGE = "Are you sure you wish to end the current game?";
 
     explicit GameplayScene(GameContext& context);
     ~GameplayScene() override;
@@ -61,24 +64,19 @@ class GameplayScene final : public Screen<GameplayParams>, private TurnView {
     bool clockRunning() const { return static_cast<bool>(clock_); }
 
   private:
-    // TurnView
-    void RefreshColumn() override;
-    void resetDropSites() override;
-    void RefreshMarkers() override;
-    void showWordValue(const std::string& text) override;
-    void showWordCount(const std::string& text) override;
-    void showTotalScore(const std::string& text) override;
-    void setUseEnabled(bool enabled) override;
-    void setResetEnabled(bool enabled) override;
-    void setStackDimmed(int stack, bool dimmed) override;
-    void popStack(int stack, int tilesLeft) override;
-    void BlinkStack(int stack) override;
-    void playSound(std::string_view name) override;
-    void SetIsNavigating(bool navigating) override;
-    void stopClock() override;
-    void showQuitAlert(const std::string& title, const std::string& message,
-                       const std::vector<std::string>& buttons) override;
-    void goToScene(const SceneChange& change) override;
+    // What the turn logic reports, as the player sees and hears it.
+    void onTurn(const TurnEvent& event);
+    void showWord(const WordChanged& word);
+    void showAccepted(const WordAccepted& accepted);
+    void showPopped(const StackPopped& popped);
+    void leaveEndedGame(const GameEnded& ended);
+    void RefreshMarkers();
+    void BlinkStack(int stack);
+    void stopClock();
+
+    // The game panel's buttons: they ask and navigate, the rules have no part in them.
+    void endButton();
+    void pauseButton();
 
     void startGame(bool isNewGame);
     void buildParts();

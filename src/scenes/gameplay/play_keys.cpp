@@ -35,9 +35,9 @@ bool PlayKeys::onKey(const engine::KeyEvent& event) {
     }
     if (event.isRepeat) return true;
     if (key == "delete") {
-        turn_.resetButton();
+        turn_.ResetWord();
     } else {
-        turn_.useButton();
+        turn_.AcceptWord();
     }
     return true;
 }

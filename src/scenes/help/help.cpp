@@ -27,6 +27,7 @@ constexpr float BUTTON_HEIGHT = 44;
 constexpr float BUTTON_TEXT_WIDTH = 230;
 
 constexpr float PATTERN_BLOCK_GAP = 30;
+constexpr float FRAME_STROKE_WIDTH = 1;
 constexpr float PATTERN_TITLE_SIZE = 19;
 constexpr float BONUS_BOX_HEIGHT = 44;
 constexpr float BONUS_BOX_RADIUS = 3;
@@ -213,7 +214,7 @@ class Page {
         auto& frame = box.add<engine::Rectangle>(block.boxWidth, BONUS_BOX_HEIGHT, BONUS_BOX_RADIUS);
         frame.fillColor = context_.theme().color("fill");
         frame.strokeColor = context_.theme().color("border");
-        frame.strokeWidth = static_cast<float>(Constants::StrokeWidth);
+        frame.strokeWidth = FRAME_STROKE_WIDTH;
 
         const float tileY = -BONUS_BOX_HEIGHT / 2 + BONUS_TILE_INSET + TILE / 2;
         const float spacing = block.tileViews ? 32.0f : 33.0f;

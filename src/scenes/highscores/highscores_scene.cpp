@@ -188,7 +188,7 @@ void HighscoresScene::load(int tabIndex) {
         buildList(localRows(table), false);
         return;
     }
-    const std::string& baseUrl = context_.constants().BaseUrl();
+    const std::string& baseUrl = context_.serviceBaseUrl();
     if (baseUrl.empty()) {
         // A build without a service has no online lists to show.
         hideBusy();
