@@ -194,7 +194,7 @@ std::unique_ptr<App> App::create(const AppConfig& config, std::string* error) {
         winH = facts->screenHeight;
         SDL_Rect usable{0, 0, 0, 0};
         if (!config.headless && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
-            // Shrunk by halves (then quarters) so a tall phone screen fits on a desktop.
+            // Shrunk to three quarters, again and again, until a tall phone screen fits on a desktop.
             while ((winH > usable.h - 40 || winW > usable.w) && winH > 200) {
                 winW = winW * 3 / 4;
                 winH = winH * 3 / 4;

@@ -31,7 +31,8 @@ struct AppConfig {
     std::string profile = "desktop";  // see deviceProfileNames()
     // Renders through SDL's software renderer into an off-screen surface, with a virtual clock.
     bool headless = false;
-    // The window (or surface) in pixels; 0 takes the profile's screen, shrunk by halves to fit a desktop.
+    // The window (or surface) in pixels; 0 takes the profile's screen, shrunk by steps of 3/4 until
+    // it fits a desktop.
     int windowWidth = 0;
     int windowHeight = 0;
     std::optional<ContentSize> content;  // forces the content area instead of the launch rules

@@ -10,7 +10,8 @@ namespace spectra::engine {
 
 namespace {
 
-// Objects taken out by removeSelf or clear, kept alive until the handler that removed them returned.
+// Objects taken out by removeSelf or clear, kept alive until the handler that removed them returned;
+// process-wide, as one app runs at a time.
 std::vector<std::unique_ptr<DisplayObject>>& removedObjects() {
     static std::vector<std::unique_ptr<DisplayObject>> removed;
     return removed;

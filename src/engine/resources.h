@@ -76,7 +76,7 @@ class Resources {
     void attachRenderer(SDL_Renderer* renderer);
 
     // The resources of the app that is running (null when none): texts measure and images size
-    // themselves through it before they are first drawn.
+    // themselves through it before they are first drawn. Process-wide, as one app runs at a time.
     static Resources* active();
     static void setActive(Resources* resources);
 

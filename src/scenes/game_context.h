@@ -1,8 +1,9 @@
 // The game context: the registry of everything one run of the game shares. Start-up makes one;
 // every screen gets it by reference in its constructor; a test makes a whole fresh one around its
-// own headless app. Nothing in it is process-wide: the engine keeps the only such state (the
-// running app's resources, for texts and images that measure themselves, and the objects removed
-// during an event handler, freed after it returns).
+// own headless app. Nothing in it is process-wide; the engine keeps the only such state the game
+// uses, for one app at a time: the running app's resources (texts and images measure themselves through
+// them), the objects removed during an event handler (freed after it returns) and the one text
+// field that has the keyboard.
 #pragma once
 
 #include <filesystem>

@@ -53,8 +53,7 @@ AdManager::AdManager(engine::HttpClient& http, std::string baseUrl, DebugLog& lo
       baseUrl_(std::move(baseUrl)),
       log_(log),
       ads_(ads),
-      screenOrigin_(std::move(screenOrigin)),
-      alive_(std::make_shared<AdManager*>(this)) {}
+      screenOrigin_(std::move(screenOrigin)) {}
 
 void AdManager::init(int applicationNumber, std::string_view market, std::string_view deviceType) {
     if (baseUrl_.empty()) {
@@ -65,10 +64,8 @@ void AdManager::init(int applicationNumber, std::string_view market, std::string
                             engine::buildQuery({{"appid", std::to_string(applicationNumber)},
                                                 {"market", std::string(market)},
                                                 {"devicetype", std::string(deviceType)}});
-    std::weak_ptr<AdManager*> alive = alive_;
-    http_.get(url, {{"Content-Type", "application/json"}}, [alive](const engine::HttpResponse& reply) {
-        if (const auto owner = alive.lock()) (*owner)->accept(reply);
-    });
+    http_.get(url, {{"Content-Type", "application/json"}},
+              life_.guard([this](const engine::HttpResponse& reply) { accept(reply); }));
 }
 
 void AdManager::initForDevice(const engine::DeviceFacts& device) {
@@ -103,10 +100,7 @@ void AdManager::showAd() {
     if (!holdsConfiguration()) return;
     const std::string& unitId = configuration_->UnitId;
     if (!bannerNetworkReady_) {
-        std::weak_ptr<AdManager*> alive = alive_;
-        ads_.initialise(AD_NETWORK, unitId, [alive](const AdEvent& event) {
-            if (const auto owner = alive.lock()) (*owner)->onAdEvent(event);
-        });
+        ads_.initialise(AD_NETWORK, unitId, life_.guard([this](const AdEvent& event) { onAdEvent(event); }));
         bannerNetworkReady_ = true;
     }
     const engine::Vec2 origin = screenOrigin_ ? screenOrigin_() : engine::Vec2{};

@@ -13,6 +13,7 @@
 #include "engine/device.h"
 #include "engine/geometry.h"
 #include "engine/net/http_client.h"
+#include "engine/subscription.h"
 #include "services/ad_facility.h"
 
 namespace spectra::services {
@@ -79,8 +80,8 @@ class AdManager {
     bool configured_ = false;
     std::optional<AdConfiguration> configuration_;
     bool bannerNetworkReady_ = false;
-    // Replies and ad events that arrive after this manager is gone find the token expired.
-    std::shared_ptr<AdManager*> alive_;
+    // Replies and ad events that arrive after this manager is gone do nothing.
+    engine::Lifeline life_;
 };
 
 }  // namespace spectra::services

@@ -36,8 +36,7 @@ ScoreManager::ScoreManager(FileManager& files, GameSettings& settings, engine::H
       http_(http),
       market_(market),
       baseUrl_(std::move(baseUrl)),
-      log_(log),
-      alive_(std::make_shared<ScoreManager*>(this)) {
+      log_(log) {
     load();
 }
 
@@ -99,59 +98,51 @@ void ScoreManager::requestDeviceId(std::shared_ptr<Submission> submission) {
     const std::string url = baseUrl_ +
                             "utility/generateDeviceId?applicationId=" + std::to_string(APPLICATION_ID) +
                             "&market=" + std::to_string(market_);
-    std::weak_ptr<ScoreManager*> alive = alive_;
-    http_.get(url, {}, [alive, submission](const engine::HttpResponse& reply) {
-        const auto owner = alive.lock();
-        if (!owner) return;
-        ScoreManager& self = **owner;
+    http_.get(url, {}, life_.guard([this, submission](const engine::HttpResponse& reply) {
         if (reply.isError) {
-            self.log_.write("Unable to get a device id: " + reply.errorMessage);
-            self.finish(*submission);
+            log_.write("Unable to get a device id: " + reply.errorMessage);
+            finish(*submission);
             return;
         }
         if (!reply.succeeded()) {
-            self.log_.write("Unable to get a device id: status " + std::to_string(reply.status));
-            self.finish(*submission);
+            log_.write("Unable to get a device id: status " + std::to_string(reply.status));
+            finish(*submission);
             return;
         }
         const auto issued = deviceIdOf(reply);
         if (!issued) {
-            self.log_.write("Unable to get a device id: the reply holds no DeviceId");
-            self.finish(*submission);
+            log_.write("Unable to get a device id: the reply holds no DeviceId");
+            finish(*submission);
             return;
         }
         // Two submissions may both have asked; the first identifier stored stays the device's own.
-        const auto held = self.settings_.getDeviceId();
+        const auto held = settings_.getDeviceId();
         if (held && !held->empty()) {
-            self.sendScore(submission, *held);
+            sendScore(submission, *held);
             return;
         }
-        self.settings_.setDeviceId(*issued);
-        self.sendScore(submission, *issued);
-    });
+        settings_.setDeviceId(*issued);
+        sendScore(submission, *issued);
+    }));
 }
 
 void ScoreManager::sendScore(std::shared_ptr<Submission> submission, const std::string& deviceId) {
     const json body{
         {"applicationId", APPLICATION_ID}, {"market", market_},           {"deviceId", deviceId},
         {"name", submission->name},        {"category", SUBMIT_CATEGORY}, {"gameData", submission->gameData}};
-    std::weak_ptr<ScoreManager*> alive = alive_;
     http_.post(baseUrl_ + "leaderboard/submitData", {{"Content-Type", "application/json"}},
-               encodeDocument(body), [alive, submission](const engine::HttpResponse& reply) {
-                   const auto owner = alive.lock();
-                   if (!owner) return;
-                   ScoreManager& self = **owner;
+               encodeDocument(body), life_.guard([this, submission](const engine::HttpResponse& reply) {
                    // Nothing is retried whatever the answer: the reply is for the debug log only.
                    if (reply.isError) {
-                       self.log_.write("Unable to submit the score: " + reply.errorMessage);
+                       log_.write("Unable to submit the score: " + reply.errorMessage);
                    } else {
-                       self.log_.write(reply.succeeded() ? "no error, rank added"
-                                                         : "The score was not ranked by the service");
-                       self.log_.write(std::to_string(reply.status));
-                       self.log_.write(reply.body);
+                       log_.write(reply.succeeded() ? "no error, rank added"
+                                                    : "The score was not ranked by the service");
+                       log_.write(std::to_string(reply.status));
+                       log_.write(reply.body);
                    }
-                   self.finish(*submission);
-               });
+                   finish(*submission);
+               }));
 }
 
 void ScoreManager::finishLater(std::shared_ptr<Submission> submission) {

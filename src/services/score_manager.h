@@ -15,6 +15,7 @@
 #include "core/game_record.h"
 #include "core/game_settings.h"
 #include "engine/net/http_client.h"
+#include "engine/subscription.h"
 #include "services/score_table.h"
 
 namespace spectra::services {
@@ -68,8 +69,8 @@ class ScoreManager {
     ScoreTable table_;
     std::deque<std::shared_ptr<Submission>> deferred_;
     std::size_t inFlight_ = 0;
-    // Replies that arrive after this manager is gone find the token expired and do nothing.
-    std::shared_ptr<ScoreManager*> alive_;
+    // Replies that arrive after this manager is gone do nothing.
+    engine::Lifeline life_;
 };
 
 }  // namespace spectra::services
