@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <system_error>
+
+#include "core/file_access.h"
 
 namespace spectra {
 
@@ -165,16 +166,8 @@ bool DictionaryHelper::Load(std::string_view wordListText) {
 }
 
 bool DictionaryHelper::LoadFile(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) return false;
-    return Load(text);
+    const auto text = readRegularFile(path, std::string().max_size());
+    return text && Load(*text);
 }
 
 bool DictionaryHelper::Contains(std::string_view word) const {

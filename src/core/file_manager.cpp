@@ -1,105 +1,32 @@
 // Reading and atomically replacing files in the two stores.
 #include "core/file_manager.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <memory>
-
+#include "core/file_access.h"
 #include "core/json_document.h"
 
 namespace spectra {
 namespace fs = std::filesystem;
-namespace {
-
-bool openableForReading(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    return in.is_open();
-}
-
-enum class ReadResult { Ok, CannotOpen, TooLarge };
-
-// Reads the whole file, giving up once it holds more than limit bytes.
-ReadResult readAll(const fs::path& path, std::size_t limit, std::string& out) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return ReadResult::CannotOpen;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return ReadResult::CannotOpen;
-    out.clear();
-    char buffer[65536];
-    for (;;) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-        if (got == 0) break;
-        if (out.size() + got > limit) return ReadResult::TooLarge;
-        out.append(buffer, got);
-    }
-    if (std::ferror(file.get())) return ReadResult::CannotOpen;
-    return ReadResult::Ok;
-}
-
-bool writeFully(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-void syncDirectory(const fs::path& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Writes a temporary file beside the target, makes it durable, then renames it over the target.
-bool replaceFile(const fs::path& target, std::string_view bytes) {
-    const fs::path dir = target.parent_path();
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    // One temporary name per process: a crashed save leaves at most one stray file, which the next
-    // save of the same document reuses.
-    const fs::path temp =
-        dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool written = writeFully(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    syncDirectory(dir);
-    return true;
-}
-
-}  // namespace
 
 FileManager::FileManager(fs::path documentRoot, fs::path resourceRoot, DebugLog& log)
-    : documentRoot_(std::move(documentRoot)), resourceRoot_(std::move(resourceRoot)), log_(log) {}
+    : documentRoot_(std::move(documentRoot)), resourceRoot_(std::move(resourceRoot)), log_(log) {
+    // Saves killed half-way leave their temporary files; the store is the place to clear them.
+    if (!documentRoot_.empty()) removeStaleTemporaries(documentRoot_);
+}
 
-std::optional<fs::path> FileManager::resolve(std::string_view name, Store store) const {
-    if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
+bool FileManager::staysInStore(std::string_view name) {
+    if (name.empty() || name.find('\0') != std::string_view::npos) return false;
     const fs::path relative{std::string(name)};
-    if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory())
-        return std::nullopt;
+    if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory()) return false;
     for (const auto& part : relative) {
-        if (part == "..") return std::nullopt;
+        if (part == "..") return false;
     }
     const auto file = relative.filename();
-    if (file.empty() || file == "." || file == "..") return std::nullopt;
-    return (store == Store::Document ? documentRoot_ : resourceRoot_) / relative;
+    return !file.empty() && file != "." && file != "..";
+}
+
+std::optional<fs::path> FileManager::resolve(std::string_view name, Store store) const {
+    if (!staysInStore(name)) return std::nullopt;
+    return (store == Store::Document ? documentRoot_ : resourceRoot_) / fs::path(std::string(name));
 }
 
 std::optional<nlohmann::json> FileManager::LoadFileDirectory(std::string_view name, Store store,
@@ -115,31 +42,33 @@ std::optional<nlohmann::json> FileManager::LoadFile(std::string_view name, bool 
 }
 
 std::optional<nlohmann::json> FileManager::LoadJson(std::string_view name, Store store) const {
-    const auto path = resolve(name, store);
-    std::string text;
-    const ReadResult result = path ? readAll(*path, MAX_DOCUMENT_BYTES, text) : ReadResult::CannotOpen;
-    if (result == ReadResult::CannotOpen) {
-        log_.write("Unable to load the file: " + std::string(name));
-        return std::nullopt;
-    }
-    if (result == ReadResult::TooLarge) return std::nullopt;
-    return decodeDocument(text);
+    auto text = read(name, store, MAX_DOCUMENT_BYTES);
+    if (!text) return std::nullopt;
+    auto value = decodeDocument(*text);
+    // The text may have held a secret (a token an earlier version kept in the settings).
+    wipe(*text);
+    return value;
 }
 
 std::optional<std::string> FileManager::LoadText(std::string_view name, Store store) const {
+    return read(name, store, std::string().max_size());
+}
+
+std::optional<std::string> FileManager::read(std::string_view name, Store store, std::size_t limit) const {
     const auto path = resolve(name, store);
     std::string text;
-    if (!path || readAll(*path, std::string().max_size(), text) != ReadResult::Ok) {
-        log_.write("Unable to load the file: " + std::string(name));
-        return std::nullopt;
-    }
-    return text;
+    const ReadResult result = path ? readRegularFile(*path, limit, text) : ReadResult::CannotOpen;
+    if (result == ReadResult::Ok) return text;
+    // Too large is an invalid document, like bad JSON, not a missing file.
+    if (result == ReadResult::CannotOpen) log_.write("Unable to load the file: " + std::string(name));
+    wipe(text);
+    return std::nullopt;
 }
 
 bool FileManager::SaveFile(std::string_view name, const nlohmann::json& value) const {
     log_.write(name);
     const auto path = resolve(name, Store::Document);
-    if (!path || !replaceFile(*path, encodeDocument(value))) {
+    if (!path || !replaceFileAtomically(*path, encodeDocument(value))) {
         log_.write("Unable to save the file: " + std::string(name));
         return false;
     }
@@ -148,7 +77,7 @@ bool FileManager::SaveFile(std::string_view name, const nlohmann::json& value) c
 
 void FileManager::DeleteFile(std::string_view name) const {
     const auto path = resolve(name, Store::Document);
-    if (!path || !openableForReading(*path)) return;
+    if (!path || !isReadableRegularFile(*path)) return;
     log_.write("File does exist");
     std::error_code ec;
     if (fs::remove(*path, ec)) {
@@ -160,7 +89,7 @@ void FileManager::DeleteFile(std::string_view name) const {
 
 bool FileManager::FileExists(std::string_view name) const {
     const auto path = resolve(name, Store::Document);
-    return path && openableForReading(*path);
+    return path && isReadableRegularFile(*path);
 }
 
 }  // namespace spectra

@@ -17,6 +17,7 @@ enum class Store { Document, Resource };
 
 class FileManager {
   public:
+    // Clears the temporary files that saves of earlier runs left in the document store.
     FileManager(std::filesystem::path documentRoot, std::filesystem::path resourceRoot, DebugLog& log);
 
     // Absent, the decoded value (asJson) or the whole text as a JSON string.
@@ -34,10 +35,15 @@ class FileManager {
 
     // Full path of a name, or absent for a name that would leave the store (absolute, "..").
     std::optional<std::filesystem::path> resolve(std::string_view name, Store store) const;
+    // True for a relative name of a file that cannot leave its store.
+    static bool staysInStore(std::string_view name);
     const std::filesystem::path& documentRoot() const { return documentRoot_; }
     const std::filesystem::path& resourceRoot() const { return resourceRoot_; }
 
   private:
+    // Every load comes here: the name resolved in its store, a regular file read whole up to limit.
+    std::optional<std::string> read(std::string_view name, Store store, std::size_t limit) const;
+
     std::filesystem::path documentRoot_;
     std::filesystem::path resourceRoot_;
     DebugLog& log_;

@@ -1,10 +1,11 @@
 // JSON form of the saved game, read strictly.
 #include "core/game_record.h"
 
-#include <climits>
+#include <algorithm>
 
 #include "core/constants.h"
 #include "core/json_document.h"
+#include "core/pattern_engine.h"
 
 namespace spectra {
 namespace {
@@ -40,11 +41,46 @@ bool isUpperLetter(char c) {
 
 std::optional<double> readTime(const json& object, const char* key) {
     const auto t = readNumber(object, key);
-    if (!t || *t < 0) return std::nullopt;
+    if (!t || *t < 0 || *t > gameLimits().milliseconds) return std::nullopt;
     return t;
 }
 
+// The largest multiplier any pattern of a word of MAX_WORD_LENGTH letters earns.
+constexpr int largestMultiplier() {
+    using P = PatternEngine;
+    const int run = MAX_WORD_LENGTH;
+    const int matching =
+        P::BASE_TWO_OR_MORE_MULTIPLIER + P::BASE_TWO_OR_MORE_MULTIPLIER_ADDITIONAL * (run - 2);
+    const int alternating =
+        P::BASE_ALTERNATING_MULTIPLIER + P::BASE_ALTERNATING_MULTIPLIER_ADDITIONAL * (run - 3);
+    const int pairs = P::BASE_TWO_PLUS_TWO_MULTIPLIER +
+                      P::BASE_TWO_PLUS_TWO_MULTIPLIER_ADDITIONAL * ((run - 4) / 2 * 2) / 2;
+    return std::max({matching, alternating, pairs, P::BASE_RAINBOW_MULTIPLIER});
+}
+
 }  // namespace
+
+// Bounds from the letter set and the scorer. A word's value is the sum over its parts of the letters'
+// values times the part's multiplier, times the word bonuses; a letter counts at most three times
+// (a triple-letter site), the multiplier is at most largestMultiplier(), and the two word bonuses
+// together give at most six. Each tile is used once in a game, so the score of the whole game is at
+// most all 125 tiles so counted, and no count of words, letters or patterns passes 125. The clock
+// runs only while the play screen is shown: a year of it is beyond any real game.
+const GameLimits& gameLimits() {
+    static const GameLimits limits = [] {
+        constexpr std::int64_t mostPerLetter = 3 * 6;
+        std::int64_t allTiles = 0;
+        int highestLetter = 0;
+        for (const char letter : Constants::Distribution()) {
+            allTiles += Constants::CharacterValue(letter);
+            highestLetter = std::max(highestLetter, Constants::CharacterValue(letter));
+        }
+        return GameLimits{Constants::TileCount,
+                          std::int64_t{highestLetter} * MAX_WORD_LENGTH * mostPerLetter * largestMultiplier(),
+                          allTiles * mostPerLetter * largestMultiplier(), 366.0 * 24 * 3600 * 1000};
+    }();
+    return limits;
+}
 
 json toJson(const BoardTile& tile) {
     return {{"color", tile.color}, {"character", std::string(1, tile.character)}};
@@ -102,7 +138,7 @@ std::optional<WordRecord> parseWordRecord(const json& value) {
     const auto word = readString(value, "Word");
     const auto pattern = readString(value, "Pattern");
     const auto modifiers = readString(value, "TileModifiers");
-    const auto score = readInteger(value, "Value", 0);
+    const auto score = readInteger(value, "Value", 0, gameLimits().wordValue);
     const auto time = readTime(value, "GameTimeWhenCreated");
     if (!word || !pattern || !modifiers || !score || !time) return std::nullopt;
     const std::size_t n = word->size();
@@ -122,13 +158,14 @@ std::optional<GameStatistics> parseStatistics(const json& value) {
         s.BestWord = parseWordRecord(*best);
         if (!s.BestWord) return std::nullopt;
     }
+    const int tiles = gameLimits().tiles;
     for (const auto& c : kCounters) {
-        const auto n = readInteger(value, c.key, 0, INT_MAX);
+        const auto n = readInteger(value, c.key, 0, tiles);
         if (!n) return std::nullopt;
         s.*c.member = static_cast<int>(*n);
     }
     for (int len = 2; len <= MAX_WORD_LENGTH; ++len) {
-        const auto n = readInteger(value, lengthKey(len), 0, INT_MAX);
+        const auto n = readInteger(value, lengthKey(len), 0, tiles / len);
         if (!n) return std::nullopt;
         s.TotalLetterWords[static_cast<std::size_t>(len)] = static_cast<int>(*n);
     }
@@ -138,11 +175,12 @@ std::optional<GameStatistics> parseStatistics(const json& value) {
 std::optional<PublicRecord> parsePublicRecord(const json& value) {
     PublicRecord r;
     const auto time = readTime(value, "TotalGameTime");
-    const auto score = readInteger(value, "TotalScore", 0);
+    const auto score = readInteger(value, "TotalScore", 0, gameLimits().score);
     const auto* words = findField(value, "Words");
     const auto* statistics = findField(value, "Statistics");
     if (!time || !score || words == nullptr || !words->is_array() || statistics == nullptr)
         return std::nullopt;
+    if (words->size() > static_cast<std::size_t>(gameLimits().tiles)) return std::nullopt;
     r.TotalGameTime = *time;
     r.TotalScore = *score;
     for (const auto& w : *words) {

@@ -69,6 +69,15 @@ struct GameRecord {
     bool operator==(const GameRecord&) const = default;
 };
 
+// The most one game can reach; a save beyond any of these no game could have written.
+struct GameLimits {
+    int tiles;               // words, letters and each counter: every one uses up a tile
+    std::int64_t wordValue;  // the value of one word
+    std::int64_t score;      // the total of a whole game
+    double milliseconds;     // a game's clock
+};
+const GameLimits& gameLimits();
+
 nlohmann::json toJson(const BoardTile& tile);
 nlohmann::json toJson(const WordRecord& record);
 nlohmann::json toJson(const GameStatistics& statistics);

@@ -6,11 +6,10 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 
-#include <unistd.h>
+#include "core/file_access.h"
 
 namespace spectra::engine {
 
@@ -75,10 +74,9 @@ std::string deviceIdentifier(const std::string& dataDir) {
     namespace fs = std::filesystem;
     if (dataDir.empty()) return {};
     const fs::path file = fs::path(dataDir) / "device_id";
-    {
-        std::ifstream in(file);
-        std::string id;
-        if (in && std::getline(in, id) && isValidId(id)) return id;
+    if (auto text = readRegularFile(file, 4096)) {
+        const std::string id = text->substr(0, text->find('\n'));
+        if (isValidId(id)) return id;
     }
     std::random_device rd;
     std::mt19937_64 gen((static_cast<std::uint64_t>(rd()) << 32) ^ rd());
@@ -86,24 +84,8 @@ std::string deviceIdentifier(const std::string& dataDir) {
     hex << std::hex;
     for (int i = 0; i < 32; ++i) hex << (gen() & 0xF);
     const std::string id = hex.str();
-    // Written whole into a temporary file and renamed, so a torn file never stands for an id.
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    const fs::path tmp = fs::path(dataDir) / ("device_id.tmp" + std::to_string(::getpid()));
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << id << '\n';
-        out.flush();
-        if (!out) {
-            fs::remove(tmp, ec);
-            return {};
-        }
-    }
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return {};
-    }
+    // Replaced whole, so a torn file never stands for an id.
+    if (!replaceFileAtomically(file, id + '\n')) return {};
     return id;
 }
 

@@ -2,7 +2,8 @@
 #include "engine/mask.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+
+#include "engine/image_file.h"
 
 namespace spectra::engine {
 
@@ -10,7 +11,7 @@ std::optional<Bounds> maskClip(const Resources& resources, std::string_view mask
                                float maskY) {
     const auto file = resources.findImage(maskImage);
     if (!file) return std::nullopt;
-    SDL_Surface* loaded = IMG_Load(file->path.c_str());
+    SDL_Surface* loaded = loadImageFile(file->path, nullptr);
     if (loaded == nullptr) return std::nullopt;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/file_access.h"
 #include "engine/font_finder.h"
+#include "engine/image_file.h"
 
 namespace spectra::engine {
 
@@ -33,8 +35,7 @@ bool isOpaque(SDL_Surface* surface) {
 }
 
 bool isFile(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return isReadableRegularFile(path);
 }
 }  // namespace
 
@@ -89,7 +90,8 @@ const Texture* Resources::texture(std::string_view imageName) {
     if (renderer_ == nullptr) return nullptr;  // not cached: it may load once a renderer is attached
     std::optional<Texture> loaded;
     if (const auto file = findImage(imageName)) {
-        if (SDL_Surface* surface = IMG_Load(file->path.c_str())) {
+        std::string why;
+        if (SDL_Surface* surface = loadImageFile(file->path, &why)) {
             SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
             if (t) {
                 SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -101,7 +103,7 @@ const Texture* Resources::texture(std::string_view imageName) {
             }
             SDL_FreeSurface(surface);
         } else {
-            warnOnce(key, "cannot read image " + file->path + ": " + IMG_GetError());
+            warnOnce(key, "cannot read image " + file->path + ": " + why);
         }
     } else {
         warnOnce(key, "image not found: " + path(imageName));
@@ -116,11 +118,13 @@ _TTF_Font* Resources::font(std::string_view fontName, float pixelSize) {
     const std::string key = std::string(fontName) + '\n' + std::to_string(quarterPixels);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
-    TTF_Font* f = TTF_OpenFontDPI(path(fontName).c_str(), quarterPixels, 18, 18);
+    // Only regular files reach SDL_ttf, which would wait for ever on a FIFO.
+    TTF_Font* f =
+        isFile(path(fontName)) ? TTF_OpenFontDPI(path(fontName).c_str(), quarterPixels, 18, 18) : nullptr;
     if (f == nullptr && !defaultFont_.empty() && std::string_view(defaultFont_) != fontName) {
         warnOnce("font:" + std::string(fontName),
                  "cannot open font " + path(fontName) + " (" + TTF_GetError() + "); using " + defaultFont_);
-        f = TTF_OpenFontDPI(defaultFont_.c_str(), quarterPixels, 18, 18);
+        if (isFile(defaultFont_)) f = TTF_OpenFontDPI(defaultFont_.c_str(), quarterPixels, 18, 18);
     }
     if (f == nullptr) warnOnce("font:" + std::string(fontName), "cannot open font " + path(fontName));
     fonts_.emplace(key, f);
@@ -133,7 +137,7 @@ _TTF_Font* Resources::fallbackFont(char32_t codePoint, float pixelSize) {
     const int quarterPixels = std::max(1, static_cast<int>(std::lround(pixelSize * 4)));
     const std::string key = "fallback\n" + *file + '\n' + std::to_string(quarterPixels);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFontDPI(file->c_str(), quarterPixels, 18, 18);
+    TTF_Font* f = isFile(*file) ? TTF_OpenFontDPI(file->c_str(), quarterPixels, 18, 18) : nullptr;
     if (f == nullptr) warnOnce("font:" + *file, "cannot open fallback font " + *file);
     fonts_.emplace(key, f);
     return f;

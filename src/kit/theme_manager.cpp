@@ -69,7 +69,13 @@ bool ThemeManager::load(const std::string& key) {
             log_.write("Theme image \"" + imageKey + "\" has no location or file");
             continue;
         }
-        images_[imageKey] = std::string(THEME_ROOT) + *location + "/" + *file;
+        const std::string image = *location + "/" + *file;
+        // A theme is data: its images must come from inside the theme folder, never from elsewhere.
+        if (!FileManager::staysInStore(image)) {
+            log_.write("Theme image \"" + imageKey + "\" points outside the assets; left out");
+            continue;
+        }
+        images_[imageKey] = std::string(THEME_ROOT) + image;
     }
     for (const auto& [colorKey, record] : colors->items()) {
         if (auto color = readColor(record)) {

@@ -16,9 +16,11 @@ std::optional<RankRecord> parseRank(const json& value) {
     if (!value.is_object()) return std::nullopt;
     const auto name = readString(value, "Name");
     const auto playTime = readNumber(value, "PlayTime");
-    const auto score = readInteger(value, "Score", 0);
+    const auto score = readInteger(value, "Score", 0, gameLimits().score);
     const json* data = findField(value, "Data");
-    if (!name || !playTime || *playTime < 0 || !score || data == nullptr) return std::nullopt;
+    if (!name || !playTime || *playTime < 0 || *playTime > gameLimits().milliseconds || !score ||
+        data == nullptr)
+        return std::nullopt;
     auto record = parsePublicRecord(*data);
     if (!record) return std::nullopt;
     return RankRecord{1, *name, *playTime, *score, std::move(*record)};

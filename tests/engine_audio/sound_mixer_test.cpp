@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -166,7 +167,10 @@ TEST_F(SoundMixerTest, UnreadableFilesAreAbsentAndLogged) {
     SoundMixer mixer(log_);
     EXPECT_FALSE(mixer.load(file("missing.wav")).has_value());
     EXPECT_FALSE(mixer.load(file("noise.mp3")).has_value());
-    EXPECT_EQ(log_.lines().size(), 2u);
+    // A FIFO under a sound's name would hold the opening for ever.
+    ASSERT_EQ(::mkfifo(file("pipe.wav").c_str(), 0600), 0);
+    EXPECT_FALSE(mixer.load(file("pipe.wav")).has_value());
+    EXPECT_EQ(log_.lines().size(), 3u);
     EXPECT_FALSE(mixer.play(SoundId{42}));
 }
 

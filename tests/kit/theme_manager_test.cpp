@@ -89,6 +89,28 @@ TEST_F(ThemeManagerTest, ImagePathsComeFromLocationAndFileWhateverTheTheme) {
     EXPECT_EQ(theme.GetThemeImage("broken"), std::nullopt);
 }
 
+TEST_F(ThemeManagerTest, ImageLocationsThatLeaveTheAssetsAreLeftOut) {
+    resources.write("graphics/theme/hostile/theme.json", R"({"colors": {}, "graphics": {
+        "up": {"location": "../../..", "file": "etc/passwd"},
+        "file.up": {"location": "default", "file": "../../../secret.png"},
+        "absolute": {"location": "/etc", "file": "passwd"},
+        "inner.dots": {"location": "default/..", "file": "x.png"},
+        "fine": {"location": "default", "file": "fine.png"}
+    }})");
+    Player player(resources.path());
+    player.settings.SetTheme("hostile");
+    player.log.startCapture();
+    ThemeManager theme(player.files, player.settings, player.log);
+    ASSERT_EQ(theme.loadedTheme(), "hostile");
+    for (const char* key : {"up", "file.up", "absolute", "inner.dots"}) {
+        EXPECT_EQ(theme.GetThemeImage(key), std::nullopt) << key;
+        EXPECT_TRUE(player.log.contains("Theme image \"" + std::string(key) +
+                                        "\" points outside the assets; left out"))
+            << key;
+    }
+    EXPECT_EQ(theme.GetThemeImage("fine"), "graphics/theme/default/fine.png");
+}
+
 TEST_F(ThemeManagerTest, ListIsReadAtEveryCall) {
     Player player(resources.path());
     ThemeManager theme(player.files, player.settings, player.log);

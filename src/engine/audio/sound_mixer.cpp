@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/file_access.h"
+
 namespace spectra::engine {
 
 namespace {
 
 bool mixerInUse = false;
+// The sounds shipped are a few kilobytes; a file of this size is not a sound effect.
+constexpr std::size_t MAX_SOUND_BYTES = 8u * 1024u * 1024u;
 
 }  // namespace
 
@@ -76,18 +80,18 @@ SoundMixer::~SoundMixer() {
 }
 
 std::optional<SoundId> SoundMixer::load(const std::string& path) {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (file == nullptr) {
+    const auto bytes = readRegularFile(path, MAX_SOUND_BYTES);
+    if (!bytes) {
         log_.write("Sound file not found: " + path);
         return std::nullopt;
     }
     if (!open_) {
-        SDL_RWclose(file);
         sounds_.emplace_back(nullptr);
         if (!tried_) waiting_.emplace_back(sounds_.size() - 1, path);
         return SoundId{sounds_.size() - 1};
     }
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);
+    // The chunk is decoded whole here, so the bytes need not outlive the call.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
     if (chunk == nullptr) {
         log_.write("Sound file not decoded: " + path + " (" + Mix_GetError() + ")");
         return std::nullopt;
