@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/core_dumps.h"
 #include "app/startup.h"
+#include "core/file_access.h"
 #include "core/resource_locations.h"
 #include "engine/gallery/gallery.h"
 #include "engine/harness.h"
@@ -99,6 +101,7 @@ int runHeadless(const CommandLine& line, spectra::engine::AppConfig config,
 }  // namespace
 
 int main(int argc, char** argv) {
+    spectra::app::keepSecretsOutOfCoreDumps();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const auto parsed = spectra::app::parseCommandLine(arguments);
     if (const auto* error = std::get_if<spectra::app::CommandLineError>(&parsed))
@@ -120,9 +123,8 @@ int main(int argc, char** argv) {
     }
     const fs::path dataDir = spectra::app::chooseDataDir(
         line.dataDir, std::getenv(spectra::app::DATA_DIR_ENVIRONMENT), platformDir.value_or(fs::path()));
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    if (!fs::is_directory(dataDir, ec)) return fail(1, "cannot make the data folder " + dataDir.string());
+    if (!spectra::makePrivateDirectory(dataDir))
+        return fail(1, "cannot make the data folder " + dataDir.string());
 
     const auto resourceDir = spectra::app::chooseResourceDir(
         line.resources, std::getenv(spectra::app::RESOURCE_DIR_ENVIRONMENT), resourceCandidates());

@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "core/file_access.h"
 #include "core/json_document.h"
 
 namespace spectra {
@@ -82,6 +83,7 @@ void GameSettings::load(const std::string& deviceIdentifier) {
             storeToken(it->get<std::string>());
             tokenMoved = true;
         }
+        if (it->is_string()) wipe(it->get_ref<std::string&>());
         s.erase(it);
     }
     // Otherwise the token is read from the store when first asked for: the store may be slow to open.
@@ -130,6 +132,8 @@ void GameSettings::setSocial(const char* key, json value) {
 }
 
 void GameSettings::storeToken(const std::optional<std::string>& token) {
+    // The old token's buffer is freed by the assignment; it goes blank first.
+    if (accessToken_) wipe(*accessToken_);
     accessToken_ = token;
     tokenRead_ = true;
     if (token && !token->empty()) {

@@ -396,6 +396,13 @@ void App::quit() {
 bool App::quitRequested() const {
     return impl_->quit;
 }
+void App::pollQuit() {
+    SDL_PumpEvents();  // where a signal caught by SDL becomes its quit event
+    SDL_Event e;
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0 && !impl_->quit) handleEvent(e);
+    // Nothing else is read without a window; the queue must not fill up with it.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
 
 void App::injectTouch(TouchPhase phase, TouchId id, float x, float y) {
     Impl& m = *impl_;
@@ -657,6 +664,8 @@ bool App::step() {
     if (!m.headless) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handleEvent(e);
+    } else {
+        pollQuit();
     }
     update();
     m.justShown = false;

@@ -128,6 +128,9 @@ class App {
     void requestFrame(double withinMs = 0);
     // Makes the next step draw whatever the display list holds (after the window was uncovered).
     void invalidate();
+    // A headless run reads no input, yet SIGTERM and SIGINT reach it as SDL's quit event: this takes
+    // that event as a closed window would (Exit, then quit).
+    void pollQuit();
     // Timers, tweens, fades and frame listeners at the clock's present time.
     void update();
     // Draws a frame (bars black, the display list through the letterbox) and shows it.

@@ -22,6 +22,7 @@ Harness::Harness(std::unique_ptr<App> app) : app_(std::move(app)) {}
 
 void Harness::advance(double ms) {
     while (ms > 1e-9) {
+        if (app_->quitRequested()) return;  // a signal, seen by step()
         const double step = std::min(ms, FRAME_MS);
         app_->clock().advance(step);
         app_->step();

@@ -36,6 +36,9 @@ std::optional<ScriptError> runScript(Harness& harness, std::string_view script, 
     int lineNumber = 0;
     std::size_t pos = 0;
     while (pos <= script.size()) {
+        // A run told to end (a signal) stops where it is, as a closed window would.
+        harness.app().pollQuit();
+        if (harness.app().quitRequested()) break;
         const std::size_t end = std::min(script.find('\n', pos), script.size());
         std::string_view line = script.substr(pos, end - pos);
         pos = end + 1;
