@@ -1,5 +1,5 @@
-// Any bytes as a saved game: either refused, or read into a record that writes back as the same document
-// and whose site types all have digits.
+// Any bytes as a saved game: either refused, or read into a record that writes back as the same document,
+// whose site types all have digits and whose numbers are all within what a game can reach.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -15,6 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (record->TileStacks.size() != 25 || record->DropSiteTypes.size() != 11) std::abort();
     const auto digits = spectra::siteStringOf(record->DropSiteTypes);
     if (!digits || digits->size() != 11) std::abort();
+    const spectra::GameLimits& limits = spectra::gameLimits();
+    const spectra::PublicRecord& pub = record->Public;
+    if (pub.TotalScore > limits.score || pub.TotalGameTime > limits.milliseconds) std::abort();
+    if (pub.Words.size() > static_cast<std::size_t>(limits.tiles)) std::abort();
+    for (const auto& word : pub.Words)
+        if (word.Value > limits.wordValue || word.GameTimeWhenCreated > limits.milliseconds) std::abort();
+    if (pub.Statistics.TotalWords > limits.tiles || pub.Statistics.TotalCharacters > limits.tiles)
+        std::abort();
     const auto reread = spectra::parseGameRecord(spectra::toJson(*record));
     if (!reread || !(*reread == *record)) std::abort();
     return 0;

@@ -9,7 +9,7 @@
 
 #include "core/dictionary_helper.h"
 #include "core/file_manager.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace spectra {
 namespace {
@@ -38,7 +38,7 @@ struct UmaskScope {
 };
 
 TEST(FileAccess, AFifoOrAFolderWhereAFileShouldBeReadsAsAbsentWithoutWaiting) {
-    testing::TempDir dir;
+    test::TempDir dir;
     ASSERT_EQ(::mkfifo((dir / "settings.json").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo((dir / "words.txt").c_str(), 0600), 0);
     fs::create_directories(dir / "gameData.json");
@@ -64,7 +64,7 @@ TEST(FileAccess, AFifoOrAFolderWhereAFileShouldBeReadsAsAbsentWithoutWaiting) {
 }
 
 TEST(FileAccess, ASaveNeverWritesThroughASymlinkPlantedAtItsTemporaryName) {
-    testing::TempDir dir, outside;
+    test::TempDir dir, outside;
     outside.write("victim.txt", "keep me");
     const fs::path victim = outside / "victim.txt";
     // The names earlier versions wrote their temporary files under, guessable from the process id.
@@ -87,7 +87,7 @@ TEST(FileAccess, ASaveNeverWritesThroughASymlinkPlantedAtItsTemporaryName) {
 }
 
 TEST(FileAccess, FoldersAndFilesAreOwnerOnlyWhateverTheUmask) {
-    testing::TempDir dir;
+    test::TempDir dir;
     const UmaskScope open(0);
     const fs::path data = dir / "a" / "b" / "data";
     ASSERT_TRUE(makePrivateDirectory(data));
@@ -107,7 +107,7 @@ TEST(FileAccess, FoldersAndFilesAreOwnerOnlyWhateverTheUmask) {
 }
 
 TEST(FileAccess, TemporaryFilesOfEndedWritersGoWhenTheStoreOpens) {
-    testing::TempDir dir;
+    test::TempDir dir;
     const std::string dead = std::to_string(deadPid());
     const std::string alive = std::to_string(::getpid());
     const std::vector<std::string> stale{

@@ -5,7 +5,7 @@
 #include "core/credential_store.h"
 #include "core/turn_logic.h"
 #include "recording_turn_view.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace spectra {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 using nlohmann::json;
 
 struct SaveBoundsTest : ::testing::Test {
-    testing::TempDir docs;
+    test::TempDir docs;
     DebugLog log;
     FileManager files{docs.path(), docs.path(), log};
     ManualClock clock{1700000000};
