@@ -35,7 +35,10 @@ void SoundMixer::open() {
     waiting_.clear();
     if (!open_) return;
     for (const auto& [index, path] : waiting) {
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        const auto bytes = readRegularFile(path, MAX_SOUND_BYTES);
+        Mix_Chunk* chunk =
+            bytes ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
+                  : nullptr;
         if (chunk == nullptr)
             log_.write("Sound file not decoded: " + path + " (" + Mix_GetError() + ")");
         else
