@@ -2,9 +2,8 @@
 // loads and plays on without a total leaving its range.
 #include <gtest/gtest.h>
 
-#include "core/credential_store.h"
 #include "core/turn_logic.h"
-#include "recording_turn_view.h"
+#include "turn_recorder.h"
 #include "support/temp_dir.h"
 
 namespace spectra {
@@ -97,17 +96,15 @@ TEST_F(SaveBoundsTest, AWordAcceptedOnASaveAtTheBoundsKeepsEveryTotalInRange) {
     // A Q on stack 1 and an A on stack 2, on the word-bonus sites.
     game.Data.TileStacks[0].front() = BoardTile{"red", 'Q'};
     game.Data.TileStacks[1].front() = BoardTile{"red", 'A'};
-    MemoryCredentialStore credentials;
-    GameSettings settings{files, credentials, log};
     DictionaryHelper dictionary;
     ASSERT_TRUE(dictionary.Load("QA\n"));
     PatternEngine patterns;
-    testing::RecordingTurnView view{&game};
-    TurnLogic turn{game, dictionary, patterns, settings, view};
+    test::TurnRecorder view{&game};
+    TurnLogic turn{game, dictionary, patterns, view.listener()};
     turn.startTurn();
     ASSERT_TRUE(turn.TakeTile(1));
     ASSERT_TRUE(turn.TakeTile(2));
-    ASSERT_TRUE(turn.useButton());
+    ASSERT_TRUE(turn.AcceptWord());
     const PublicRecord& pub = game.Data.Public;
     EXPECT_GT(pub.TotalScore, gameLimits().score);
     EXPECT_LE(pub.TotalScore, gameLimits().score + gameLimits().wordValue);
