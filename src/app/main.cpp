@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
     config.profile = line.device;
     config.headless = line.headless;
     config.resourceRoot = resourceDir->string();
+    config.windowPlaceFile = (dataDir / "window.txt").string();
 
     if (!line.headless && !hasDisplay()) {
         return fail(1, "no display to open a window on; run with --headless to play without one");

@@ -8,6 +8,8 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 
@@ -27,6 +29,9 @@ constexpr int DESKTOP_WIDTH = 480;
 constexpr int DESKTOP_HEIGHT = 854;
 constexpr double FRAME_MS = 1000.0 / 60.0;
 constexpr float WHEEL_NOTCH = 48;  // content units
+// A window opens over this share of the desktop's usable height (or width, whichever binds first).
+constexpr double WINDOW_SHARE = 0.9;
+constexpr int MIN_WINDOW = 100;  // pixels
 // A minimised window shows nothing: its timers are looked at no more often than this.
 constexpr double MINIMISED_SLEEP_MS = 50;
 
@@ -55,6 +60,37 @@ bool dispatchTo(const std::vector<Listener<F>>& live, bool newestFirst, Call&& c
             if (visit(l)) return true;
     }
     return false;
+}
+
+// A place kept from the last run, if it still makes sense: a sane size, and enough of the window
+// on one of the displays to take hold of. Sizes are clamped to that display.
+std::optional<SDL_Rect> readWindowPlace(const std::string& file) {
+    std::ifstream in(file);
+    SDL_Rect r{};
+    if (!(in >> r.x >> r.y >> r.w >> r.h) || r.w < MIN_WINDOW || r.h < MIN_WINDOW) return std::nullopt;
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(d, &usable) != 0) continue;
+        SDL_Rect seen{};
+        if (SDL_IntersectRect(&r, &usable, &seen) && seen.w >= MIN_WINDOW / 2 && seen.h >= MIN_WINDOW / 2) {
+            r.w = std::min(r.w, usable.w);
+            r.h = std::min(r.h, usable.h);
+            return r;
+        }
+    }
+    return std::nullopt;
+}
+
+// Written whole or not at all.
+void writeWindowPlace(const std::string& file, const SDL_Rect& r) {
+    const std::string part = file + ".part";
+    {
+        std::ofstream out(part, std::ios::trunc);
+        out << r.x << ' ' << r.y << ' ' << r.w << ' ' << r.h << '\n';
+        if (!out.flush()) return;
+    }
+    std::error_code ec;
+    std::filesystem::rename(part, file, ec);
 }
 
 struct TouchState {
@@ -189,15 +225,21 @@ std::unique_ptr<App> App::create(const AppConfig& config, std::string* error) {
     m.ttfInit = true;
 
     int winW = config.windowWidth, winH = config.windowHeight;
+    int winX = SDL_WINDOWPOS_CENTERED, winY = SDL_WINDOWPOS_CENTERED;
     if (winW <= 0 || winH <= 0) {
         winW = facts->screenWidth;
         winH = facts->screenHeight;
         SDL_Rect usable{0, 0, 0, 0};
-        if (!config.headless && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
-            // Shrunk to three quarters, again and again, until a tall phone screen fits on a desktop.
-            while ((winH > usable.h - 40 || winW > usable.w) && winH > 200) {
-                winW = winW * 3 / 4;
-                winH = winH * 3 / 4;
+        if (!config.headless && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.w > 0) {
+            // The largest content area that fits the desktop comfortably.
+            const double scale = std::min(usable.h * WINDOW_SHARE / m.content.height,
+                                          usable.w * WINDOW_SHARE / m.content.width);
+            winW = std::max(1, static_cast<int>(std::lround(m.content.width * scale)));
+            winH = std::max(1, static_cast<int>(std::lround(m.content.height * scale)));
+        }
+        if (!config.headless && !config.windowPlaceFile.empty()) {
+            if (const auto place = readWindowPlace(config.windowPlaceFile)) {
+                winX = place->x, winY = place->y, winW = place->w, winH = place->h;
             }
         }
     }
@@ -207,8 +249,8 @@ std::unique_ptr<App> App::create(const AppConfig& config, std::string* error) {
         m.renderer = SDL_CreateSoftwareRenderer(m.surface);
         if (!m.renderer) return fail(std::string("cannot make the software renderer: ") + SDL_GetError());
     } else {
-        m.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    winW, winH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        m.window = SDL_CreateWindow(config.title.c_str(), winX, winY, winW, winH,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!m.window) return fail(std::string("cannot open a window: ") + SDL_GetError());
         m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!m.renderer) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
@@ -249,6 +291,15 @@ App::~App() {
     m.resources.reset();  // textures and fonts go before the renderer and the libraries
     if (m.renderer) SDL_DestroyRenderer(m.renderer);
     if (m.surface) SDL_FreeSurface(m.surface);
+    if (m.window && !m.config.windowPlaceFile.empty() && m.config.windowWidth <= 0) {
+        const Uint32 flags = SDL_GetWindowFlags(m.window);
+        if ((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) == 0) {
+            SDL_Rect place{};
+            SDL_GetWindowPosition(m.window, &place.x, &place.y);
+            SDL_GetWindowSize(m.window, &place.w, &place.h);
+            writeWindowPlace(m.config.windowPlaceFile, place);
+        }
+    }
     if (m.window) SDL_DestroyWindow(m.window);
     if (m.textInput) SDL_StopTextInput();
     if (!m.idleTimer) SDL_EnableScreenSaver();

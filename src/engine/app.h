@@ -31,14 +31,17 @@ struct AppConfig {
     std::string profile = "desktop";  // see deviceProfileNames()
     // Renders through SDL's software renderer into an off-screen surface, with a virtual clock.
     bool headless = false;
-    // The window (or surface) in pixels; 0 takes the profile's screen, shrunk by steps of 3/4 until
-    // it fits a desktop.
+    // The window (or surface) in pixels; 0 takes the largest content area that fits 90 % of the
+    // usable desktop (a window of a headless run: the profile's screen).
     int windowWidth = 0;
     int windowHeight = 0;
     std::optional<ContentSize> content;  // forces the content area instead of the launch rules
     std::optional<float> contentScale;   // forces the scale that picks image variants
     std::string resourceRoot;            // where image and font names are looked up
     std::string defaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // Where a window keeps its size and place for the next launch ("x y width height"); empty keeps
+    // nothing. Used only when no window size is given.
+    std::string windowPlaceFile;
 };
 
 class App {
