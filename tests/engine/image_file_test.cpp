@@ -55,7 +55,7 @@ void writeFile(const fs::path& p, const std::string& bytes) {
 }
 
 TEST(ImageFile, HeadersGiveFormatAndSize) {
-    std::string jpeg("\xFF\xD8\xFF\xE0\x00\x04JF\xFF\xFF\xC2\x00\x11\x08\x02\x58\x03\x20", 20);
+    std::string jpeg("\xFF\xD8\xFF\xE0\x00\x04JF\xFF\xFF\xC2\x00\x11\x08\x02\x58\x03\x20", 18);
     std::string bmp = "BM" + std::string(12, '\0');
     bmp += std::string("\x28\x00\x00\x00\x40\x01\x00\x00\x10\xFF\xFF\xFF", 12);  // 320 wide, -240 high
     std::string os2 = "BM" + std::string(12, '\0') + std::string("\x0C\x00\x00\x00\x07\x00\x09\x00", 8);
