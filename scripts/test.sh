@@ -41,6 +41,7 @@ fi
 
 if [ "${SKIP_FUZZ:-0}" != 1 ]; then
   echo "== fuzzers, ${fuzz_seconds}s each"
+  export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPECTRA_FUZZ=ON -DSPECTRA_WERROR=OFF \
     -DSPECTRA_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j "$(scripts/jobs.sh 1600)" --target spectra_fuzzers
