@@ -8,16 +8,8 @@
 #include "core/pattern_engine.h"
 
 namespace spectra {
-namespace {
 
-using nlohmann::json;
-
-struct CounterField {
-    const char* key;
-    int GameStatistics::*member;
-};
-
-constexpr std::array<CounterField, 11> kCounters{{
+const std::array<StatisticsCounter, 11> STATISTICS_COUNTERS{{
     {"TotalWords", &GameStatistics::TotalWords},
     {"TotalCharacters", &GameStatistics::TotalCharacters},
     {"TotalMatching", &GameStatistics::TotalMatching},
@@ -30,6 +22,11 @@ constexpr std::array<CounterField, 11> kCounters{{
     {"TotalYellow", &GameStatistics::TotalYellow},
     {"TotalPurple", &GameStatistics::TotalPurple},
 }};
+
+namespace {
+
+using nlohmann::json;
+
 
 std::string lengthKey(int length) {
     return "Total" + std::to_string(length) + "LetterWords";
@@ -97,7 +94,7 @@ json toJson(const WordRecord& r) {
 json toJson(const GameStatistics& s) {
     json out = json::object();
     if (s.BestWord) out["BestWord"] = toJson(*s.BestWord);
-    for (const auto& c : kCounters) out[c.key] = s.*c.member;
+    for (const auto& c : STATISTICS_COUNTERS) out[c.key] = s.*c.member;
     for (int n = 2; n <= MAX_WORD_LENGTH; ++n)
         out[lengthKey(n)] = s.TotalLetterWords[static_cast<std::size_t>(n)];
     return out;
@@ -159,7 +156,7 @@ std::optional<GameStatistics> parseStatistics(const json& value) {
         if (!s.BestWord) return std::nullopt;
     }
     const int tiles = gameLimits().tiles;
-    for (const auto& c : kCounters) {
+    for (const auto& c : STATISTICS_COUNTERS) {
         const auto n = readInteger(value, c.key, 0, tiles);
         if (!n) return std::nullopt;
         s.*c.member = static_cast<int>(*n);

@@ -53,6 +53,13 @@ struct GameStatistics {
     bool operator==(const GameStatistics&) const = default;
 };
 
+// The plain counters of the statistics with their names in files and on the wire, in stored order.
+struct StatisticsCounter {
+    const char* key;
+    int GameStatistics::*member;
+};
+extern const std::array<StatisticsCounter, 11> STATISTICS_COUNTERS;
+
 struct PublicRecord {
     double TotalGameTime = 0;  // milliseconds
     std::int64_t TotalScore = 0;

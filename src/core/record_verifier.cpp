@@ -56,24 +56,7 @@ std::string counterMismatch(const char* key, int claimed, int counted) {
 }
 
 std::string compareStatistics(const GameStatistics& claimed, const GameStatistics& counted) {
-    struct Counter {
-        const char* key;
-        int GameStatistics::*member;
-    };
-    static constexpr std::array<Counter, 11> counters{{
-        {"TotalWords", &GameStatistics::TotalWords},
-        {"TotalCharacters", &GameStatistics::TotalCharacters},
-        {"TotalMatching", &GameStatistics::TotalMatching},
-        {"TotalAlternating", &GameStatistics::TotalAlternating},
-        {"TotalTwoPlusTwo", &GameStatistics::TotalTwoPlusTwo},
-        {"TotalUnique", &GameStatistics::TotalUnique},
-        {"TotalRed", &GameStatistics::TotalRed},
-        {"TotalBlue", &GameStatistics::TotalBlue},
-        {"TotalGreen", &GameStatistics::TotalGreen},
-        {"TotalYellow", &GameStatistics::TotalYellow},
-        {"TotalPurple", &GameStatistics::TotalPurple},
-    }};
-    for (const Counter& c : counters) {
+    for (const StatisticsCounter& c : STATISTICS_COUNTERS) {
         if (claimed.*c.member != counted.*c.member)
             return counterMismatch(c.key, claimed.*c.member, counted.*c.member);
     }
