@@ -43,7 +43,9 @@ def theme_pictures(theme):
     emit(key, "spritesheet.dragbox", ui.dragbox(art))
     emit(key, "spritesheet.tile", sheets.tile_sheet(art))
     emit(key, "button.rate", ui.rate_button(art))
+    emit(key, "button.daily", ui.daily_button(art))
     emit(key, "spritesheet.highscore.tabs", ui.highscore_tabs(art))
+    emit(key, "spritesheet.highscore.daily", ui.daily_switch(art))
     emit(key, "button.submit", ui.submit_button(art))
 
 

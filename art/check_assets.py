@@ -32,9 +32,9 @@ IMAGE_SIZES = {
     "tile.shadow": None,
     "tile.red": (32, 32), "tile.blue": (32, 32), "tile.green": (32, 32), "tile.yellow": (32, 32),
     "tile.purple": (32, 32),
-    "button.rate": (32, 32),
+    "button.rate": (32, 32), "button.daily": (32, 32),
     "mask.rain": None, "mask.help": (292, 408), "mask.highscores": (292, 332),
-    "spritesheet.highscore.tabs": (168, 120),
+    "spritesheet.highscore.tabs": (168, 120), "spritesheet.highscore.daily": (232, 48),
     "button.submit": None,
     "logo.company": (72, 72), "logo.enginecredit": (32, 32),
 }

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/daily_deal.h"
 #include "core/json_document.h"
 #include "server/submission.h"
 #include "server/web_page.h"
@@ -244,6 +245,13 @@ void HttpFront::routes() {
         sendJson(res, 200, list->json);
     });
 
+    s.Get("/services/leaderboard/getdaily", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!applicationMatches(req, "applicationid")) return sendError(res, 400, "applicationid must be 1");
+        const std::string day = req.has_param("day") ? req.get_param_value("day") : service_.today();
+        if (!isValidDay(day)) return sendError(res, 400, "day must be a date YYYY-MM-DD");
+        sendJson(res, 200, service_.day(day).json);
+    });
+
     s.Get("/services/ads/getadnetworkbydevice", [this](const httplib::Request& req, httplib::Response& res) {
         const auto appid = req.has_param("appid") ? integerParam(req, "appid") : APPLICATION_ID;
         if (!appid) return sendError(res, 400, "appid must be a whole number");
@@ -253,8 +261,9 @@ void HttpFront::routes() {
     s.Get("/", [this](const httplib::Request&, httplib::Response& res) {
         std::vector<std::shared_ptr<const TopList>> lists;
         for (const Category c : ALL_CATEGORIES) lists.push_back(service_.top(c));
+        const DayList today = service_.day(service_.today());
         res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-        res.set_content(renderHomePage(lists, web_.present()), "text/html; charset=utf-8");
+        res.set_content(renderHomePage(lists, today, web_.present()), "text/html; charset=utf-8");
     });
 
     s.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
@@ -292,6 +301,7 @@ void HttpFront::routes() {
     const std::vector<std::pair<std::string, std::string>> known{
         {"/services/utility/generateDeviceId", "GET"}, {"/services/leaderboard/submitData", "POST"},
         {"/services/leaderboard/gettop100", "GET"},    {"/services/ads/getadnetworkbydevice", "GET"},
+        {"/services/leaderboard/getdaily", "GET"},
         {"/", "GET"},                                  {"/healthz", "GET"},
         {"/play(/.*)?", "GET"}};
     for (const auto& [path, allowed] : known) {

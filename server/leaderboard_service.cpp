@@ -5,7 +5,10 @@
 
 #include <cerrno>
 
+#include "core/daily_deal.h"
 #include "core/json_document.h"
+#include "core/move_log.h"
+#include "core/replay.h"
 
 namespace spectra::server {
 
@@ -51,12 +54,56 @@ Reply LeaderboardService::submit(const Submission& submission) {
     game.accepted = verdict.accepted;
     game.reason = verdict.reason;
     game.submittedAt = clock_.unixSeconds();
-    Reply reply = store_.submit(game, [&](std::int64_t rank) {
+    ReplayVerdict replay;
+    if (verdict.accepted) {
+        replay = replayGame(dictionary_, *verdict.record);
+        game.verified = replay.verified;
+        if (verdict.record->Day) {
+            game.day = *verdict.record->Day;
+            game.rankOnDay = game.verified && !verdict.record->Practice && withinWindow(game.day, game.submittedAt);
+        }
+    }
+    Reply reply = store_.submit(game, [&](const Placing& placing) {
         if (!verdict.accepted) return Reply{422, encodeDocument({{"Accepted", false}, {"Reason", verdict.reason}})};
-        return Reply{200, encodeDocument({{"Accepted", true}, {"Rank", rank}})};
+        nlohmann::json body{{"Accepted", true}, {"Rank", placing.rank}, {"Verified", replay.verified}};
+        if (!replay.verified) body["VerifyReason"] = replay.reason;
+        if (!game.day.empty()) {
+            body["Day"] = game.day;
+            body["DailyRank"] = game.rankOnDay ? placing.dailyRank : 0;
+            body["DailyPlayers"] = placing.dailyPlayers;
+        }
+        return Reply{200, encodeDocument(body)};
     });
     if (verdict.accepted) invalidateLists();
     return reply;
+}
+
+std::string LeaderboardService::today() const {
+    return utcDay(clock_.unixSeconds());
+}
+
+bool LeaderboardService::withinWindow(const std::string& day, std::int64_t now) {
+    for (int d = -DAY_WINDOW; d <= DAY_WINDOW; ++d) {
+        if (utcDay(now + std::int64_t{d} * 86400) == day) return true;
+    }
+    return false;
+}
+
+nlohmann::json LeaderboardService::rowsJson(const std::vector<TopRow>& rows) {
+    nlohmann::json ranks = nlohmann::json::array();
+    for (const TopRow& row : rows) {
+        ranks.push_back(
+            {{"Name", row.name}, {"PlayTime", row.playTime}, {"Score", row.score}, {"Verified", row.verified}});
+    }
+    return ranks;
+}
+
+DayList LeaderboardService::day(const std::string& day) {
+    DayList list;
+    list.day = day;
+    list.rows = store_.topOfDay(day, TOP_LIST_LENGTH);
+    list.json = encodeDocument({{"Day", day}, {"Ranks", rowsJson(list.rows)}});
+    return list;
 }
 
 void LeaderboardService::invalidateLists() {
@@ -76,10 +123,7 @@ std::shared_ptr<const TopList> LeaderboardService::top(Category category) {
     auto list = std::make_shared<TopList>();
     list->category = category;
     list->rows = store_.top(category, now, TOP_LIST_LENGTH);
-    nlohmann::json ranks = nlohmann::json::array();
-    for (const TopRow& row : list->rows)
-        ranks.push_back({{"Name", row.name}, {"PlayTime", row.playTime}, {"Score", row.score}});
-    list->json = encodeDocument({{"Category", categoryNumber(category)}, {"Ranks", std::move(ranks)}});
+    list->json = encodeDocument({{"Category", categoryNumber(category)}, {"Ranks", rowsJson(list->rows)}});
     cached.list = std::move(list);
     cached.periodStart = start;
     cached.builtAt = steadyNow;

@@ -26,6 +26,13 @@ struct TopList {
     std::string json;  // the gettop100 reply body
 };
 
+// The list of one day's deal.
+struct DayList {
+    std::string day;
+    std::vector<TopRow> rows;
+    std::string json;  // the getdaily reply body
+};
+
 class LeaderboardService {
   public:
     // Another server may accept games into the same database; a cached list is rebuilt once it
@@ -33,14 +40,23 @@ class LeaderboardService {
     static constexpr std::chrono::milliseconds LIST_TTL{1000};
 
     LeaderboardService(LeaderboardStore& store, const DictionaryHelper& dictionary, const Clock& clock)
-        : store_(store), verifier_(dictionary), clock_(clock) {}
+        : store_(store), dictionary_(dictionary), verifier_(dictionary), clock_(clock) {}
 
     // {"DeviceId": "..."}: 128 random bits as 32 hex digits, recorded with the market.
     std::string newDeviceId(std::int64_t market);
-    // 200 {"Accepted": true, "Rank": N} or 422 {"Accepted": false, "Reason": "..."}; the same game
-    // from the same device gets its first reply again.
+    // 200 {"Accepted": true, "Rank": N, "Verified": bool} or 422 {"Accepted": false, "Reason": "..."};
+    // a game that does not replay says why in "VerifyReason", a game of a day's deal adds "Day",
+    // "DailyRank" and "DailyPlayers". The same game from the same device gets its first reply again.
     Reply submit(const Submission& submission);
     std::shared_ptr<const TopList> top(Category category);
+    // The list of a day's deal ("YYYY-MM-DD", valid).
+    DayList day(const std::string& day);
+    // The server's UTC date.
+    std::string today() const;
+
+    // A day's game enters its list only while that day is within this many days of the server's
+    // date: a player whose clock runs ahead or behind still counts, a deal played a week early not.
+    static constexpr int DAY_WINDOW = 1;
 
   private:
     struct CachedList {
@@ -50,8 +66,11 @@ class LeaderboardService {
         std::chrono::steady_clock::time_point builtAt;
     };
     void invalidateLists();
+    static bool withinWindow(const std::string& day, std::int64_t now);
+    static nlohmann::json rowsJson(const std::vector<TopRow>& rows);
 
     LeaderboardStore& store_;
+    const DictionaryHelper& dictionary_;
     RecordVerifier verifier_;
     const Clock& clock_;
     CachedList cache_[3];

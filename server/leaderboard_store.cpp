@@ -28,6 +28,15 @@ const std::vector<Migration>& migrations() {
           "PRIMARY KEY (period, device_id))",
           "CREATE INDEX device_best_rank ON device_best (period, period_start, score DESC, play_time DESC, game_id)",
           "CREATE INDEX games_submitted ON games (submitted_at)"}},
+        // Replayed games, and one list per day's deal.
+        {2,
+         {"ALTER TABLE games ADD COLUMN verified INTEGER NOT NULL DEFAULT 0",
+          "ALTER TABLE games ADD COLUMN deal_day TEXT NOT NULL DEFAULT ''",
+          "ALTER TABLE device_best ADD COLUMN verified INTEGER NOT NULL DEFAULT 0",
+          "CREATE TABLE daily_deal (day TEXT NOT NULL, device_id TEXT NOT NULL, score BIGINT NOT NULL, "
+          "play_time DOUBLE PRECISION NOT NULL, name TEXT NOT NULL, game_id BIGINT NOT NULL, "
+          "PRIMARY KEY (day, device_id))",
+          "CREATE INDEX daily_deal_rank ON daily_deal (day, score DESC, play_time DESC, game_id)"}},
     };
     return list;
 }
@@ -72,14 +81,14 @@ constexpr const char* ADD_DEVICE =
     "INSERT INTO devices (device_id, market, created_at) VALUES ($1, $2, $3) ON CONFLICT (device_id) DO NOTHING";
 constexpr const char* ADD_GAME =
     "INSERT INTO games (device_id, game_key, name, market, score, play_time, submitted_at, accepted, reason, "
-    "reply_status, reply_body, data) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, 0, '', $10) "
-    "ON CONFLICT (device_id, game_key) DO NOTHING RETURNING id";
+    "reply_status, reply_body, data, verified, deal_day) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, 0, '', $10, "
+    "$11, $12) ON CONFLICT (device_id, game_key) DO NOTHING RETURNING id";
 // A device's row is replaced by a game of a newer period, or by a better game of the same one.
 constexpr const char* RAISE_BEST =
-    "INSERT INTO device_best (period, device_id, period_start, score, play_time, name, game_id) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (period, device_id) DO UPDATE SET "
+    "INSERT INTO device_best (period, device_id, period_start, score, play_time, name, game_id, verified) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (period, device_id) DO UPDATE SET "
     "period_start = excluded.period_start, score = excluded.score, play_time = excluded.play_time, "
-    "name = excluded.name, game_id = excluded.game_id "
+    "name = excluded.name, game_id = excluded.game_id, verified = excluded.verified "
     "WHERE device_best.period_start < excluded.period_start OR (device_best.period_start = excluded.period_start "
     "AND (excluded.score > device_best.score OR (excluded.score = device_best.score "
     "AND excluded.play_time > device_best.play_time)))";
@@ -93,8 +102,20 @@ constexpr const char* PLACES_ABOVE =
     "AND (score, play_time) > ($3, $4) LIMIT $5) AS better";
 constexpr const char* SET_REPLY = "UPDATE games SET reply_status = $1, reply_body = $2 WHERE id = $3";
 constexpr const char* TOP =
-    "SELECT name, play_time, score FROM device_best WHERE period = $1 AND period_start = $2 "
+    "SELECT name, play_time, score, verified FROM device_best WHERE period = $1 AND period_start = $2 "
     "ORDER BY score DESC, play_time DESC, game_id LIMIT $3";
+// The first game of a device that enters a day's list stays its row.
+constexpr const char* ENTER_DAY =
+    "INSERT INTO daily_deal (day, device_id, score, play_time, name, game_id) VALUES ($1, $2, $3, $4, $5, $6) "
+    "ON CONFLICT (day, device_id) DO NOTHING";
+constexpr const char* DAY_ROW = "SELECT score, play_time FROM daily_deal WHERE day = $1 AND device_id = $2";
+constexpr const char* DAY_ABOVE =
+    "SELECT COUNT(*) FROM (SELECT 1 FROM daily_deal WHERE day = $1 AND (score, play_time) > ($2, $3) "
+    "LIMIT $4) AS better";
+constexpr const char* DAY_PLAYERS = "SELECT COUNT(*) FROM daily_deal WHERE day = $1";
+constexpr const char* DAY_TOP =
+    "SELECT name, play_time, score FROM daily_deal WHERE day = $1 ORDER BY score DESC, play_time DESC, game_id "
+    "LIMIT $2";
 
 std::optional<Reply> storedReply(Connection& c, const StoredGame& game) {
     const auto rows = c.query(FIND_GAME, {game.deviceId, game.gameKey});
@@ -138,12 +159,13 @@ void LeaderboardStore::recordDevice(const std::string& deviceId, std::int64_t ma
 // One game inside the batch's transaction: the stored reply when it is there, else the new game
 // stored, ranked and answered.
 Reply LeaderboardStore::storeOne(Connection& c, const StoredGame& game, std::int64_t rank,
-                                 const std::function<Reply(std::int64_t rank)>& makeReply) {
+                                 const std::function<Reply(const Placing&)>& makeReply) {
     if (auto earlier = storedReply(c, game)) return *earlier;
     c.execute(ADD_DEVICE, {game.deviceId, game.market, game.submittedAt});
     const auto added =
         c.query(ADD_GAME, {game.deviceId, game.gameKey, game.name, game.market, game.score, game.playTime,
-                           game.submittedAt, static_cast<std::int64_t>(game.accepted ? 1 : 0), game.reason, game.data});
+                           game.submittedAt, static_cast<std::int64_t>(game.accepted ? 1 : 0), game.reason, game.data,
+                           static_cast<std::int64_t>(game.verified ? 1 : 0), game.day});
     if (added.empty()) {
         // Another server stored the same game a moment ago; its reply is the one to repeat.
         if (auto earlier = storedReply(c, game)) return *earlier;
@@ -153,10 +175,21 @@ Reply LeaderboardStore::storeOne(Connection& c, const StoredGame& game, std::int
     if (game.accepted) {
         for (const Category category : ALL_CATEGORIES) {
             c.execute(RAISE_BEST, {std::string(categoryName(category)), game.deviceId,
-                                   periodStart(category, game.submittedAt), game.score, game.playTime, game.name, id});
+                                   periodStart(category, game.submittedAt), game.score, game.playTime, game.name, id,
+                                   static_cast<std::int64_t>(game.verified ? 1 : 0)});
         }
     }
-    Reply reply = makeReply(rank);
+    Placing placing{rank, 0, 0};
+    if (game.accepted && !game.day.empty()) {
+        if (game.rankOnDay) c.execute(ENTER_DAY, {game.day, game.deviceId, game.score, game.playTime, game.name, id});
+        // Counted inside the transaction: the day's lists are small, and the row may be this game's.
+        for (const SqlRow& row : c.query(DAY_ROW, {game.day, game.deviceId})) {
+            const auto above = c.query(DAY_ABOVE, {game.day, row.integer(0), row.real(1), MAX_EXACT_RANK});
+            placing.dailyRank = 1 + above.at(0).integer(0);
+        }
+        placing.dailyPlayers = c.query(DAY_PLAYERS, {game.day}).at(0).integer(0);
+    }
+    Reply reply = makeReply(placing);
     c.execute(SET_REPLY, {static_cast<std::int64_t>(reply.status), reply.body, id});
     return reply;
 }
@@ -206,7 +239,7 @@ std::int64_t LeaderboardStore::placeToday(const StoredGame& game) {
     return 1 + above.at(0).integer(0);
 }
 
-Reply LeaderboardStore::submit(const StoredGame& game, const std::function<Reply(std::int64_t rank)>& makeReply) {
+Reply LeaderboardStore::submit(const StoredGame& game, const std::function<Reply(const Placing&)>& makeReply) {
     // Counted before the game joins the one writer, so that counting runs on every request thread
     // at once rather than one game after another inside the transaction.
     const std::int64_t rank = game.accepted ? placeToday(game) : 0;
@@ -240,7 +273,15 @@ std::vector<TopRow> LeaderboardStore::top(Category category, std::int64_t now, i
     std::vector<TopRow> rows;
     for (const SqlRow& row : c->query(TOP, {std::string(categoryName(category)), periodStart(category, now),
                                             static_cast<std::int64_t>(limit)}))
-        rows.push_back({row.text(0), row.real(1), row.integer(2)});
+        rows.push_back({row.text(0), row.real(1), row.integer(2), row.integer(3) != 0});
+    return rows;
+}
+
+std::vector<TopRow> LeaderboardStore::topOfDay(const std::string& day, int limit) {
+    auto c = pool_.acquire();
+    std::vector<TopRow> rows;
+    for (const SqlRow& row : c->query(DAY_TOP, {day, static_cast<std::int64_t>(limit)}))
+        rows.push_back({row.text(0), row.real(1), row.integer(2), true});
     return rows;
 }
 

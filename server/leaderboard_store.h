@@ -28,6 +28,18 @@ struct StoredGame {
     bool accepted = false;
     std::string reason;
     std::int64_t submittedAt = 0;  // Unix seconds, the server's clock
+    bool verified = false;         // replayed move by move from its deal
+    std::string day;               // the day of today's deal it was played on, or empty
+    bool rankOnDay = false;        // enters the day's list: verified, the day's first, not practice
+};
+
+// Where a stored game stands as it is answered.
+struct Placing {
+    std::int64_t rank = 0;  // the device's place in today's list, 0 for a refused game
+    // The device's place on its day's list and how many devices are on it; 0 and 0 for a game
+    // of no day.
+    std::int64_t dailyRank = 0;
+    std::int64_t dailyPlayers = 0;
 };
 
 struct Reply {
@@ -40,6 +52,7 @@ struct TopRow {
     std::string name;
     double playTime = 0;
     std::int64_t score = 0;
+    bool verified = false;
 };
 
 class LeaderboardStore {
@@ -52,13 +65,15 @@ class LeaderboardStore {
 
     void recordDevice(const std::string& deviceId, std::int64_t market, std::int64_t now);
     // Stores the game once per device and key. A new accepted game is ranked, and `makeReply` gets
-    // its device's place in today's list as the game arrives (0 for a refused game); the reply is
-    // stored with the game.
+    // its device's places as the game arrives; the reply is stored with the game. A day's list
+    // keeps each device's first game that enters it.
     // Games that arrive together are stored in one transaction, each behind its own savepoint.
     // A game stored before gets its stored reply back unchanged.
-    Reply submit(const StoredGame& game, const std::function<Reply(std::int64_t rank)>& makeReply);
+    Reply submit(const StoredGame& game, const std::function<Reply(const Placing&)>& makeReply);
     // Best first: higher score, then longer play time; one row per device.
     std::vector<TopRow> top(Category category, std::int64_t now, int limit);
+    // The list of one day's deal ("YYYY-MM-DD"), in the same order; only replayed games are on it.
+    std::vector<TopRow> topOfDay(const std::string& day, int limit);
     // The reply stored with a game, absent when the game is not stored.
     std::optional<Reply> find(const std::string& deviceId, const std::string& gameKey);
     std::int64_t storedGames(bool acceptedOnly);
@@ -74,7 +89,7 @@ class LeaderboardStore {
   private:
     struct Pending {
         const StoredGame* game;
-        const std::function<Reply(std::int64_t)>* makeReply;
+        const std::function<Reply(const Placing&)>* makeReply;
         std::int64_t rank;
         std::optional<Reply> reply;
         std::exception_ptr error;
@@ -82,7 +97,7 @@ class LeaderboardStore {
     };
     std::int64_t placeToday(const StoredGame& game);
     Reply storeOne(Connection& c, const StoredGame& game, std::int64_t rank,
-                   const std::function<Reply(std::int64_t rank)>& makeReply);
+                   const std::function<Reply(const Placing&)>& makeReply);
     void storeBatch(const std::vector<Pending*>& batch);
 
     ConnectionPool& pool_;

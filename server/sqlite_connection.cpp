@@ -3,10 +3,26 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 namespace spectra::server {
 
 namespace {
 constexpr int BUSY_TIMEOUT_MS = 10000;
+}
+
+// Turning a new file to WAL needs it to itself: two servers opening it at once both hold it shared
+// and wait on each other, so SQLite answers busy at once instead of calling the busy handler.
+// Such a setting is tried again until the busy timeout is spent.
+bool SqliteConnection::setUp(const char* pragma) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(BUSY_TIMEOUT_MS);
+    for (;;) {
+        const int rc = sqlite3_exec(db_, pragma, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return true;
+        if ((rc & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 SqliteConnection::SqliteConnection(const std::string& path) {
@@ -22,7 +38,7 @@ SqliteConnection::SqliteConnection(const std::string& path) {
     // A large table's indexes stay in memory: 64 MB of page cache and reads through a mapping.
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON",
                                "PRAGMA cache_size=-65536", "PRAGMA mmap_size=268435456"}) {
-        if (sqlite3_exec(db_, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (!setUp(pragma)) {
             const std::string message = sqlite3_errmsg(db_);
             sqlite3_close(db_);
             db_ = nullptr;

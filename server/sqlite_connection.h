@@ -25,6 +25,7 @@ class SqliteConnection final : public Connection {
   private:
     sqlite3_stmt* prepared(std::string_view sql);
     [[noreturn]] void fail(const std::string& what) const;
+    bool setUp(const char* pragma);
 
     sqlite3* db_ = nullptr;
     // Statements are prepared once per connection; the service runs a small fixed set of them.

@@ -1,4 +1,4 @@
-// The service's own web page: the three lists as plain HTML, made on the server.
+// The service's own web page: today's deal and the three lists as plain HTML, made on the server.
 #pragma once
 
 #include <memory>
@@ -13,7 +13,8 @@ namespace spectra::server {
 // & < > " ' as character references, so a name can never become markup.
 std::string escapeHtml(std::string_view text);
 
-std::string renderHomePage(const std::vector<std::shared_ptr<const TopList>>& lists, bool browserGame);
+std::string renderHomePage(const std::vector<std::shared_ptr<const TopList>>& lists, const DayList& today,
+                           bool browserGame);
 
 // The page /play answers when no browser build is installed.
 std::string renderNoBrowserGamePage();

@@ -22,10 +22,12 @@ IMAGES = {
     "spritesheet.special": ("spritesheet_special.png", (128, 32), True),
     "tile.shadow": ("tile_shadow.png", (40, 40), True),
     "button.rate": ("button_rate.png", (32, 32), False),
+    "button.daily": ("button_daily.png", (32, 32), False),
     "mask.rain": ("mask_rain.png", (360, 570), True),
     "mask.help": ("mask_help.png", (292, 408), True),
     "mask.highscores": ("mask_highscores.png", (292, 332), True),
     "spritesheet.highscore.tabs": ("highscore_tabs.png", (168, 120), False),
+    "spritesheet.highscore.daily": ("highscore_daily.png", (232, 48), False),
     "button.submit": ("button_submit.png", (80, 32), False),
     "logo.company": ("logo_company.png", (72, 72), True),
     "logo.enginecredit": ("logo_enginecredit.png", (32, 32), True),
@@ -40,6 +42,11 @@ INTRO_LOGO = ("intro_logo.png", (260, 100))
 TAB_LABELS = ("Local", "Daily", "Weekly", "All Time")
 TAB_WIDTHS = (66, 62, 83, 84)
 TAB_HEIGHT = 30
+
+
+# The switch under the Daily tab: two halves of one pill, each inactive then active, one a row.
+DAILY_SWITCH_LABELS = ("All Games", "Today's Deal")
+DAILY_SWITCH_SIZE = (116, 24)
 
 
 def tab_frames():

@@ -23,7 +23,8 @@ THEMES = [
             "tab_active": ("#FFE07A", "#F2B62E"),
             "tab_text_active": "#3A2600",
             "buttons": {"use": "#1E9A5E", "reset": "#E38A1C", "pause": "#2F7FD8",
-                        "end": "#D9483B", "submit": "#1E9A5E", "rate": "#F2B62E"},
+                        "end": "#D9483B", "submit": "#1E9A5E", "rate": "#F2B62E",
+                        "daily": "#E0574A"},
             "arrow": "#FFD34D",
         },
         "colors": {
@@ -67,7 +68,8 @@ THEMES = [
             "tab_active": ("#9BEBFF", "#45BFE6"),
             "tab_text_active": "#06223A",
             "buttons": {"use": "#1F8F6A", "reset": "#C9842A", "pause": "#4A63C9",
-                        "end": "#C0443F", "submit": "#3B8FD0", "rate": "#E0B03A"},
+                        "end": "#C0443F", "submit": "#3B8FD0", "rate": "#E0B03A",
+                        "daily": "#C9504C"},
             "arrow": "#7FE3FF",
         },
         "colors": {
@@ -110,7 +112,8 @@ THEMES = [
             "tab_active": ("#FFDB85", "#F5A742"),
             "tab_text_active": "#45190A",
             "buttons": {"use": "#2E9A66", "reset": "#E8892E", "pause": "#8E4FB8",
-                        "end": "#D63E3E", "submit": "#E06A3A", "rate": "#F5B43A"},
+                        "end": "#D63E3E", "submit": "#E06A3A", "rate": "#F5B43A",
+                        "daily": "#3E8FC9"},
             "arrow": "#FFC857",
         },
         "colors": {

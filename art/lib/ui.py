@@ -3,7 +3,8 @@ import math
 import random
 
 from . import svgkit as s
-from .catalogue import TAB_HEIGHT, TAB_LABELS, TAB_WIDTHS, tab_frames
+from .catalogue import (DAILY_SWITCH_LABELS, DAILY_SWITCH_SIZE, TAB_HEIGHT, TAB_LABELS, TAB_WIDTHS,
+                        tab_frames)
 from .tiles import INK
 
 W, H = 360, 570
@@ -270,14 +271,12 @@ def star_path(cx, cy, r_out, r_in, points=5, rot=-90):
     return "M" + " L".join("%.2f,%.2f" % p for p in pts) + " Z"
 
 
-def rate_button(art):
-    """32 x 32: a round button with a star, asking for a rating."""
-    d = s.Drawing(32, 32)
-    colour = art["buttons"]["rate"]
+def _round_button(d, colour, gloss_opacity):
+    """The menu's small round buttons share this face: drop shadow, dark rim, lit face, gloss."""
     face = d.define(s.rad_grad([(0, s.lighten(colour, 0.35), 1), (0.7, colour, 1),
                                 (1, s.darken(colour, 0.2), 1)], cx=0.4, cy=0.3, r=0.75))
     shadow = d.define(s.blur_filter(1, 0, 0, 32, 32))
-    gloss = d.define(s.lin_grad([(0, "#ffffff", 0.5), (1, "#ffffff", 0)]))
+    gloss = d.define(s.lin_grad([(0, "#ffffff", gloss_opacity), (1, "#ffffff", 0)]))
     d.add('<g filter="url(#%s)"><circle cx="16.4" cy="17.4" r="14" fill="#000" fill-opacity="0.5"/></g>'
           % shadow,
           '<circle cx="16" cy="16" r="14" fill="%s"/>' % s.darken(colour, 0.4),
@@ -285,7 +284,74 @@ def rate_button(art):
           '<ellipse cx="16" cy="9.4" rx="9" ry="5" fill="url(#%s)"/>' % gloss,
           '<circle cx="16" cy="16" r="14" fill="none" stroke="#000" stroke-opacity="0.5" '
           'stroke-width="0.8"/>')
+
+
+def rate_button(art):
+    """32 x 32: a round button with a star, asking for a rating."""
+    d = s.Drawing(32, 32)
+    _round_button(d, art["buttons"]["rate"], 0.5)
     d.add(_icon(star_path(16, 15.6, 8.6, 3.9), 1.3, fill=True))
+    return d.svg()
+
+
+def daily_button(art):
+    """32 x 32: a round button with a calendar page, for today's deal. The page is left blank
+    below its band: the game writes the day of the month on it."""
+    d = s.Drawing(32, 32)
+    colour = art["buttons"]["daily"]
+    _round_button(d, colour, 0.45)
+    band = d.define(s.lin_grad([(0, s.lighten(colour, 0.15), 1), (1, s.darken(colour, 0.25), 1)]))
+    # the page: a soft drop, the white sheet, a coloured band across its top and two rings
+    d.add(s.rrect(8.4, 9.6, 16, 15.6, 2.2, fill="#000", fill_opacity=0.35),
+          s.rrect(8, 8.6, 16, 15.6, 2.2, fill="#ffffff", stroke=INK, stroke_width=0.9),
+          '<path d="M8,13 V10.8 Q8,8.6 10.2,8.6 H21.8 Q24,8.6 24,10.8 V13 Z" fill="url(#%s)" '
+          'stroke="%s" stroke-width="0.9"/>' % (band, INK),
+          '<rect x="11.2" y="6.6" width="1.8" height="4" rx="0.9" fill="#ffffff" stroke="%s" '
+          'stroke-width="0.6"/>' % INK,
+          '<rect x="19" y="6.6" width="1.8" height="4" rx="0.9" fill="#ffffff" stroke="%s" '
+          'stroke-width="0.6"/>' % INK)
+    return d.svg()
+
+
+def _half_pill(x, y, w, h, r, left):
+    if left:
+        return "M%g,%g H%g V%g H%g Q%g,%g %g,%g V%g Q%g,%g %g,%g Z" % (
+            x + w, y, x + w, y + h, x + r, x, y + h, x, y + h - r, y + r, x, y, x + r, y)
+    return "M%g,%g H%g Q%g,%g %g,%g V%g Q%g,%g %g,%g H%g Z" % (
+        x, y, x + w - r, x + w, y, x + w, y + r, y + h - r, x + w, y + h, x + w - r, y + h, x)
+
+
+def daily_switch(art):
+    """232 x 48: the two halves of the switch under the Daily tab, the inactive pair on the top row
+    and the active pair below, in the tabs' colours and lettering. Each half's flat inner edge
+    touches the other half of its own state in the sheet and its rounded end the sheet's border,
+    so a smoothed scale that reads a texel across a frame's edge picks up the same colour."""
+    fw, fh = DAILY_SWITCH_SIZE
+    d = s.Drawing(2 * fw, 2 * fh)
+    for column, label in enumerate(DAILY_SWITCH_LABELS):
+        left = column == 0
+        for active in (False, True):
+            fx, fy = fw * column, fh * int(active)
+            clip = d.define(s.clip_rect(fx, fy, fw, fh))
+            c1, c2 = art["tab_active"] if active else art["tab_idle"]
+            text_colour = art["tab_text_active"] if active else art["tab_text_idle"]
+            grad = d.define(s.lin_grad([(0, c1, 1), (1, c2, 1)]))
+            gloss = d.define(s.lin_grad([(0, "#ffffff", 0.5 if active else 0.18), (1, "#ffffff", 0)]))
+            # the halves meet at the frame's inner edge, so side by side they make one pill
+            x0 = fx + (1.2 if left else 0)
+            shape = _half_pill(x0, fy + 1.2, fw - 1.2, fh - 2.4, 10.8, left)
+            parts = [
+                '<path d="%s" fill="url(#%s)"/>' % (shape, grad),
+                s.rrect(fx + 6, fy + 2.4, fw - 12, 7, 3.5, fill="url(#%s)" % gloss),
+                '<path d="%s" fill="none" stroke="#ffffff" stroke-opacity="%g" stroke-width="1"/>' % (
+                    shape, 0.55 if active else 0.28),
+            ]
+            cx, cy = fx + fw / 2, fy + fh / 2 + 0.2
+            shade = ("#ffffff", 0.45, 0.8) if active else ("#000", 0.5, 1)
+            parts.append(s.text_centered(label, cx + (0 if active else 0.6), cy + shade[2], 11,
+                                         caps=True, fill=shade[0], fill_opacity=shade[1]))
+            parts.append(s.text_centered(label, cx, cy, 11, caps=True, fill=text_colour))
+            d.add('<g clip-path="url(#%s)">%s</g>' % (clip, "".join(parts)))
     return d.svg()
 
 

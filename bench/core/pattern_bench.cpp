@@ -11,7 +11,7 @@
 namespace spectra {
 namespace {
 
-constexpr std::array<const char*, 5> kColors{"red", "blue", "green", "yellow", "purple"};
+constexpr auto& kColors = TILE_COLORS;
 
 // Eleven tiles with colours from `colorCount` of the five, real letter values, some bonus sites.
 std::vector<std::vector<PatternTile>> words(std::size_t colorCount) {

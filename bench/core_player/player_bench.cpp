@@ -13,23 +13,16 @@
 #include "core/game_data.h"
 #include "core/random_source.h"
 #include "core/turn_logic.h"
+#include "support/word_list.h"
 
 namespace {
 
 using namespace spectra;
 
-const std::string& wordList() {
-    static const std::string text = [] {
-        std::ifstream in(std::string(SPECTRA_SOURCE_ASSETS) + "/dictionary/en-us.txt", std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }();
-    return text;
-}
+using test::wordListText;
 
 const AutoPlayer& player() {
-    static const AutoPlayer p(wordList());
+    static const AutoPlayer p(wordListText());
     return p;
 }
 
@@ -65,7 +58,7 @@ BENCHMARK(BM_FreshBoardMove)->Unit(benchmark::kMillisecond);
 void BM_WholeGameMoves(benchmark::State& state) {
     const AutoPlayer& p = player();
     DictionaryHelper dictionary;
-    dictionary.Load(wordList());
+    dictionary.Load(wordListText());
     std::int64_t seed = 1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -91,7 +84,7 @@ void BM_WholeGameMoves(benchmark::State& state) {
 BENCHMARK(BM_WholeGameMoves)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_BuildPlayer(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(AutoPlayer(wordList()).wordCount());
+    for (auto _ : state) benchmark::DoNotOptimize(AutoPlayer(wordListText()).wordCount());
 }
 BENCHMARK(BM_BuildPlayer)->Unit(benchmark::kMillisecond);
 

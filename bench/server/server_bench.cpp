@@ -46,8 +46,8 @@ PublicRecord sixtyWordGame() {
             r.Pattern = {colours[k % 5], colours[(k / 5) % 5]};
             r.TileModifiers = k % 3 ? "00" : "10";
             const std::vector<PatternTile> tiles{
-                {Constants::TileColorFromChar(r.Pattern[0]), Constants::CharacterValue(w[0]), r.TileModifiers[0]},
-                {Constants::TileColorFromChar(r.Pattern[1]), Constants::CharacterValue(w[1]), r.TileModifiers[1]}};
+                {*colorFromInitial(r.Pattern[0]), Constants::CharacterValue(w[0]), r.TileModifiers[0]},
+                {*colorFromInitial(r.Pattern[1]), Constants::CharacterValue(w[1]), r.TileModifiers[1]}};
             engine.GetPattern(tiles);
             r.Value = engine.CurrentPatternValue();
             r.GameTimeWhenCreated = 1000.0 * static_cast<double>(k);

@@ -2,6 +2,7 @@
 // whose site types all have digits and whose numbers are all within what a game can reach.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "core/game_record.h"
@@ -13,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto record = spectra::parseGameRecord(*doc);
     if (!record) return 0;
     if (record->TileStacks.size() != 25 || record->DropSiteTypes.size() != 11) std::abort();
-    const auto digits = spectra::siteStringOf(record->DropSiteTypes);
-    if (!digits || digits->size() != 11) std::abort();
+    const std::string digits = spectra::siteStringOf(record->DropSiteTypes);
+    if (digits.size() != 11 || digits.find_first_not_of("01234") != std::string::npos) std::abort();
     const spectra::GameLimits& limits = spectra::gameLimits();
     const spectra::PublicRecord& pub = record->Public;
     if (pub.TotalScore > limits.score || pub.TotalGameTime > limits.milliseconds) std::abort();

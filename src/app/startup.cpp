@@ -88,7 +88,7 @@ bool Game::onKey(const engine::KeyEvent& event) {
         return true;
     }
     if (!context.backKeyArmed()) return false;
-    if (context.ui().isBusy()) context.ui().busyIcon("Remove");
+    if (context.ui().isBusy()) context.ui().hideBusy();
     context.navigator().goTo<scenes::MenuScene>({.fadeMs = scenes::BACK_TO_MENU_FADE_MS, .click = true});
     return true;
 }

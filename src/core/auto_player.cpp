@@ -14,15 +14,7 @@ namespace spectra {
 
 namespace {
 
-constexpr int COLOURS = 5;
-constexpr std::array<std::string_view, COLOURS> COLOUR_NAMES{"red", "blue", "green", "yellow", "purple"};
-
-int colourIndex(std::string_view name) {
-    for (int c = 0; c < COLOURS; ++c) {
-        if (COLOUR_NAMES[static_cast<std::size_t>(c)] == name) return c;
-    }
-    return -1;
-}
+constexpr int COLOURS = static_cast<int>(TILE_COLORS.size());
 
 std::size_t letterIndex(char letter) {
     return static_cast<std::size_t>(letter - 'A');
@@ -110,8 +102,8 @@ VisibleTiles visibleTiles(const std::vector<TileStack>& stacks) {
     for (std::size_t s = 0; s < stacks.size(); ++s) {
         if (stacks[s].empty()) continue;
         const BoardTile& top = stacks[s].front();
-        const int colour = colourIndex(top.color);
-        if (top.character < 'A' || top.character > 'Z' || colour < 0) continue;
+        const int colour = static_cast<int>(top.color);
+        if (top.character < 'A' || top.character > 'Z') continue;
         const std::size_t letter = letterIndex(top.character);
         tiles.stacks[letter][static_cast<std::size_t>(colour)].push_back(static_cast<int>(s) + 1);
         ++tiles.count[letter];
@@ -176,7 +168,7 @@ class ColourSearch {
     std::int64_t score() {
         for (int i = 0; i < n_; ++i) {
             tiles_[static_cast<std::size_t>(i)].color =
-                COLOUR_NAMES[static_cast<std::size_t>(colours_[static_cast<std::size_t>(i)])];
+                TILE_COLORS[static_cast<std::size_t>(colours_[static_cast<std::size_t>(i)])];
         }
         scorer_.GetPattern(tiles_);
         return scorer_.CurrentPatternValue();

@@ -9,15 +9,32 @@ struct LetterRow {
     int count;
 };
 
-// Values and tile counts, A to Z; the glyph frame is the letter's position in the alphabet.
+// Values and tile counts, A to Z.
 constexpr std::array<LetterRow, Constants::LetterCount> kLetters{{
     {1, 10}, {3, 3}, {3, 3}, {2, 5}, {1, 12}, {4, 3},  {2, 4}, {4, 3},  {1, 10},
     {8, 3},  {5, 2}, {1, 4}, {3, 3}, {1, 8},  {1, 10}, {3, 3}, {10, 2}, {1, 7},
     {1, 5},  {1, 7}, {1, 5}, {4, 3}, {4, 3},  {8, 3},  {4, 2}, {10, 2},
 }};
 
-constexpr std::array<std::string_view, 7> kColorNames{"none",   "red",    "blue",       "green",
-                                                      "yellow", "purple", "transparent"};
+struct ColorText {
+    TileColor color;
+    std::string_view name;
+    char initial;
+};
+constexpr std::array<ColorText, TILE_COLORS.size()> kColorText{{
+    {TileColor::Red, "red", 'R'},
+    {TileColor::Blue, "blue", 'B'},
+    {TileColor::Green, "green", 'G'},
+    {TileColor::Yellow, "yellow", 'Y'},
+    {TileColor::Purple, "purple", 'P'},
+}};
+constexpr bool rowsInEnumOrder() {
+    for (std::size_t i = 0; i < kColorText.size(); ++i) {
+        if (kColorText[i].color != TILE_COLORS[i]) return false;
+    }
+    return true;
+}
+static_assert(rowsInEnumOrder(), "textOf indexes the table by the colour's value");
 constexpr std::array<std::string_view, 5> kSiteNames{"normal", "doubleLetter", "tripleLetter", "doubleWord",
                                                      "tripleWord"};
 
@@ -28,7 +45,33 @@ std::size_t letterSlot(char c) {
     return static_cast<std::size_t>(c - 'A');
 }
 
+const ColorText& textOf(TileColor color) {
+    return kColorText[static_cast<std::size_t>(color)];
+}
+
 }  // namespace
+
+std::string_view colorName(TileColor color) {
+    return textOf(color).name;
+}
+
+std::optional<TileColor> colorFromName(std::string_view name) {
+    for (const ColorText& row : kColorText) {
+        if (row.name == name) return row.color;
+    }
+    return std::nullopt;
+}
+
+char colorInitial(TileColor color) {
+    return textOf(color).initial;
+}
+
+std::optional<TileColor> colorFromInitial(char initial) {
+    for (const ColorText& row : kColorText) {
+        if (row.initial == initial) return row.color;
+    }
+    return std::nullopt;
+}
 
 int Constants::CharacterValue(char letter) {
     return isLetter(letter) ? kLetters[letterSlot(letter)].value : 0;
@@ -62,44 +105,6 @@ int Constants::DistributionCount(char letter) {
     return isLetter(letter) ? kLetters[letterSlot(letter)].count : 0;
 }
 
-int Constants::CharacterIndex(char letter) {
-    return isLetter(letter) ? letter - 'A' + 1 : 0;
-}
-
-std::string_view Constants::TileColor(int number) {
-    return number >= 0 && number < static_cast<int>(kColorNames.size())
-               ? kColorNames[static_cast<std::size_t>(number)]
-               : std::string_view();
-}
-
-std::string_view Constants::TileColorFromChar(char initial) {
-    switch (initial) {
-        case 'R':
-            return "red";
-        case 'G':
-            return "green";
-        case 'B':
-            return "blue";
-        case 'Y':
-            return "yellow";
-        case 'P':
-            return "purple";
-        default:
-            return {};
-    }
-}
-
-bool Constants::IsTileColorName(std::string_view name) {
-    return ColorInitial(name) != 0;
-}
-
-char Constants::ColorInitial(std::string_view name) {
-    for (int k = 1; k <= 5; ++k) {
-        if (TileColor(k) == name) return static_cast<char>(name.front() - 'a' + 'A');
-    }
-    return 0;
-}
-
 std::string_view Constants::DropSiteType(int number) {
     return number >= 0 && number < static_cast<int>(kSiteNames.size())
                ? kSiteNames[static_cast<std::size_t>(number)]
@@ -111,6 +116,25 @@ std::optional<int> Constants::DropSiteTypeIndex(std::string_view name) {
         if (kSiteNames[i] == name) return static_cast<int>(i);
     }
     return std::nullopt;
+}
+
+std::string_view siteName(SiteType type) {
+    return Constants::DropSiteType(static_cast<int>(type));
+}
+
+std::optional<SiteType> siteFromName(std::string_view name) {
+    const auto index = Constants::DropSiteTypeIndex(name);
+    if (!index) return std::nullopt;
+    return static_cast<SiteType>(*index);
+}
+
+char siteDigit(SiteType type) {
+    return static_cast<char>('0' + static_cast<int>(type));
+}
+
+std::optional<SiteType> siteFromDigit(char digit) {
+    if (digit < '0' || digit >= static_cast<char>('0' + kSiteNames.size())) return std::nullopt;
+    return static_cast<SiteType>(digit - '0');
 }
 
 }  // namespace spectra

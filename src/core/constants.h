@@ -12,6 +12,28 @@
 
 namespace spectra {
 
+// The five tile colours, in the order a deal draws them.
+enum class TileColor : std::uint8_t { Red, Blue, Green, Yellow, Purple };
+inline constexpr std::array<TileColor, 5> TILE_COLORS{TileColor::Red, TileColor::Blue, TileColor::Green,
+                                                      TileColor::Yellow, TileColor::Purple};
+
+// A colour as files, themes and the rules tool spell it: its name ("red") and its initial ('R').
+// One table holds both; nothing else spells a colour.
+std::string_view colorName(TileColor color);
+std::optional<TileColor> colorFromName(std::string_view name);
+char colorInitial(TileColor color);
+std::optional<TileColor> colorFromInitial(char initial);
+
+// The five drop-site types, numbered as a column's site digits ('0' normal .. '4' triple word).
+enum class SiteType : std::uint8_t { Normal, DoubleLetter, TripleLetter, DoubleWord, TripleWord };
+
+// A site type as saves spell it ("normal" .. "tripleWord") and as its digit; read from the one table
+// behind Constants::DropSiteType.
+std::string_view siteName(SiteType type);
+std::optional<SiteType> siteFromName(std::string_view name);
+char siteDigit(SiteType type);
+std::optional<SiteType> siteFromDigit(char digit);
+
 class Constants {
   public:
     static constexpr int LetterCount = 26;
@@ -26,18 +48,6 @@ class Constants {
     // The 125 letters of one game, sorted.
     static const std::vector<char>& Distribution();
     static int DistributionCount(char letter);
-
-    // Frame 1..26 of the letter-glyph sheet; 0 for anything else.
-    static int CharacterIndex(char letter);
-
-    // 0 "none", 1..5 the tile colours, 6 "transparent"; "" outside 0..6.
-    static std::string_view TileColor(int number);
-    // "R" red, "G" green, "B" blue, "Y" yellow, "P" purple; "" for anything else.
-    static std::string_view TileColorFromChar(char initial);
-    // True for the five colour names a tile can have.
-    static bool IsTileColorName(std::string_view name);
-    // Upper-case initial of a tile colour name, 0 when it is not one.
-    static char ColorInitial(std::string_view name);
 
     // 0 "normal" .. 4 "tripleWord"; "" outside 0..4.
     static std::string_view DropSiteType(int number);

@@ -16,6 +16,7 @@ CoreModules::CoreModules(CoreConfig config, CoreServices services)
 
 // Modules hold references to the services, so they go first.
 CoreModules::~CoreModules() {
+    pendingResult_.reset();
     gameData_.reset();
     dictionary_.reset();
     settings_.reset();
@@ -53,6 +54,11 @@ GameData& CoreModules::gameData() {
 
 void CoreModules::discardGameData() {
     gameData_.reset();
+}
+
+PendingResult& CoreModules::pendingResult() {
+    if (!pendingResult_) pendingResult_ = std::make_unique<PendingResult>(files());
+    return *pendingResult_;
 }
 
 }  // namespace spectra

@@ -16,6 +16,7 @@
 #include "core/game_data.h"
 #include "core/game_settings.h"
 #include "core/pattern_engine.h"
+#include "core/pending_result.h"
 #include "core/random_source.h"
 
 namespace spectra {
@@ -63,6 +64,9 @@ class CoreModules {
     bool hasGameData() const { return gameData_ != nullptr; }
     void discardGameData();
 
+    // A finished game's result until the player submits it or lets it go; kept for the run.
+    PendingResult& pendingResult();
+
   private:
     CoreConfig config_;
     CoreServices services_;
@@ -71,6 +75,7 @@ class CoreModules {
     std::unique_ptr<PatternEngine> patternEngine_;
     std::unique_ptr<DictionaryHelper> dictionary_;
     std::unique_ptr<GameData> gameData_;
+    std::unique_ptr<PendingResult> pendingResult_;
 };
 
 }  // namespace spectra

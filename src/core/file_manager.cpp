@@ -87,6 +87,16 @@ void FileManager::DeleteFile(std::string_view name) const {
     }
 }
 
+bool FileManager::MoveFile(std::string_view from, std::string_view to) const {
+    const auto source = resolve(from, Store::Document);
+    const auto target = resolve(to, Store::Document);
+    if (!source || !target) return false;
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(*source, ec))) return false;
+    fs::rename(*source, *target, ec);
+    return !ec;
+}
+
 bool FileManager::FileExists(std::string_view name) const {
     const auto path = resolve(name, Store::Document);
     return path && isReadableRegularFile(*path);

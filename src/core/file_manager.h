@@ -31,6 +31,8 @@ class FileManager {
     // one, never a torn one. False when it could not be written.
     bool SaveFile(std::string_view name, const nlohmann::json& value) const;
     void DeleteFile(std::string_view name) const;
+    // Renames a regular file within the document store, replacing the target. False when it could not.
+    bool MoveFile(std::string_view from, std::string_view to) const;
     bool FileExists(std::string_view name) const;
 
     // Full path of a name, or absent for a name that would leave the store (absolute, "..").

@@ -2,6 +2,7 @@
 #include "core/game_data.h"
 
 #include "core/constants.h"
+#include "core/daily_deal.h"
 
 namespace spectra {
 
@@ -12,29 +13,26 @@ void GameData::seedFromClock() {
     random_.seed(static_cast<std::uint32_t>(clock_.unixSeconds()));
 }
 
-void GameData::NewGame() {
+std::vector<TileStack> dealTiles(RandomSource& random) {
     std::vector<char> pool = Constants::Distribution();
-    seedFromClock();
-    Data.TileStacks.clear();
+    std::vector<TileStack> stacks;
     for (int drawn = 0; !pool.empty(); ++drawn) {
-        const int pick = random_.whole(static_cast<int>(pool.size()));
+        const int pick = random.whole(static_cast<int>(pool.size()));
         const auto at = pool.begin() + (pick - 1);
-        const BoardTile tile{std::string(Constants::TileColor(random_.whole(5))), *at};
-        if (drawn % STACK_HEIGHT == 0) Data.TileStacks.emplace_back();
-        Data.TileStacks.back().push_back(tile);
+        const BoardTile tile{TILE_COLORS[static_cast<std::size_t>(random.whole(5) - 1)], *at};
+        if (drawn % STACK_HEIGHT == 0) stacks.emplace_back();
+        stacks.back().push_back(tile);
         pool.erase(at);
     }
-    RandomizeDropSiteTypes();
+    return stacks;
 }
 
-void GameData::RandomizeDropSiteTypes() {
-    seedFromClock();
-    std::vector<std::string> types;
+std::string drawSiteDigits(RandomSource& random) {
     std::string digits;
     int bonusCount = 0;
     bool wordBonusAllowed = true;
     for (int site = 1; site <= SITE_COUNT; ++site) {
-        const double r = random_.real();
+        const double r = random.real();
         int type = 0;
         if (r <= 0.8 || bonusCount == 2) {
             type = 0;
@@ -47,10 +45,39 @@ void GameData::RandomizeDropSiteTypes() {
             wordBonusAllowed = false;
         }
         if (type != 0) ++bonusCount;
-        types.emplace_back(Constants::DropSiteType(type));
         digits += static_cast<char>('0' + type);
     }
-    Data.DropSiteTypes = std::move(types);
+    return digits;
+}
+
+void GameData::NewGame() {
+    seedFromClock();
+    Data.TileStacks = dealTiles(random_);
+    Data.Public.Deal = Data.TileStacks;
+    Data.Public.Day.reset();
+    RandomizeDropSiteTypes();
+}
+
+void GameData::NewDailyGame(std::string_view day) {
+    Data.TileStacks = dailyStacks(day);
+    Data.Public.Deal.reset();
+    Data.Public.Day = std::string(day);
+    RandomizeDropSiteTypes();
+}
+
+void GameData::RandomizeDropSiteTypes() {
+    if (isDaily()) {
+        setSites(dailySites(*Data.Public.Day, Data.Public.Words.size()));
+        return;
+    }
+    seedFromClock();
+    setSites(drawSiteDigits(random_));
+}
+
+void GameData::setSites(std::string digits) {
+    Data.DropSiteTypes.clear();
+    for (const char digit : digits)
+        Data.DropSiteTypes.push_back(siteFromDigit(digit).value_or(SiteType::Normal));
     SiteString = std::move(digits);
 }
 
@@ -63,10 +90,8 @@ bool GameData::Load() {
     if (!document) return false;
     auto record = parseGameRecord(*document);
     if (!record) return false;
-    auto digits = siteStringOf(record->DropSiteTypes);
-    if (!digits) return false;
+    SiteString = siteStringOf(record->DropSiteTypes);
     Data = std::move(*record);
-    SiteString = std::move(*digits);
     return true;
 }
 

@@ -15,7 +15,7 @@ namespace spectra {
 
 // One letter of the word being built.
 struct WordTile {
-    std::string color;
+    TileColor color = TileColor::Red;
     char character = 'A';
     int value = 0;        // the letter's value
     int boardIndex = 0;   // stack 1..25 it came from
@@ -25,14 +25,19 @@ struct WordTile {
 
 // What one drop site shows: a letter, or the placeholder where a dragged tile would go in.
 struct DisplayEntry {
-    std::string color;
-    char character = 0;  // 0 for the placeholder
+    TileColor color = TileColor::Red;  // meaningless on the placeholder
+    char character = 0;                // 0 for the placeholder
 
     static DisplayEntry placeholder() { return {}; }
     static DisplayEntry of(const WordTile& tile) { return {tile.color, tile.character}; }
     bool isPlaceholder() const { return character == 0; }
     bool operator==(const DisplayEntry&) const = default;
 };
+
+// The two drawings, each from a generator already seeded: 125 tiles into 25 stacks of five, and the
+// 11 site digits of one column.
+std::vector<TileStack> dealTiles(RandomSource& random);
+std::string drawSiteDigits(RandomSource& random);
 
 class GameData {
   public:
@@ -46,8 +51,13 @@ class GameData {
     std::vector<DisplayEntry> Display;
     std::string SiteString;
 
-    // Deals the 125 tiles into 25 stacks of five, then draws the site types.
+    // Deals the 125 tiles into 25 stacks of five, then draws the site types. The deal is kept in
+    // the public record so that the game can be replayed.
     void NewGame();
+    // The day's board and first column ("YYYY-MM-DD", valid); the record keeps the day.
+    void NewDailyGame(std::string_view day);
+    bool isDaily() const { return Data.Public.Day.has_value(); }
+    // A daily game takes the day's column for the number of words accepted; any other draws anew.
     void RandomizeDropSiteTypes();
     // The store's result; the game goes on either way.
     bool Save() const;
@@ -57,6 +67,7 @@ class GameData {
 
   private:
     void seedFromClock();
+    void setSites(std::string digits);
 
     FileManager& files_;
     const Clock& clock_;

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "core/constants.h"
+#include "core/daily_deal.h"
 #include "core/json_document.h"
+#include "core/move_log.h"
 #include "core/pattern_engine.h"
 
 namespace spectra {
@@ -55,6 +57,43 @@ constexpr int largestMultiplier() {
     return std::max({matching, alternating, pairs, P::BASE_RAINBOW_MULTIPLIER});
 }
 
+// 25 stacks of at most `height` tiles each.
+std::optional<std::vector<TileStack>> parseStacks(const json& value, std::size_t height) {
+    if (!value.is_array() || value.size() != STACK_COUNT) return std::nullopt;
+    std::vector<TileStack> stacks;
+    for (const auto& stack : value) {
+        if (!stack.is_array() || stack.size() > height) return std::nullopt;
+        TileStack tiles;
+        for (const auto& t : stack) {
+            auto tile = parseBoardTile(t);
+            if (!tile) return std::nullopt;
+            tiles.push_back(std::move(*tile));
+        }
+        stacks.push_back(std::move(tiles));
+    }
+    return stacks;
+}
+
+// A whole deal: every stack full, and exactly the letters of the letter set.
+bool isFullDeal(const std::vector<TileStack>& stacks) {
+    std::array<int, Constants::LetterCount> counts{};
+    for (const auto& stack : stacks) {
+        if (stack.size() != STACK_HEIGHT) return false;
+        for (const auto& tile : stack) ++counts[static_cast<std::size_t>(tile.character - 'A')];
+    }
+    for (int k = 0; k < Constants::LetterCount; ++k) {
+        if (counts[static_cast<std::size_t>(k)] != Constants::DistributionCount(static_cast<char>('A' + k)))
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> siteNames(const std::vector<SiteType>& types) {
+    std::vector<std::string> names;
+    for (const SiteType type : types) names.emplace_back(siteName(type));
+    return names;
+}
+
 }  // namespace
 
 // Bounds from the letter set and the scorer. A word's value is the sum over its parts of the letters'
@@ -80,15 +119,18 @@ const GameLimits& gameLimits() {
 }
 
 json toJson(const BoardTile& tile) {
-    return {{"color", tile.color}, {"character", std::string(1, tile.character)}};
+    return {{"color", colorName(tile.color)}, {"character", std::string(1, tile.character)}};
 }
 
 json toJson(const WordRecord& r) {
-    return {{"Word", r.Word},
-            {"Pattern", r.Pattern},
-            {"Value", r.Value},
-            {"TileModifiers", r.TileModifiers},
-            {"GameTimeWhenCreated", r.GameTimeWhenCreated}};
+    json out{{"Word", r.Word},
+             {"Pattern", r.Pattern},
+             {"Value", r.Value},
+             {"TileModifiers", r.TileModifiers},
+             {"GameTimeWhenCreated", r.GameTimeWhenCreated}};
+    if (r.Stacks) out["Stacks"] = *r.Stacks;
+    if (r.Sites) out["Sites"] = *r.Sites;
+    return out;
 }
 
 json toJson(const GameStatistics& s) {
@@ -100,6 +142,16 @@ json toJson(const GameStatistics& s) {
     return out;
 }
 
+json stacksToJson(const std::vector<TileStack>& stacks) {
+    json out = json::array();
+    for (const auto& stack : stacks) {
+        json tiles = json::array();
+        for (const auto& tile : stack) tiles.push_back(toJson(tile));
+        out.push_back(std::move(tiles));
+    }
+    return out;
+}
+
 json toJson(const PublicRecord& r) {
     json words = json::array();
     for (const auto& w : r.Words) words.push_back(toJson(w));
@@ -108,26 +160,25 @@ json toJson(const PublicRecord& r) {
              {"Words", std::move(words)},
              {"Statistics", toJson(r.Statistics)}};
     if (r.ApplicationVersion) out["ApplicationVersion"] = *r.ApplicationVersion;
+    if (r.Deal) out["Deal"] = stacksToJson(*r.Deal);
+    if (r.Day) out["Day"] = *r.Day;
+    if (r.Practice) out["Practice"] = true;
     return out;
 }
 
 json toJson(const GameRecord& r) {
-    json stacks = json::array();
-    for (const auto& stack : r.TileStacks) {
-        json tiles = json::array();
-        for (const auto& tile : stack) tiles.push_back(toJson(tile));
-        stacks.push_back(std::move(tiles));
-    }
-    return {
-        {"TileStacks", std::move(stacks)}, {"DropSiteTypes", r.DropSiteTypes}, {"Public", toJson(r.Public)}};
+    return {{"TileStacks", stacksToJson(r.TileStacks)},
+            {"DropSiteTypes", siteNames(r.DropSiteTypes)},
+            {"Public", toJson(r.Public)}};
 }
 
 std::optional<BoardTile> parseBoardTile(const json& value) {
     const auto color = readString(value, "color");
     const auto character = readString(value, "character");
-    if (!color || !Constants::IsTileColorName(*color)) return std::nullopt;
+    const auto tileColor = color ? colorFromName(*color) : std::nullopt;
+    if (!tileColor) return std::nullopt;
     if (!character || character->size() != 1 || !isUpperLetter(character->front())) return std::nullopt;
-    return BoardTile{*color, character->front()};
+    return BoardTile{*tileColor, character->front()};
 }
 
 std::optional<WordRecord> parseWordRecord(const json& value) {
@@ -141,11 +192,33 @@ std::optional<WordRecord> parseWordRecord(const json& value) {
     const std::size_t n = word->size();
     if (n == 0 || n > MAX_WORD_LENGTH || pattern->size() != n || modifiers->size() != n) return std::nullopt;
     for (std::size_t i = 0; i < n; ++i) {
-        if (!isUpperLetter((*word)[i]) || Constants::TileColorFromChar((*pattern)[i]).empty())
-            return std::nullopt;
+        if (!isUpperLetter((*word)[i]) || !colorFromInitial((*pattern)[i])) return std::nullopt;
         if ((*modifiers)[i] < '0' || (*modifiers)[i] > '4') return std::nullopt;
     }
-    return WordRecord{*word, *pattern, *score, *modifiers, *time};
+    WordRecord record{*word, *pattern, *score, *modifiers, *time, std::nullopt, std::nullopt};
+    if (const auto* stacks = findField(value, "Stacks")) {
+        if (!stacks->is_array() || stacks->size() != n) return std::nullopt;
+        std::vector<int> numbers;
+        for (const auto& s : *stacks) {
+            const auto stack = asInteger(s, 1, STACK_COUNT);
+            if (!stack) return std::nullopt;
+            numbers.push_back(static_cast<int>(*stack));
+        }
+        record.Stacks = std::move(numbers);
+    }
+    if (const auto* sites = findField(value, "Sites")) {
+        if (!sites->is_string()) return std::nullopt;
+        const std::string digits = sites->get<std::string>();
+        // Whether the column is one the drawing gives, and the word's own, is the move log's rule.
+        if (digits.size() != SITE_COUNT) return std::nullopt;
+        for (const char d : digits) {
+            if (d < '0' || d > '4') return std::nullopt;
+        }
+        record.Sites = digits;
+    }
+    // The two come together or not at all.
+    if (record.Stacks.has_value() != record.Sites.has_value()) return std::nullopt;
+    return record;
 }
 
 std::optional<GameStatistics> parseStatistics(const json& value) {
@@ -169,7 +242,7 @@ std::optional<GameStatistics> parseStatistics(const json& value) {
     return s;
 }
 
-std::optional<PublicRecord> parsePublicRecord(const json& value) {
+std::optional<PublicRecord> readPublicRecord(const json& value) {
     PublicRecord r;
     const auto time = readTime(value, "TotalGameTime");
     const auto score = readInteger(value, "TotalScore", 0, gameLimits().score);
@@ -192,44 +265,65 @@ std::optional<PublicRecord> parsePublicRecord(const json& value) {
         if (!version->is_string()) return std::nullopt;
         r.ApplicationVersion = version->get<std::string>();
     }
+    if (!parseMoveLogStart(value, r)) return std::nullopt;
     return r;
 }
 
-std::optional<GameRecord> parseGameRecord(const json& value) {
+std::optional<PublicRecord> parsePublicRecord(const json& value) {
+    auto r = readPublicRecord(value);
+    if (!r || !walkMoveLog(*r).problem.empty()) return std::nullopt;
+    return r;
+}
+
+bool parseMoveLogStart(const json& value, PublicRecord& into) {
+    if (const auto* deal = findField(value, "Deal")) {
+        auto stacks = parseStacks(*deal, STACK_HEIGHT);
+        if (!stacks || !isFullDeal(*stacks)) return false;
+        into.Deal = std::move(*stacks);
+    }
+    if (const auto* day = findField(value, "Day")) {
+        if (!day->is_string() || !isValidDay(day->get<std::string>())) return false;
+        into.Day = day->get<std::string>();
+    }
+    if (const auto* practice = findField(value, "Practice")) {
+        // Written only as true, and only on a day's game.
+        if (!practice->is_boolean() || !practice->get<bool>() || !into.Day) return false;
+        into.Practice = true;
+    }
+    return !(into.Deal && into.Day);
+}
+
+std::optional<GameRecord> readGameRecord(const json& value) {
     const auto* stacks = findField(value, "TileStacks");
     const auto* sites = findField(value, "DropSiteTypes");
     const auto* pub = findField(value, "Public");
     if (stacks == nullptr || sites == nullptr || pub == nullptr) return std::nullopt;
-    if (!stacks->is_array() || stacks->size() != STACK_COUNT) return std::nullopt;
     if (!sites->is_array() || sites->size() != SITE_COUNT) return std::nullopt;
     GameRecord r;
-    for (const auto& stack : *stacks) {
-        if (!stack.is_array() || stack.size() > STACK_HEIGHT) return std::nullopt;
-        TileStack tiles;
-        for (const auto& t : stack) {
-            auto tile = parseBoardTile(t);
-            if (!tile) return std::nullopt;
-            tiles.push_back(std::move(*tile));
-        }
-        r.TileStacks.push_back(std::move(tiles));
-    }
+    auto board = parseStacks(*stacks, STACK_HEIGHT);
+    if (!board) return std::nullopt;
+    r.TileStacks = std::move(*board);
     for (const auto& site : *sites) {
-        if (!site.is_string() || !Constants::DropSiteTypeIndex(site.get<std::string>())) return std::nullopt;
-        r.DropSiteTypes.push_back(site.get<std::string>());
+        const auto type = site.is_string() ? siteFromName(site.get<std::string>()) : std::nullopt;
+        if (!type) return std::nullopt;
+        r.DropSiteTypes.push_back(*type);
     }
-    auto record = parsePublicRecord(*pub);
+    auto record = readPublicRecord(*pub);
     if (!record) return std::nullopt;
     r.Public = std::move(*record);
     return r;
 }
 
-std::optional<std::string> siteStringOf(const std::vector<std::string>& dropSiteTypes) {
+std::optional<GameRecord> parseGameRecord(const json& value) {
+    auto r = readGameRecord(value);
+    // With a move log the board and the column are what the moves leave.
+    if (!r || !savedGameProblem(*r).empty()) return std::nullopt;
+    return r;
+}
+
+std::string siteStringOf(const std::vector<SiteType>& dropSiteTypes) {
     std::string digits;
-    for (const auto& name : dropSiteTypes) {
-        const auto index = Constants::DropSiteTypeIndex(name);
-        if (!index) return std::nullopt;
-        digits += static_cast<char>('0' + *index);
-    }
+    for (const SiteType type : dropSiteTypes) digits += siteDigit(type);
     return digits;
 }
 

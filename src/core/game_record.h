@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/constants.h"
+
 namespace spectra {
 
 inline constexpr int STACK_COUNT = 25;
@@ -18,7 +20,7 @@ inline constexpr int SITE_COUNT = 11;
 inline constexpr int MAX_WORD_LENGTH = 11;
 
 struct BoardTile {
-    std::string color;  // one of the five tile colour names
+    TileColor color = TileColor::Red;
     char character = 'A';
     bool operator==(const BoardTile&) const = default;
 };
@@ -32,6 +34,10 @@ struct WordRecord {
     std::int64_t Value = 0;
     std::string TileModifiers;  // site digits under the letters
     double GameTimeWhenCreated = 0;
+    // The move log, in games that keep one: the stack 1..25 of each letter in word order, and the
+    // 11 site digits of the whole column that turn.
+    std::optional<std::vector<int>> Stacks = std::nullopt;
+    std::optional<std::string> Sites = std::nullopt;
     bool operator==(const WordRecord&) const = default;
 };
 
@@ -66,12 +72,18 @@ struct PublicRecord {
     std::vector<WordRecord> Words;
     GameStatistics Statistics;
     std::optional<std::string> ApplicationVersion;  // added when the game is submitted
+    // Where the move log starts: the 25 stacks as dealt, or the day of today's deal ("YYYY-MM-DD").
+    // Games from before the log have neither; no game has both.
+    std::optional<std::vector<TileStack>> Deal = std::nullopt;
+    std::optional<std::string> Day = std::nullopt;
+    // A day's game that is not the device's first finished one of that day: played, not ranked.
+    bool Practice = false;
     bool operator==(const PublicRecord&) const = default;
 };
 
 struct GameRecord {
     std::vector<TileStack> TileStacks;       // 25 once dealt
-    std::vector<std::string> DropSiteTypes;  // 11 once drawn
+    std::vector<SiteType> DropSiteTypes;     // 11 once drawn
     PublicRecord Public;
     bool operator==(const GameRecord&) const = default;
 };
@@ -94,10 +106,19 @@ nlohmann::json toJson(const GameRecord& record);
 std::optional<BoardTile> parseBoardTile(const nlohmann::json& value);
 std::optional<WordRecord> parseWordRecord(const nlohmann::json& value);
 std::optional<GameStatistics> parseStatistics(const nlohmann::json& value);
+// The parse* readers also walk the move log (src/core/move_log.h): a file whose log cannot be is
+// unreadable. The read* readers check the shape only, for a replay that says what is wrong.
 std::optional<PublicRecord> parsePublicRecord(const nlohmann::json& value);
 std::optional<GameRecord> parseGameRecord(const nlohmann::json& value);
+std::optional<PublicRecord> readPublicRecord(const nlohmann::json& value);
+std::optional<GameRecord> readGameRecord(const nlohmann::json& value);
 
-// The 11 digits of the site types, or absent when a name is not a site type.
-std::optional<std::string> siteStringOf(const std::vector<std::string>& dropSiteTypes);
+// The deal's or the day's fields of a public record, and Practice, which only a day's game has
+// (absent ones stay absent); false when one of
+// them is not what the game writes. The words' own fields are read with the words.
+bool parseMoveLogStart(const nlohmann::json& value, PublicRecord& into);
+
+// The digits of the site types, one a site.
+std::string siteStringOf(const std::vector<SiteType>& dropSiteTypes);
 
 }  // namespace spectra

@@ -3,14 +3,23 @@
 #include "pattern_engine.h"
 
 #include <array>
-#include <cctype>
+#include <utility>
 
 namespace spectra {
 
 namespace {
 
+constexpr std::array<std::pair<PatternKey, std::string_view>, 6> KEY_NAMES{{
+    {PatternKey::Matching, "TOM"},
+    {PatternKey::Alternating, "ALT"},
+    {PatternKey::TwoPlusTwo, "TPT"},
+    {PatternKey::Unique, "UNI"},
+    {PatternKey::None, "NON"},
+    {PatternKey::Unused, "NIU"},
+}};
+
 struct Candidate {
-    const char* key = nullptr;
+    PatternKey key = PatternKey::None;
     int index = 0;  // from 0 within the part
     int length = 0;
     int multiplier = 0;
@@ -34,7 +43,7 @@ struct Part {
         return sum;
     }
     // A detector keeps its first candidate and gives it up only for a strictly greater value.
-    void offer(Best& best, const char* key, int index, int length, int multiplier) const {
+    void offer(Best& best, PatternKey key, int index, int length, int multiplier) const {
         const int b = base(index, length);
         if (!best || b * multiplier > best->value)
             best = Candidate{key, index, length, multiplier, b, b * multiplier};
@@ -53,7 +62,7 @@ void findMatching(const Part& part, Best& best) {
             while (end < m && part.at(end) == c) ++end;
             const int run = end - i;
             if (run >= 2) {
-                part.offer(best, "TOM", i, run,
+                part.offer(best, PatternKey::Matching, i, run,
                            PatternEngine::BASE_TWO_OR_MORE_MULTIPLIER +
                                PatternEngine::BASE_TWO_OR_MORE_MULTIPLIER_ADDITIONAL * (run - 2));
             }
@@ -81,7 +90,7 @@ void findAlternating(const Part& part, Best& best) {
                     if (part.at(i) == b) ++length;
                     break;
                 }
-                part.offer(best, "ALT", p, length,
+                part.offer(best, PatternKey::Alternating, p, length,
                            PatternEngine::BASE_ALTERNATING_MULTIPLIER +
                                PatternEngine::BASE_ALTERNATING_MULTIPLIER_ADDITIONAL * (length - 3));
                 // Occurrences never overlap; the extension does not move the scan.
@@ -105,13 +114,13 @@ void findTwoPlusTwo(const Part& part, Best& best) {
             if (a == b) continue;
             int start = findPairs(part, a, b, 0);
             if (start < 0) continue;
-            part.offer(best, "TPT", start, 4, PatternEngine::BASE_TWO_PLUS_TWO_MULTIPLIER);
+            part.offer(best, PatternKey::TwoPlusTwo, start, 4, PatternEngine::BASE_TWO_PLUS_TWO_MULTIPLIER);
             int length = 4;
             char expected = a;
             for (int i = start + 4; i < m;) {
                 if (i + 1 < m && part.at(i) == expected && part.at(i + 1) == expected) {
                     length += 2;
-                    part.offer(best, "TPT", start, length,
+                    part.offer(best, PatternKey::TwoPlusTwo, start, length,
                                PatternEngine::BASE_TWO_PLUS_TWO_MULTIPLIER +
                                    PatternEngine::BASE_TWO_PLUS_TWO_MULTIPLIER_ADDITIONAL * (length - 4) / 2);
                     expected = expected == a ? b : a;
@@ -154,7 +163,7 @@ void findUnique(const Part& part, Best& best) {
         if (firstWindow[static_cast<std::size_t>(rank)] < 0) firstWindow[static_cast<std::size_t>(rank)] = p;
     }
     for (int p : firstWindow) {
-        if (p >= 0) part.offer(best, "UNI", p, 5, PatternEngine::BASE_RAINBOW_MULTIPLIER);
+        if (p >= 0) part.offer(best, PatternKey::Unique, p, 5, PatternEngine::BASE_RAINBOW_MULTIPLIER);
     }
 }
 
@@ -164,13 +173,21 @@ int letterValue(const PatternTile& tile) {
     return tile.value;
 }
 
-std::string upperInitials(std::string_view colors) {
-    std::string initials(colors);
-    for (char& c : initials) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return initials;
+}  // namespace
+
+std::string_view patternKeyName(PatternKey key) {
+    for (const auto& [k, name] : KEY_NAMES) {
+        if (k == key) return name;
+    }
+    return {};
 }
 
-}  // namespace
+std::optional<PatternKey> patternKeyFromName(std::string_view name) {
+    for (const auto& [k, text] : KEY_NAMES) {
+        if (text == name) return k;
+    }
+    return std::nullopt;
+}
 
 PatternEngine::PatternEngine() : matches_(MatchSlots) {}
 
@@ -182,7 +199,7 @@ void PatternEngine::Reset() {
 
 MatchRecord& PatternEngine::freeSlot() {
     for (MatchRecord& slot : matches_) {
-        if (slot.key == "NIU") return slot;
+        if (slot.key == PatternKey::Unused) return slot;
     }
     // Only a word longer than the column could get here; give it room rather than drop a part.
     return matches_.emplace_back();
@@ -195,7 +212,7 @@ void PatternEngine::GetPattern(std::span<const PatternTile> word) {
     colors_.clear();
     letterValues_.clear();
     for (const PatternTile& tile : word) {
-        colors_.push_back(tile.color.empty() ? '\0' : tile.color.front());
+        colors_.push_back(colorInitial(tile.color));
         letterValues_.push_back(letterValue(tile));
         hasDoubleWord = hasDoubleWord || tile.siteType == '3';
         hasTripleWord = hasTripleWord || tile.siteType == '4';
@@ -206,9 +223,9 @@ void PatternEngine::GetPattern(std::span<const PatternTile> word) {
     int total = 0;
     currentPattern_.emplace();
     for (const MatchRecord& slot : matches_) {
-        if (slot.key == "NIU") continue;
+        if (slot.key == PatternKey::Unused) continue;
         total += slot.value;
-        if (slot.key != "NON") currentPattern_->push_back(slot);
+        if (slot.key != PatternKey::None) currentPattern_->push_back(slot);
     }
     if (hasDoubleWord) total *= 2;
     if (hasTripleWord) total *= 3;
@@ -242,12 +259,12 @@ void PatternEngine::scorePart(int first, int last) {
 
     MatchRecord& slot = freeSlot();
     if (!chosen) {
-        slot.key = "NON";
+        slot.key = PatternKey::None;
         slot.multiplier = 1;
         slot.actualIndex = first;
         slot.index = 1;
         slot.length = m;
-        slot.pattern = upperInitials(part.colors);
+        slot.pattern = std::string(part.colors);
         slot.base = part.base(0, m);
         slot.value = slot.base;
         slot.stop = m;
@@ -258,8 +275,8 @@ void PatternEngine::scorePart(int first, int last) {
     slot.index = chosen->index + 1;
     slot.actualIndex = first + chosen->index;
     slot.length = chosen->length;
-    slot.pattern = upperInitials(part.colors.substr(static_cast<std::size_t>(chosen->index),
-                                                    static_cast<std::size_t>(chosen->length)));
+    slot.pattern = std::string(part.colors.substr(static_cast<std::size_t>(chosen->index),
+                                                  static_cast<std::size_t>(chosen->length)));
     slot.base = chosen->base;
     slot.value = chosen->value;
     slot.stop = slot.index + slot.length - 1;

@@ -1,24 +1,35 @@
 // Scores a word from its tiles' colours, letter values and the bonuses of the sites under them.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/constants.h"
+
 namespace spectra {
 
 // What the scorer reads of a word tile.
 struct PatternTile {
-    std::string_view color;  // the colour name; only its first character counts
-    int value = 0;           // the letter's value
-    char siteType = '0';     // digit of the drop site under the tile: '1' DL, '2' TL, '3' DW, '4' TW
+    TileColor color = TileColor::Red;
+    int value = 0;        // the letter's value
+    char siteType = '0';  // digit of the drop site under the tile: '1' DL, '2' TL, '3' DW, '4' TW
 };
 
-// One colour pattern found in a word, or one stretch without a pattern ("NON").
+// What a stretch of a word scored as: a run of one colour, two colours alternating, pairs of two
+// colours, all five colours, no pattern; Unused marks a slot no stretch has taken.
+enum class PatternKey : std::uint8_t { Matching, Alternating, TwoPlusTwo, Unique, None, Unused };
+
+// The key as the rules tool writes it: "TOM", "ALT", "TPT", "UNI", "NON", "NIU".
+std::string_view patternKeyName(PatternKey key);
+std::optional<PatternKey> patternKeyFromName(std::string_view name);
+
+// One colour pattern found in a word, or one stretch without a pattern.
 struct MatchRecord {
-    std::string key = "NIU";  // "TOM", "ALT", "TPT", "UNI", "NON"; "NIU" for a slot not in use
+    PatternKey key = PatternKey::Unused;
     int multiplier = 0;
     int actualIndex = 0;  // first tile, counted from 1 in the whole word
     int index = 0;        // first tile, counted from 1 in the part of the word being scored
@@ -48,9 +59,9 @@ class PatternEngine {
     void Reset();
 
     // The word's records in the order found: its best pattern, then its left part's, then its
-    // right part's, and so on; unused slots have key "NIU".
+    // right part's, and so on; unused slots have key Unused.
     const std::vector<MatchRecord>& Matches() const { return matches_; }
-    // The pattern records of the last word ("NON" left out); absent before a scoring or after Reset.
+    // The pattern records of the last word (None left out); absent before a scoring or after Reset.
     const std::optional<std::vector<MatchRecord>>& CurrentPattern() const { return currentPattern_; }
     int CurrentPatternValue() const { return currentPatternValue_; }
 

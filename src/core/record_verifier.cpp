@@ -105,11 +105,14 @@ Verdict RecordVerifier::verify(std::string_view name, const json& gameData) cons
     if (!version || version->size() > MAX_APPLICATION_VERSION_BYTES)
         return refuse("ApplicationVersion must be a text of at most 64 bytes");
     record.ApplicationVersion = *version;
+    if (!parseMoveLogStart(gameData, record))
+        return refuse("Deal must be 25 full stacks of the letter set, Day a date YYYY-MM-DD, not both");
     for (std::size_t i = 0; i < words->size(); ++i) {
         auto word = parseWordRecord((*words)[i]);
         if (!word) {
             return refuse("word " + std::to_string(i + 1) +
-                          " is not a word record (Word, Pattern, Value, TileModifiers, GameTimeWhenCreated)");
+                          " is not a word record (Word, Pattern, Value, TileModifiers, GameTimeWhenCreated;"
+                          " Stacks and Sites together)");
         }
         record.Words.push_back(std::move(*word));
     }
@@ -117,10 +120,14 @@ Verdict RecordVerifier::verify(std::string_view name, const json& gameData) cons
 }
 
 Verdict RecordVerifier::verify(std::string_view name, PublicRecord record) const {
+    if (!isValidPlayerName(name))
+        return refuse("the name must be 1 to 13 bytes of text without control characters", std::move(record));
+    return verifyRecord(std::move(record));
+}
+
+Verdict RecordVerifier::verifyRecord(PublicRecord record) const {
     // The reason is complete before the record moves into the verdict.
     const auto fail = [&record](std::string reason) { return refuse(std::move(reason), std::move(record)); };
-    if (!isValidPlayerName(name))
-        return fail("the name must be 1 to 13 bytes of text without control characters");
     if (record.Words.size() > MAX_GAME_WORDS)
         return fail("the game has more words than 125 tiles can make");
 
@@ -149,8 +156,10 @@ Verdict RecordVerifier::verify(std::string_view name, PublicRecord record) const
 
         tiles.clear();
         for (std::size_t k = 0; k < n; ++k) {
-            tiles.push_back({Constants::TileColorFromChar(w.Pattern[k]), Constants::CharacterValue(w.Word[k]),
-                             w.TileModifiers[k]});
+            // A record built in the program rather than decoded may still carry a stray initial.
+            const auto color = colorFromInitial(w.Pattern[k]);
+            if (!color) return fail(which + " must have 2 to 11 letters, one colour and one site each");
+            tiles.push_back({*color, Constants::CharacterValue(w.Word[k]), w.TileModifiers[k]});
             ++lettersUsed[static_cast<std::size_t>(w.Word[k] - 'A')];
         }
         engine.GetPattern(tiles);

@@ -38,6 +38,8 @@ class RecordVerifier {
     Verdict verify(std::string_view name, const nlohmann::json& gameData) const;
     // The rules on an already decoded record.
     Verdict verify(std::string_view name, PublicRecord record) const;
+    // The same without a player name (a saved game, a replay of a row of the local table).
+    Verdict verifyRecord(PublicRecord record) const;
 
   private:
     const DictionaryHelper& dictionary_;

@@ -3,6 +3,7 @@
 #include "core/turn_logic.h"
 
 #include "core/constants.h"
+#include "core/move_log.h"
 #include "core/word_statistics.h"
 
 namespace spectra {
@@ -195,12 +196,17 @@ bool TurnLogic::AcceptWord() {
     WordRecord record;
     for (const WordTile& tile : game_.Word) {
         record.Word += tile.character;
-        record.Pattern += Constants::ColorInitial(tile.color);
+        record.Pattern += colorInitial(tile.color);
     }
     PublicRecord& pub = game_.Data.Public;
     record.Value = patterns_.CurrentPatternValue();
     record.TileModifiers = game_.SiteString.substr(0, static_cast<std::size_t>(game_.WordLength));
     record.GameTimeWhenCreated = pub.TotalGameTime;
+    if (hasMoveLog(pub)) {
+        record.Stacks.emplace();
+        for (const WordTile& tile : game_.Word) record.Stacks->push_back(tile.boardIndex);
+        record.Sites = game_.SiteString;
+    }
     pub.Words.push_back(record);
 
     UpdateStatistics(record);

@@ -11,20 +11,20 @@ void UpdateStatistics(GameStatistics& stats, const WordRecord& record,
     // An equal later word leaves the first one standing.
     if (!stats.BestWord || stats.BestWord->Value < record.Value) stats.BestWord = record;
     for (const char initial : record.Pattern) {
-        switch (initial) {
-            case 'R':
+        switch (colorFromInitial(initial).value_or(TileColor::Purple)) {
+            case TileColor::Red:
                 ++stats.TotalRed;
                 break;
-            case 'B':
+            case TileColor::Blue:
                 ++stats.TotalBlue;
                 break;
-            case 'G':
+            case TileColor::Green:
                 ++stats.TotalGreen;
                 break;
-            case 'Y':
+            case TileColor::Yellow:
                 ++stats.TotalYellow;
                 break;
-            default:
+            case TileColor::Purple:
                 ++stats.TotalPurple;
         }
     }
@@ -32,14 +32,18 @@ void UpdateStatistics(GameStatistics& stats, const WordRecord& record,
         ++stats.TotalLetterWords[static_cast<std::size_t>(letters)];
     if (!pattern) return;
     for (const MatchRecord& match : *pattern) {
-        if (match.key == "TOM") {
-            ++stats.TotalMatching;
-        } else if (match.key == "ALT") {
-            ++stats.TotalAlternating;
-        } else if (match.key == "TPT") {
-            ++stats.TotalTwoPlusTwo;
-        } else {
-            ++stats.TotalUnique;
+        switch (match.key) {
+            case PatternKey::Matching:
+                ++stats.TotalMatching;
+                break;
+            case PatternKey::Alternating:
+                ++stats.TotalAlternating;
+                break;
+            case PatternKey::TwoPlusTwo:
+                ++stats.TotalTwoPlusTwo;
+                break;
+            default:
+                ++stats.TotalUnique;
         }
     }
 }

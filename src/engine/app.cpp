@@ -471,6 +471,7 @@ void App::injectTouch(TouchPhase phase, TouchId id, float x, float y) {
     TouchState& state = m.touches[id];
     state.farthest = std::max(state.farthest, std::hypot(x - state.xStart, y - state.yStart));
     TouchEvent event{phase, id, x, y, state.xStart, state.yStart, now, nullptr};
+    event.tap = phase == TouchPhase::Ended && state.farthest <= TAP_SLOP && now - state.began <= TAP_MAX_MS;
     const ObjectRef focused = state.focus;
     bool consumed = false;
     if (DisplayObject* f = focused.get()) {
@@ -494,8 +495,7 @@ void App::injectTouch(TouchPhase phase, TouchId id, float x, float y) {
     }
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
         const auto it = m.touches.find(id);
-        const bool isTap = phase == TouchPhase::Ended && it != m.touches.end() &&
-                           it->second.farthest <= TAP_SLOP && now - it->second.began <= TAP_MAX_MS;
+        const bool isTap = event.tap && it != m.touches.end();
         if (it != m.touches.end()) m.touches.erase(it);
         // A release that started a screen change (a button) must not also tap what lies beneath.
         if (isTap && !m.scenes->isTransitioning()) {

@@ -24,6 +24,9 @@ struct TouchEvent {
     double time = 0;  // loop clock, ms
     // The object whose handler is being called; null for global touch listeners.
     DisplayObject* target = nullptr;
+    // On an ended touch: whether it was a tap, by the same measure that sends the TapEvent, so a
+    // screen that follows touches itself never judges taps by a rule of its own.
+    bool tap = false;
 };
 
 // A short touch released without moving far; numTaps counts quick successive taps at one place.

@@ -3,12 +3,21 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/image_file.h"
 
 namespace spectra::engine {
 
-std::optional<Bounds> maskClip(const Resources& resources, std::string_view maskImage, float maskX,
-                               float maskY) {
+namespace {
+
+struct MaskBox {
+    Bounds light;  // centred on the image's centre, in content units
+    float width;   // of the whole image
+    float height;
+};
+
+std::optional<MaskBox> lightBox(const Resources& resources, std::string_view maskImage) {
     const auto file = resources.findImage(maskImage);
     if (!file) return std::nullopt;
     SDL_Surface* loaded = loadImageFile(file->path, nullptr);
@@ -32,9 +41,32 @@ std::optional<Bounds> maskClip(const Resources& resources, std::string_view mask
     if (x1 < 0) return std::nullopt;
     const auto f = static_cast<float>(file->factor);
     const float cx = static_cast<float>(w) / 2, cy = static_cast<float>(h) / 2;
-    return Bounds{(static_cast<float>(x0) - cx) / f + maskX, (static_cast<float>(y0) - cy) / f + maskY,
-                  (static_cast<float>(x1 + 1) - cx) / f + maskX,
-                  (static_cast<float>(y1 + 1) - cy) / f + maskY};
+    return MaskBox{{(static_cast<float>(x0) - cx) / f, (static_cast<float>(y0) - cy) / f,
+                    (static_cast<float>(x1 + 1) - cx) / f, (static_cast<float>(y1 + 1) - cy) / f},
+                   static_cast<float>(w) / f,
+                   static_cast<float>(h) / f};
+}
+
+}  // namespace
+
+std::optional<Bounds> maskClip(const Resources& resources, std::string_view maskImage, float maskX,
+                               float maskY) {
+    const auto box = lightBox(resources, maskImage);
+    if (!box) return std::nullopt;
+    const Bounds& b = box->light;
+    return Bounds{b.xMin + maskX, b.yMin + maskY, b.xMax + maskX, b.yMax + maskY};
+}
+
+std::optional<Bounds> maskClipForBox(const Resources& resources, std::string_view maskImage, float width,
+                                     float height) {
+    const auto box = lightBox(resources, maskImage);
+    if (!box) return std::nullopt;
+    const Bounds& b = box->light;
+    const float dx = (box->width - width) / 2, dy = (box->height - height) / 2;
+    const Bounds fitted{std::max(b.xMin + dx, -width / 2), std::max(b.yMin + dy, -height / 2),
+                        std::min(b.xMax - dx, width / 2), std::min(b.yMax - dy, height / 2)};
+    if (fitted.xMin >= fitted.xMax || fitted.yMin >= fitted.yMax) return std::nullopt;
+    return fitted;
 }
 
 }  // namespace spectra::engine

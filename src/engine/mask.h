@@ -16,4 +16,10 @@ namespace spectra::engine {
 std::optional<Bounds> maskClip(const Resources& resources, std::string_view maskImage, float maskX = 0,
                                float maskY = 0);
 
+// The clip of a mask drawn for a box of another size: the mask's edges move with the box's edges (its
+// fades keep their depth), and the result never leaves the box of width by height centred on the
+// origin. For a scroll area made shorter than its mask.
+std::optional<Bounds> maskClipForBox(const Resources& resources, std::string_view maskImage, float width,
+                                     float height);
+
 }  // namespace spectra::engine

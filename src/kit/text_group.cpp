@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/text_fit.h"
+
 namespace spectra::kit {
 
 float colorComponent(float value) {
@@ -22,6 +24,17 @@ TextGroup::TextGroup(const std::string& text, engine::TextStyle style, bool shad
 void TextGroup::setText(std::string text) {
     if (shadow_) shadow_->setText(text);
     main_->setText(std::move(text));
+}
+
+void TextGroup::fitTo(float width, float minFontSize) {
+    const float room = width - (shadow_ ? SHADOW_OFFSET : 0);
+    const auto fitted = engine::fitLine(main_->text(), main_->style().font, main_->style().fontSize,
+                                        std::min(minFontSize, main_->style().fontSize), room);
+    for (engine::Text* text : {shadow_, main_}) {
+        if (text == nullptr) continue;
+        text->setFontSize(fitted.fontSize);
+        text->setText(fitted.text);
+    }
 }
 
 void TextGroup::setFillColor(float r, float g, float b, std::optional<float> a) {

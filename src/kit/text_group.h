@@ -20,6 +20,9 @@ class TextGroup : public engine::Group {
 
     // Both texts, so the shadow never shows an old text.
     void setText(std::string text);
+    // Makes the line, shadow included, at most width wide: set smaller down to minFontSize, then cut
+    // with an ellipsis (engine::fitLine). The columns of every list go through here.
+    void fitTo(float width, float minFontSize);
     // The main text only: the shadow stays black. An absent a is fully opaque.
     void setFillColor(float r, float g, float b, std::optional<float> a = std::nullopt);
     // Of both texts: 0 left or top, 0.5 centre, 1 right or bottom.

@@ -22,6 +22,11 @@ struct TileFrameTable {
     DropFrames Drops;
 };
 
+// Frame 1..26 of the letter sheet, A to Z; 0 (no picture) for anything else.
+constexpr int glyphFrame(char letter) {
+    return letter >= 'A' && letter <= 'Z' ? letter - 'A' + 1 : 0;
+}
+
 inline constexpr TileFrameTable TILE_FRAMES{
     {1, 2, 3, 4, 5},
     {6, 7, 8, 9, 10},

@@ -19,59 +19,72 @@ std::shared_ptr<const ImageSheet> cut(const ThemeManager& theme, std::string_vie
 
 int letterFrame(const std::optional<std::string>& character) {
     if (!character || character->size() != 1) return 0;
-    return Constants::CharacterIndex((*character)[0]);
+    return glyphFrame((*character)[0]);
 }
 
 }  // namespace
 
 Tile::Tile(const ThemeManager& theme)
-    : sheets_(std::make_shared<TileSheets>(
-          TileSheets{cut(theme, "spritesheet.text"), cut(theme, "spritesheet.tile"),
-                     cut(theme, "spritesheet.special"), theme.GetThemeImage("tile.shadow"), "state1"})) {}
+    : sheets_(std::make_shared<TileSheets>(TileSheets{
+          cut(theme, "spritesheet.text"), cut(theme, "spritesheet.tile"), cut(theme, "spritesheet.special"),
+          theme.GetThemeImage("tile.shadow"), TileState::Rest})) {}
 
 std::unique_ptr<TileView> Tile::New(TileOptionsRef options) const {
     if (!options) {
         options = std::make_shared<TileOptions>();
-        options->type = "site";
-        options->tileState = "state1";
-        options->siteState = "normal";
+        options->type = TileKind::Site;
+        options->tileState = TileState::Rest;
+        options->siteState = SiteType::Normal;
     } else if (!options->type) {
-        options->type = options->color && options->character ? "tile" : "site";
+        options->type = options->color && options->character ? TileKind::Tile : TileKind::Site;
     }
     return std::unique_ptr<TileView>(new TileView(sheets_, std::move(options)));
 }
 
-int Tile::siteFrame(std::string_view siteState, std::string_view tileState) {
-    const int column = tileState == "state1" ? 1 : tileState == "state2" ? 0 : 2;  // light, dark, hover
+int Tile::siteFrame(SiteType siteState, TileState tileState) {
+    // The frame tables below run dark, light, hover.
+    const int column = tileState == TileState::Rest ? 1 : tileState == TileState::Down ? 0 : 2;
     const auto& s = FRAMES.Special;
     const int dl[3] = {s.DLDark, s.DLLight, s.DLHover};
     const int tl[3] = {s.TLDark, s.TLLight, s.TLHover};
     const int dw[3] = {s.DWDark, s.DWLight, s.DWHover};
     const int tw[3] = {s.TWDark, s.TWLight, s.TWHover};
     const int plain[3] = {FRAMES.Drops.Dark, FRAMES.Drops.Light, FRAMES.Drops.Hover};
-    if (siteState == "doubleLetter") return dl[column];
-    if (siteState == "tripleLetter") return tl[column];
-    if (siteState == "doubleWord") return dw[column];
-    if (siteState == "tripleWord") return tw[column];
-    // "normal", and a type no caller gives, show the plain site.
+    switch (siteState) {
+        case SiteType::DoubleLetter:
+            return dl[column];
+        case SiteType::TripleLetter:
+            return tl[column];
+        case SiteType::DoubleWord:
+            return dw[column];
+        case SiteType::TripleWord:
+            return tw[column];
+        case SiteType::Normal:
+            break;
+    }
     return plain[column];
 }
 
-int Tile::faceFrame(std::string_view color, std::string_view tileState) {
-    const ColorFrames& row = tileState == "state2" ? FRAMES.Down : FRAMES.Normal;
-    if (color == "red") return row.Red;
-    if (color == "blue") return row.Blue;
-    if (color == "green") return row.Green;
-    if (color == "yellow") return row.Yellow;
+int Tile::faceFrame(std::optional<TileColor> color, TileState tileState) {
+    const ColorFrames& row = tileState == TileState::Down ? FRAMES.Down : FRAMES.Normal;
+    switch (color.value_or(TileColor::Purple)) {
+        case TileColor::Red:
+            return row.Red;
+        case TileColor::Blue:
+            return row.Blue;
+        case TileColor::Green:
+            return row.Green;
+        case TileColor::Yellow:
+            return row.Yellow;
+        case TileColor::Purple:
+            break;
+    }
     return row.Purple;
 }
 
-int Tile::bonusFrame(std::string_view siteState) {
-    if (siteState == "doubleLetter") return 1;
-    if (siteState == "tripleLetter") return 2;
-    if (siteState == "doubleWord") return 3;
-    if (siteState == "tripleWord") return 4;
-    return 0;
+int Tile::bonusFrame(SiteType siteState) {
+    // The bonus sheet runs in the site types' own order, after an empty first frame.
+    return static_cast<int>(siteState);
 }
 
 TileView::TileView(std::shared_ptr<TileSheets> sheets, TileOptionsRef options) : sheets_(std::move(sheets)) {
@@ -80,7 +93,7 @@ TileView::TileView(std::shared_ptr<TileSheets> sheets, TileOptionsRef options) :
 
 void TileView::Refresh() {
     clear();
-    if (options_->type == "site") {
+    if (options_->type == TileKind::Site) {
         drawSite();
     } else {
         drawTile();
@@ -88,16 +101,17 @@ void TileView::Refresh() {
 }
 
 void TileView::drawSite() {
-    if (!options_->siteState) options_->siteState = "normal";
-    add<Image>(sheets_->faces, Tile::siteFrame(*options_->siteState, options_->tileState.value_or("")), SIZE,
+    if (!options_->siteState) options_->siteState = SiteType::Normal;
+    add<Image>(sheets_->faces,
+               Tile::siteFrame(*options_->siteState, options_->tileState.value_or(TileState::Hover)), SIZE,
                SIZE);
 }
 
 void TileView::drawTile() {
-    const std::string state = options_->tileState.value_or("");
-    const bool dimmed = state != "state1" && state != "state2";
+    const TileState state = options_->tileState.value_or(TileState::Hover);
+    const bool dimmed = state == TileState::Hover;
     if (options_->showShadow && sheets_->shadowImage) add<Image>(*sheets_->shadowImage);
-    add<Image>(sheets_->faces, Tile::faceFrame(options_->color.value_or(""), state), SIZE, SIZE).alpha =
+    add<Image>(sheets_->faces, Tile::faceFrame(options_->color, state), SIZE, SIZE).alpha =
         dimmed ? DIMMED_ALPHA : 1;
     // A tile without a letter (no caller makes one) shows its bare face.
     if (const int letter = letterFrame(options_->character); letter > 0) {
@@ -110,44 +124,44 @@ void TileView::drawTile() {
     }
 }
 
-void TileView::SetState(std::string tileState) {
-    options_->tileState = std::move(tileState);
+void TileView::SetState(TileState tileState) {
+    options_->tileState = tileState;
     Refresh();
 }
 
-void TileView::SetType(std::string type) {
-    options_->type = std::move(type);
+void TileView::SetType(TileKind type) {
+    options_->type = type;
     Refresh();
 }
 
-void TileView::SetSiteState(std::string siteState) {
-    options_->siteState = std::move(siteState);
+void TileView::SetSiteState(SiteType siteState) {
+    options_->siteState = siteState;
     Refresh();
 }
 
-void TileView::SetTileData(std::string character, std::string color) {
-    options_->type = "tile";
-    options_->tileState = "state1";
+void TileView::SetTileData(std::string character, TileColor color) {
+    options_->type = TileKind::Tile;
+    options_->tileState = TileState::Rest;
     options_->character = std::move(character);
-    options_->color = std::move(color);
+    options_->color = color;
     Refresh();
 }
 
 void TileView::SetOptions(TileOptionsRef options) {
     if (!options) {
         options = std::make_shared<TileOptions>();
-        options->type = "site";
-        options->tileState = "state1";
-        options->siteState = "normal";
+        options->type = TileKind::Site;
+        options->tileState = TileState::Rest;
+        options->siteState = SiteType::Normal;
     }
     options_ = std::move(options);
     Refresh();
 }
 
-void TileView::SetDragState(std::string tileState) {
-    // An absent state is saved as what it draws like: neither "state1" nor "state2".
-    sheets_->savedDragState = options_->tileState.value_or("");
-    options_->tileState = std::move(tileState);
+void TileView::SetDragState(TileState tileState) {
+    // An absent state is saved as what it draws like.
+    sheets_->savedDragState = options_->tileState.value_or(TileState::Hover);
+    options_->tileState = tileState;
     Refresh();
 }
 

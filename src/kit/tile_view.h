@@ -7,20 +7,28 @@
 #include <string>
 #include <string_view>
 
+#include "core/constants.h"
 #include "engine/display.h"
 #include "engine/image.h"
 #include "kit/theme_manager.h"
 
 namespace spectra::kit {
 
-// Absent fields are as meaningful as given ones: an absent tileState draws dimmed, an absent
-// siteState adds no overlay.
+// A letter tile, or the empty drop site a tile can be laid on.
+enum class TileKind { Tile, Site };
+
+// The face a view shows. A tile at rest, held down (its pressed face) or faded (Hover); a site light
+// at rest, dark as the current site, or its hover face under a dragged tile.
+enum class TileState { Rest, Down, Hover };
+
+// Absent fields are as meaningful as given ones: an absent kind draws a tile, an absent tileState
+// draws as Hover, an absent siteState adds no overlay.
 struct TileOptions {
-    std::optional<std::string> type;       // "tile" or "site"; anything else draws as "tile"
-    std::optional<std::string> color;      // a tile colour name; anything else draws purple
+    std::optional<TileKind> type;
+    std::optional<TileColor> color;        // absent draws purple
     std::optional<std::string> character;  // "A".."Z"
-    std::optional<std::string> tileState;  // "state1", "state2", anything else (dimmed / hover)
-    std::optional<std::string> siteState;  // a drop-site type name
+    std::optional<TileState> tileState;
+    std::optional<SiteType> siteState;
     bool showShadow = false;
 };
 
@@ -34,7 +42,7 @@ struct TileSheets {
     std::shared_ptr<const engine::ImageSheet> faces;    // "spritesheet.tile", 5 by 5 frames
     std::shared_ptr<const engine::ImageSheet> bonus;    // "spritesheet.special", 4 by 1 frames
     std::optional<std::string> shadowImage;             // "tile.shadow"
-    std::string savedDragState = "state1";
+    TileState savedDragState = TileState::Rest;
 };
 
 class TileView : public engine::Group {
@@ -43,16 +51,16 @@ class TileView : public engine::Group {
     static constexpr float DIMMED_ALPHA = 0.4f;
 
     void Refresh();
-    void SetState(std::string tileState);
-    void SetType(std::string type);
-    void SetSiteState(std::string siteState);
+    void SetState(TileState tileState);
+    void SetType(TileKind type);
+    void SetSiteState(SiteType siteState);
     // Makes the view a tile at rest; siteState and showShadow stay, so a letter laid on a bonus
     // site shows that site's overlay.
-    void SetTileData(std::string character, std::string color);
+    void SetTileData(std::string character, TileColor color);
     // The record itself becomes the view's record; null gives a fresh idle normal site.
     void SetOptions(TileOptionsRef options);
     // Saves this view's state in the state shared by all views, then takes the given one.
-    void SetDragState(std::string tileState);
+    void SetDragState(TileState tileState);
     // Takes the shared saved drag state: what the latest SetDragState of any view saved.
     void RestoreState();
 
@@ -78,18 +86,18 @@ class Tile {
     // Cuts the sheets from the theme's images (their paths are taken now).
     explicit Tile(const ThemeManager& theme);
 
-    // Absent options give an idle normal site. Given options without a type become a "tile" when
-    // they have both colour and character, a "site" otherwise (written into the record).
+    // Absent options give an idle normal site. Given options without a kind become a tile when they
+    // have both colour and character, a site otherwise (written into the record).
     std::unique_ptr<TileView> New(TileOptionsRef options = nullptr) const;
 
-    const std::string& savedDragState() const { return sheets_->savedDragState; }
+    TileState savedDragState() const { return sheets_->savedDragState; }
     const TileSheets& sheets() const { return *sheets_; }
 
     // Face sheet frame for a site in a tile state, and for a tile's face (by colour and state).
-    static int siteFrame(std::string_view siteState, std::string_view tileState);
-    static int faceFrame(std::string_view color, std::string_view tileState);
-    // Bonus sheet frame of a site type; 0 for "normal" and anything unknown.
-    static int bonusFrame(std::string_view siteState);
+    static int siteFrame(SiteType siteState, TileState tileState);
+    static int faceFrame(std::optional<TileColor> color, TileState tileState);
+    // Bonus sheet frame of a site type; 0 for a normal site.
+    static int bonusFrame(SiteType siteState);
 
   private:
     std::shared_ptr<TileSheets> sheets_;

@@ -3,17 +3,9 @@
 
 #include "core/constants.h"
 #include "engine/text.h"
+#include "kit/tile_frames.h"
 
 namespace spectra::kit {
-namespace {
-
-engine::TextAlign alignOf(std::string_view align) {
-    if (align == "center") return engine::TextAlign::Center;
-    if (align == "right") return engine::TextAlign::Right;
-    return engine::TextAlign::Left;
-}
-
-}  // namespace
 
 Ui::Ui(engine::App& app, const ThemeManager& theme, FontCatalog fonts, DebugLog& log)
     : app_(app),
@@ -32,24 +24,20 @@ engine::TextStyle Ui::style(std::string_view font, float fontSize, engine::Color
     return s;
 }
 
-std::unique_ptr<TextGroup> Ui::newText(const std::string& text, float x, float y, std::string_view font,
-                                       float fontSize, float r, float g, float b, bool shadow, float width,
-                                       float /*height*/, float alpha, std::string_view align) const {
-    engine::TextStyle s = style(font, fontSize, {colorComponent(r), colorComponent(g), colorComponent(b), 1});
-    s.wrapWidth = width > 0 ? width : 0;
-    s.align = alignOf(align);
-    auto group = std::make_unique<TextGroup>(text, std::move(s), shadow);
+std::unique_ptr<TextGroup> Ui::newText(const std::string& text, float x, float y,
+                                       const TextLook& look) const {
+    const engine::Color c = look.color;
+    engine::TextStyle s =
+        style(look.font, look.fontSize, {colorComponent(c.r), colorComponent(c.g), colorComponent(c.b), 1});
+    s.wrapWidth = look.wrapWidth > 0 ? look.wrapWidth : 0;
+    s.align = look.align;
+    auto group = std::make_unique<TextGroup>(text, std::move(s), look.shadow);
     group->setPosition(x, y);
-    group->alpha = alpha;
+    group->alpha = look.alpha;
     return group;
 }
 
-std::unique_ptr<TextGroup> Ui::newText2(const TextOptions& o) const {
-    return newText(o.text, o.x, o.y, o.font, o.size, o.r, o.g, o.b, o.shadow, o.width, o.height, o.alpha,
-                   o.textAlign);
-}
-
-std::unique_ptr<engine::Group> Ui::newTile(std::string_view color, std::string_view character,
+std::unique_ptr<engine::Group> Ui::newTile(TileColor color, std::string_view character,
                                            bool showShadow) const {
     constexpr float SIZE = 32;
     auto group = std::make_unique<engine::Group>();
@@ -57,11 +45,11 @@ std::unique_ptr<engine::Group> Ui::newTile(std::string_view color, std::string_v
         if (const auto shadow = theme_.GetThemeImage("tile.shadow"))
             group->add<engine::Image>(*shadow, SIZE, SIZE);
     }
-    if (const auto face = theme_.GetThemeImage("tile." + std::string(color))) {
+    if (const auto face = theme_.GetThemeImage("tile." + std::string(colorName(color)))) {
         group->add<engine::Image>(*face, SIZE, SIZE);
     }
     if (character.size() == 1) {
-        if (const int frame = Constants::CharacterIndex(character[0]); frame > 0) {
+        if (const int frame = glyphFrame(character[0]); frame > 0) {
             group->add<engine::Image>(letters_, frame, SIZE, SIZE);
         }
     }
@@ -104,19 +92,23 @@ std::unique_ptr<JustifiedText> Ui::newJustifiedText(std::string_view text, std::
     return block;
 }
 
-void Ui::busyIcon(std::string_view action, std::optional<float> x, std::optional<float> y) {
-    if (action == "Create" && !busy_.isShown()) {
-        busy_.show(x.value_or(app_.centerX()), y.value_or(app_.centerY()));
-        log_.write("Spinner Started");
-    } else if (action == "Remove" && !busy_.isShown()) {
-        log_.write("Error: Call to remove Busy Icon before creation.");
-    } else if (action == "Remove") {
-        busy_.hide();
-        log_.write("Spinner Stopped");
-    } else {
-        // A second "Create" lands here too: there is never more than one spinner.
-        log_.write("Invaild busy icon action passed: " + std::string(action));
+void Ui::showBusy(std::optional<float> x, std::optional<float> y) {
+    // There is never more than one spinner.
+    if (busy_.isShown()) {
+        log_.write("Error: Call to create Busy Icon while it is shown.");
+        return;
     }
+    busy_.show(x.value_or(app_.centerX()), y.value_or(app_.centerY()));
+    log_.write("Spinner Started");
+}
+
+void Ui::hideBusy() {
+    if (!busy_.isShown()) {
+        log_.write("Error: Call to remove Busy Icon before creation.");
+        return;
+    }
+    busy_.hide();
+    log_.write("Spinner Stopped");
 }
 
 }  // namespace spectra::kit

@@ -8,9 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/constants.h"
 #include "core/debug_log.h"
 #include "engine/app.h"
+#include "engine/color.h"
 #include "engine/image.h"
+#include "engine/text.h"
 #include "engine/widgets/spinner.h"
 #include "kit/font_catalog.h"
 #include "kit/justified_text.h"
@@ -19,21 +22,17 @@
 
 namespace spectra::kit {
 
-// The fields of newText2, named as the screens write them.
-struct TextOptions {
-    std::string text;
-    float x = 0;
-    float y = 0;
+// How a text looks. The face is a catalogue name (empty: the platform's); the colour's own opacity is
+// not used: a text's opacity is the group's alpha. wrapWidth 0 is one line of natural width,
+// otherwise the text wraps in a box that wide, its lines aligned in it.
+struct TextLook {
     std::string font;
-    float size = 14;
-    float r = 1;
-    float g = 1;
-    float b = 1;
+    float fontSize = 14;
+    engine::Color color = engine::WHITE;
     bool shadow = false;
-    float width = 0;
-    float height = 0;
+    float wrapWidth = 0;
     float alpha = 1;
-    std::string textAlign = "left";
+    engine::TextAlign align = engine::TextAlign::Left;
 };
 
 class Ui {
@@ -47,18 +46,11 @@ class Ui {
     Ui(const Ui&) = delete;
     Ui& operator=(const Ui&) = delete;
 
-    // Width 0: one line of natural width; otherwise the text wraps in a box of that width, aligned
-    // "left", "center" or "right" in it. Both texts are centred on their positions; the group
-    // stands at (x, y) with opacity alpha. height is accepted and not applied: texts take their
-    // natural height.
-    std::unique_ptr<TextGroup> newText(const std::string& text, float x, float y, std::string_view font,
-                                       float fontSize, float r, float g, float b, bool shadow = false,
-                                       float width = 0, float height = 0, float alpha = 1,
-                                       std::string_view align = "left") const;
-    std::unique_ptr<TextGroup> newText2(const TextOptions& options) const;
+    // Both texts are centred on their positions; the group stands at (x, y).
+    std::unique_ptr<TextGroup> newText(const std::string& text, float x, float y, const TextLook& look) const;
 
-    // Shadow (when asked), the theme's face image "tile." + colour and the letter, 32 by 32, centred.
-    std::unique_ptr<engine::Group> newTile(std::string_view color, std::string_view character,
+    // Shadow (when asked), the theme's face image "tile." + colour name and the letter, 32 by 32, centred.
+    std::unique_ptr<engine::Group> newTile(TileColor color, std::string_view character,
                                            bool showShadow = false) const;
 
     // Lines centred on the block's origin, line k's centre fontSize * lineSpacing * k below it.
@@ -74,10 +66,10 @@ class Ui {
                                                     std::optional<float> width, float lineSpacing,
                                                     bool shadow, const TextMeasurer& measure) const;
 
-    // "Create" (the default) or "Remove" the process's one spinner; the default place is the centre
-    // of the content area. Misuse is only logged.
-    void busyIcon(std::string_view action = "Create", std::optional<float> x = std::nullopt,
-                  std::optional<float> y = std::nullopt);
+    // The process's one spinner, by default at the centre of the content area. A second show or a
+    // hide with none shown is only logged.
+    void showBusy(std::optional<float> x = std::nullopt, std::optional<float> y = std::nullopt);
+    void hideBusy();
     bool isBusy() const { return busy_.isShown(); }
 
     const FontCatalog& fonts() const { return fonts_; }

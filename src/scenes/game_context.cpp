@@ -79,7 +79,7 @@ engine::SoundMixer& GameContext::mixer() {
 }
 
 engine::HttpClient& GameContext::http() {
-    if (!http_) http_ = std::make_unique<engine::HttpClient>();
+    if (!http_) http_ = std::make_unique<engine::HttpClient>(options_.http);
     return *http_;
 }
 
@@ -99,6 +99,14 @@ engine::Alerts& GameContext::alerts() {
 
 std::string GameContext::standardFont() {
     return ui().fonts().file(fonts_.StandardFont);
+}
+
+const AutoPlayer& GameContext::autoPlayer() {
+    if (!autoPlayer_) {
+        const auto text = files().LoadText(CoreModules::WordListName, Store::Resource);
+        autoPlayer_ = std::make_unique<AutoPlayer>(text.value_or(""));
+    }
+    return *autoPlayer_;
 }
 
 services::ScoreManager& GameContext::scoreManager() {
@@ -121,6 +129,10 @@ services::AdManager& GameContext::adManager() {
 
 void GameContext::playSound(std::string_view name) {
     audioManager().playSound(name);
+}
+
+float GameContext::advertBottom() const {
+    return services::advertBandBottom(app_.device());
 }
 
 void GameContext::showAd() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/auto_player.h"
 #include "core/core_modules.h"
 #include "engine/app.h"
 #include "engine/audio/sound_mixer.h"
@@ -40,6 +41,8 @@ struct GameOptions {
     std::string ratePageUrl = engine::buildRatePageUrl();
     // Clock, random source, log and credential store; any left empty gets the plain one.
     CoreServices core;
+    // Time-outs and the size cap of every request to the service.
+    engine::HttpOptions http{};
     // The debug flag: while false every log line from start-up on is dropped.
 #ifdef SPECTRA_DEBUG_LOG
     bool debugLog = true;
@@ -67,6 +70,8 @@ class GameContext {
     float centerY() const { return app_.centerY(); }
     float contentWidth() const { return app_.contentWidth(); }
     float contentHeight() const { return app_.contentHeight(); }
+    // Titles and controls stay below this line, where no advert banner can lie over them.
+    float advertBottom() const;
 
     CoreModules& core() { return *core_; }
     FileManager& files() { return core_->files(); }
@@ -80,6 +85,9 @@ class GameContext {
     bool hasDictionary() const { return core_->hasDictionary(); }
     // Made and holding words: a game may be dealt.
     bool dictionaryLoaded() { return core_->hasDictionary() && core_->dictionary().loaded(); }
+
+    // The computer player of the look back, on the same word list; made on first use.
+    const AutoPlayer& autoPlayer();
 
     engine::SoundMixer& mixer();
     engine::HttpClient& http();
@@ -122,6 +130,7 @@ class GameContext {
     kit::FontFaces fonts_;
     std::string serviceBaseUrl_;
     std::unique_ptr<CoreModules> core_;
+    std::unique_ptr<AutoPlayer> autoPlayer_;
     std::unique_ptr<engine::SoundMixer> mixer_;
     std::unique_ptr<kit::KitModules> kit_;
     std::unique_ptr<engine::HttpClient> http_;

@@ -7,6 +7,7 @@
 #include "scenes/gameplay/gameplay_scene.h"
 #include "scenes/help/help.h"
 #include "scenes/highscores/highscores_scene.h"
+#include "scenes/hindsight/hindsight_scene.h"
 #include "scenes/intro/intro.h"
 #include "scenes/loading/loading.h"
 #include "scenes/menu/menu.h"
@@ -24,7 +25,7 @@ void add(GameContext& context) {
 
 void registerScenes(GameContext& context) {
     add<IntroScene, MenuScene, LoadingScene, gameplay::GameplayScene, gameover::GameoverScene,
-        highscores::HighscoresScene, HelpScene, SettingsScene, AboutScene>(context);
+        highscores::HighscoresScene, hindsight::HindsightScene, HelpScene, SettingsScene, AboutScene>(context);
 }
 
 }  // namespace spectra::scenes

@@ -1,17 +1,21 @@
 // Letter tile titles.
 #include "scenes/title_tiles.h"
 
+#include <algorithm>
 #include <string>
 
 namespace spectra::scenes {
 
+float titleLineBelowAdvert(const GameContext& context, float aboveCenter) {
+    return std::max(context.centerY() - aboveCenter, context.advertBottom() + TITLE_HALF_HEIGHT);
+}
+
 std::unique_ptr<engine::Group> makeTileRow(const kit::Ui& ui, std::string_view word,
-                                           const std::vector<std::string_view>& colours, float x, float y,
+                                           const std::vector<TileColor>& colours, float x, float y,
                                            float spacing) {
     auto row = std::make_unique<engine::Group>();
     for (std::size_t i = 0; i < word.size(); ++i) {
-        const std::string_view colour =
-            colours.empty() ? std::string_view("purple") : colours[i % colours.size()];
+        const TileColor colour = colours.empty() ? TileColor::Purple : colours[i % colours.size()];
         auto& tile = row->insert(ui.newTile(colour, std::string(1, word[i]), true));
         tile.x = x + static_cast<float>(i) * spacing;
         tile.y = y;
@@ -21,7 +25,7 @@ std::unique_ptr<engine::Group> makeTileRow(const kit::Ui& ui, std::string_view w
 }
 
 std::unique_ptr<engine::Group> makeScreenTitle(const kit::Ui& ui, std::string_view word,
-                                               const std::vector<std::string_view>& colours, float centerX,
+                                               const std::vector<TileColor>& colours, float centerX,
                                                float centerY) {
     return makeTileRow(ui, word, colours, centerX - SCREEN_TITLE_FIRST_LEFT_OF_CENTER,
                        centerY - TITLE_LINE_ABOVE_CENTER, SCREEN_TITLE_SPACING);

@@ -8,6 +8,7 @@
 
 #include "engine/display.h"
 #include "kit/ui.h"
+#include "scenes/game_context.h"
 
 namespace spectra::scenes {
 
@@ -17,15 +18,22 @@ inline constexpr float TITLE_TILT = 15;
 inline constexpr float SCREEN_TITLE_SPACING = 32 - 7.5f;
 inline constexpr float SCREEN_TITLE_FIRST_LEFT_OF_CENTER = 135;
 
+// A tilted tile and its shadow reach this far above and below the title's line.
+inline constexpr float TITLE_HALF_HEIGHT = 22;
+
+// The line of a title meant to stand aboveCenter above the centre, moved down as far as it takes to
+// clear the advert band; what stands under the title moves down with it.
+float titleLineBelowAdvert(const GameContext& context, float aboveCenter);
+
 // One tile per letter with shadow, tilted -15, +15, ... from the first; colours[i] for letter i.
 // The first tile's centre stands at (x, y), each next one spacing to the right.
 std::unique_ptr<engine::Group> makeTileRow(const kit::Ui& ui, std::string_view word,
-                                           const std::vector<std::string_view>& colours, float x, float y,
+                                           const std::vector<TileColor>& colours, float x, float y,
                                            float spacing);
 
 // The title of a screen: first tile 135 left of and 168 above the centre, 24.5 apart.
 std::unique_ptr<engine::Group> makeScreenTitle(const kit::Ui& ui, std::string_view word,
-                                               const std::vector<std::string_view>& colours, float centerX,
+                                               const std::vector<TileColor>& colours, float centerX,
                                                float centerY);
 
 }  // namespace spectra::scenes

@@ -30,6 +30,10 @@ AdManager::ScreenOrigin visibleScreenOrigin(const engine::App& app) {
     return [&app] { return app.letterbox().toContent({0, 0}); };
 }
 
+float advertBandBottom(const engine::DeviceFacts& device) {
+    return device.isSimulator || adRequestFor(device) ? AD_PLACEHOLDER_HEIGHT : 0;
+}
+
 void showAd(engine::App& app, AdManager& ads, const std::string& font) {
     if (app.device().isSimulator) {
         drawAdPlaceholder(app, font);

@@ -23,6 +23,11 @@ engine::Group& drawAdPlaceholder(engine::App& app, const std::string& font);
 // the content area by the letterbox bars.
 AdManager::ScreenOrigin visibleScreenOrigin(const engine::App& app);
 
+// How far down from the top of the content area a banner may reach: the placeholder's height where
+// the simulator draws one or a device can be given a banner, 0 where none is ever shown. Screens keep
+// their titles and controls below it.
+float advertBandBottom(const engine::DeviceFacts& device);
+
 // In the simulator draws the placeholder (with or without a configuration); on a device asks the
 // manager for its banner.
 void showAd(engine::App& app, AdManager& ads, const std::string& font);

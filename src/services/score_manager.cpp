@@ -1,6 +1,7 @@
 // Ranking a finished game into the local table and sending it to the leaderboard.
 #include "services/score_manager.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/json_document.h"
@@ -12,7 +13,8 @@ using nlohmann::json;
 struct ScoreManager::Submission {
     std::string name;
     json gameData;
-    Completion done;
+    Answered done;
+    SubmitAnswer answer;
     bool finished = false;
 };
 
@@ -27,7 +29,28 @@ std::optional<std::string> deviceIdOf(const engine::HttpResponse& reply) {
     return id;
 }
 
+// A whole number within [0, limit], or absent.
+std::optional<int> readCount(const json& object, const char* key) {
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_number_integer()) return std::nullopt;
+    const auto value = found->get<std::int64_t>();
+    if (value < 0 || value > 1'000'000'000) return std::nullopt;
+    return static_cast<int>(value);
+}
+
 }  // namespace
+
+SubmitAnswer parseSubmitAnswer(bool succeeded, std::string_view body) {
+    SubmitAnswer answer;
+    answer.answered = succeeded;
+    if (!answer.answered) return answer;
+    const auto value = decodeDocument(body);
+    if (!value || !value->is_object()) return answer;
+    answer.verified = readBool(*value, "Verified");
+    answer.dailyRank = readCount(*value, "DailyRank");
+    answer.dailyPlayers = readCount(*value, "DailyPlayers");
+    return answer;
+}
 
 ScoreManager::ScoreManager(FileManager& files, GameSettings& settings, engine::HttpClient& http, int market,
                            std::string baseUrl, DebugLog& log)
@@ -56,8 +79,18 @@ void ScoreManager::load() {
     table_ = std::move(parsed.table);
 }
 
-void ScoreManager::Save() {
-    files_.SaveFile(LOCAL_SCORES_FILE, toJson(table_));
+bool ScoreManager::Save() {
+    return files_.SaveFile(LOCAL_SCORES_FILE, toJson(table_));
+}
+
+bool ScoreManager::Holds(const PublicRecord& record) const {
+    PublicRecord game = record;
+    game.ApplicationVersion.reset();
+    return std::any_of(table_.Ranks.begin(), table_.Ranks.end(), [&game](const RankRecord& rank) {
+        PublicRecord row = rank.Data;
+        row.ApplicationVersion.reset();
+        return row == game;
+    });
 }
 
 void ScoreManager::Delete() {
@@ -65,12 +98,18 @@ void ScoreManager::Delete() {
     table_ = ScoreTable{};
 }
 
-void ScoreManager::AddScore(const std::string& playerName, const PublicRecord& record, Completion done) {
+bool ScoreManager::AddScore(const std::string& playerName, const PublicRecord& record, Completion done) {
+    return AddScore(playerName, record, Answered([done = std::move(done)](const SubmitAnswer&) {
+                 if (done) done();
+             }));
+}
+
+bool ScoreManager::AddScore(const std::string& playerName, const PublicRecord& record, Answered done) {
     settings_.SetPlayerName(playerName);
     table_.Ranks.push_back(makeRankRecord(playerName, record));
     sortRanks(table_.Ranks);
     while (table_.Ranks.size() > MAX_LOCAL_SCORES) table_.Ranks.pop_back();
-    Save();
+    const bool stored = Save();
 
     auto submission = std::make_shared<Submission>();
     submission->name = playerName;
@@ -78,6 +117,7 @@ void ScoreManager::AddScore(const std::string& playerName, const PublicRecord& r
     submission->done = std::move(done);
     ++inFlight_;
     submit(std::move(submission));
+    return stored;
 }
 
 void ScoreManager::submit(std::shared_ptr<Submission> submission) {
@@ -140,6 +180,7 @@ void ScoreManager::sendScore(std::shared_ptr<Submission> submission, const std::
                                                     : "The score was not ranked by the service");
                        log_.write(std::to_string(reply.status));
                        log_.write(reply.body);
+                       submission->answer = parseSubmitAnswer(reply.succeeded(), reply.body);
                    }
                    finish(*submission);
                }));
@@ -154,8 +195,8 @@ void ScoreManager::finish(Submission& submission) {
     submission.finished = true;
     --inFlight_;
     // Moved out first: the completion may start another submission.
-    Completion done = std::move(submission.done);
-    if (done) done();
+    Answered done = std::move(submission.done);
+    if (done) done(submission.answer);
 }
 
 void ScoreManager::pump() {

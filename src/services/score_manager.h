@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/debug_log.h"
 #include "core/file_manager.h"
@@ -24,9 +25,23 @@ inline constexpr const char* LOCAL_SCORES_FILE = "localScores.json";
 inline constexpr int APPLICATION_ID = 1;
 inline constexpr const char* SUBMIT_CATEGORY = "Daily";
 
+// What the service said to a submission, as far as the game reads it: whether it replayed the game
+// move by move and, for a game of today's deal, its place on the day's list (0: not ranked, as a
+// practice game or one that did not replay). A service from before the day's lists sends neither.
+struct SubmitAnswer {
+    bool answered = false;  // a reply with a 2xx status came
+    std::optional<bool> verified;
+    std::optional<int> dailyRank;
+    std::optional<int> dailyPlayers;  // ranked games on that day's list when this one arrived
+};
+// From a reply with a 2xx status (succeeded) and its body. Absent fields stay absent; a field of the
+// wrong type or out of range is left out.
+SubmitAnswer parseSubmitAnswer(bool succeeded, std::string_view body);
+
 class ScoreManager {
   public:
     using Completion = std::function<void()>;
+    using Answered = std::function<void(const SubmitAnswer&)>;
 
     // baseUrl is the service's address ending in "/services/" (serviceBaseUrl); empty sends
     // nothing. market is marketCode() of this device. The table is read here, once.
@@ -39,8 +54,13 @@ class ScoreManager {
 
     // Stores the name as the player-name setting, ranks the game into the table, saves the table and
     // starts the online submission. done runs exactly once, always after this call has returned.
-    void AddScore(const std::string& playerName, const PublicRecord& record, Completion done);
-    void Save();
+    // False when the table could not be written (the game is ranked in memory all the same).
+    bool AddScore(const std::string& playerName, const PublicRecord& record, Completion done);
+    // The same, handing done what the service answered (nothing answered when nothing was sent).
+    bool AddScore(const std::string& playerName, const PublicRecord& record, Answered done);
+    bool Save();
+    // Whether a row of the table is this game (the version added at Submit aside).
+    bool Holds(const PublicRecord& record) const;
     void Delete();
     std::size_t Count() const { return table_.Ranks.size(); }
     const ScoreTable& scores() const { return table_; }

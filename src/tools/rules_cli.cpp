@@ -17,14 +17,18 @@
 #include "core/auto_player.h"
 #include "core/clock.h"
 #include "core/constants.h"
+#include "core/daily_deal.h"
 #include "core/debug_log.h"
+#include "core/file_access.h"
 #include "core/dictionary_helper.h"
 #include "core/file_manager.h"
 #include "core/resource_locations.h"
 #include "core/game_data.h"
+#include "core/hindsight.h"
 #include "core/json_document.h"
 #include "core/pattern_engine.h"
 #include "core/random_source.h"
+#include "core/replay.h"
 #include "core/turn_logic.h"
 
 namespace spectra::tools {
@@ -50,16 +54,24 @@ constexpr std::string_view USAGE =
     "                               not letters A..Z is named on standard error and the\n"
     "                               others are still answered (exit 2)\n"
     "  has-word LETTERS             true when some word of the list can be spelt from LETTERS\n"
-    "  deal [--seed N]              a newly dealt game as gameData.json holds it\n"
+    "  deal [--seed N | --daily YYYY-MM-DD]\n"
+    "                               a newly dealt game as gameData.json holds it;\n"
+    "                               --daily: that UTC day's deal, the same everywhere\n"
     "  autoplay [--games N] [--seed S]\n"
     "                               the computer player plays N games (default 1, seed 1);\n"
     "                               one JSON line per game, then a summary line\n"
+    "  replay FILE                  replays a game record or a saved game from its deal:\n"
+    "                               {\"verified\": true} or {\"verified\": false, \"reason\": ...}\n"
+    "  hindsight FILE               looks back at a game with a move log: one JSON line\n"
+    "                               per turn (turn, word, value, bestWord, bestValue),\n"
+    "                               then a summary line\n"
     "\n"
     "  --resources DIR              the folder holding dictionary/en-us.txt\n"
     "  --help                       this text\n"
     "  --version                    the version\n"
     "\n"
-    "Exit status: 0 done, 1 the word list cannot be read, 2 bad arguments.\n";
+    "Exit status: 0 done, 1 the word list cannot be read, 2 bad arguments,\n"
+    "3 the FILE cannot be read or holds no game.\n";
 
 struct Options {
     std::string command;
@@ -67,6 +79,7 @@ struct Options {
     std::optional<fs::path> resources;
     std::optional<std::int64_t> seed;
     std::optional<std::int64_t> games;
+    std::optional<std::string> daily;
     bool help = false;
     bool version = false;
 };
@@ -121,6 +134,11 @@ Problem parseArguments(const std::vector<std::string>& args, Options& options) {
             if (auto p = value(text)) return p;
             options.seed = parseWhole(text, 0, 4294967295LL);
             if (!options.seed) return "bad --seed " + inQuotes(text) + ": a whole number 0..4294967295";
+        } else if (arg == "--daily") {
+            std::string text;
+            if (auto p = value(text)) return p;
+            if (!isValidDay(text)) return "bad --daily " + inQuotes(text) + ": a date YYYY-MM-DD from 2000 on";
+            options.daily = text;
         } else if (arg == "--games") {
             std::string text;
             if (auto p = value(text)) return p;
@@ -241,8 +259,7 @@ Problem checkScoreArguments(const Options& o) {
         return "bad COLOURS " + inQuotes(colours) + ": one colour per letter of " + inQuotes(word);
     }
     for (char c : upper(colours)) {
-        if (Constants::TileColorFromChar(c).empty())
-            return "bad COLOURS " + inQuotes(colours) + ": each one of R B G Y P";
+        if (!colorFromInitial(c)) return "bad COLOURS " + inQuotes(colours) + ": each one of R B G Y P";
     }
     if (o.positional.size() == 3) {
         const std::string& sites = o.positional[2];
@@ -261,14 +278,13 @@ int scoreCommand(const Options& o, std::ostream& out) {
     const std::string sites = o.positional.size() == 3 ? o.positional[2] : std::string(word.size(), '0');
     std::vector<PatternTile> tiles;
     for (std::size_t i = 0; i < word.size(); ++i) {
-        tiles.push_back(
-            {Constants::TileColorFromChar(colours[i]), Constants::CharacterValue(word[i]), sites[i]});
+        tiles.push_back({*colorFromInitial(colours[i]), Constants::CharacterValue(word[i]), sites[i]});
     }
     PatternEngine engine;
     engine.GetPattern(tiles);
     Json records = Json::array();
     for (const MatchRecord& m : *engine.CurrentPattern()) {
-        records.push_back(Json{{"key", m.key},
+        records.push_back(Json{{"key", patternKeyName(m.key)},
                                {"actualIndex", m.actualIndex},
                                {"length", m.length},
                                {"multiplier", m.multiplier},
@@ -316,7 +332,11 @@ int dealCommand(const Options& o, Workspace& workspace, std::ostream& out) {
     }
     MersenneRandom random;
     GameData game(workspace.files(), *clock, random);
-    game.NewGame();
+    if (o.daily) {
+        game.NewDailyGame(*o.daily);
+    } else {
+        game.NewGame();
+    }
     out << encodeDocument(toJson(game.Data)) << "\n";
     return EXIT_OK;
 }
@@ -399,11 +419,90 @@ int autoplayCommand(const Options& o, Workspace& workspace, std::ostream& out, s
     return EXIT_OK;
 }
 
+// A game file as the commands that look back at one take it: a saved game ("TileStacks" at the
+// top), a public game record, or a row of the local table (its "Data").
+struct GameFile {
+    std::optional<GameRecord> saved;
+    std::optional<PublicRecord> record;
+    const PublicRecord& publicRecord() const { return saved ? saved->Public : *record; }
+};
+
+std::optional<GameFile> readGameFile(const std::string& path, std::ostream& err) {
+    const auto text = readRegularFile(path, MAX_DOCUMENT_BYTES);
+    if (!text) {
+        err << "spectra-rules: cannot read " << path << "\n";
+        return std::nullopt;
+    }
+    const auto document = decodeDocument(*text);
+    GameFile file;
+    if (document && document->is_object()) {
+        const nlohmann::json& value = document->contains("Data") ? (*document)["Data"] : *document;
+        if (value.contains("TileStacks")) {
+            file.saved = readGameRecord(value);
+        } else {
+            file.record = readPublicRecord(value);
+        }
+    }
+    if (!file.saved && !file.record) {
+        err << "spectra-rules: " << path << " holds no game record or saved game\n";
+        return std::nullopt;
+    }
+    return file;
+}
+
+int replayCommand(const Options& o, Workspace& workspace, std::ostream& out, std::ostream& err) {
+    const auto dictionary = loadDictionary(workspace, err);
+    if (!dictionary) return EXIT_NO_WORD_LIST;
+    const auto file = readGameFile(o.positional[0], err);
+    if (!file) return EXIT_NO_GAME;
+    const ReplayVerdict verdict =
+        file->saved ? replaySavedGame(*dictionary, *file->saved) : replayGame(*dictionary, *file->record);
+    Json line{{"verified", verdict.verified}};
+    if (!verdict.verified) line["reason"] = verdict.reason;
+    out << spaced(line) << "\n";
+    return EXIT_OK;
+}
+
+int hindsightCommand(const Options& o, Workspace& workspace, std::ostream& out, std::ostream& err) {
+    std::string text;
+    const auto dictionary = loadDictionary(workspace, err, &text);
+    if (!dictionary) return EXIT_NO_WORD_LIST;
+    const auto file = readGameFile(o.positional[0], err);
+    if (!file) return EXIT_NO_GAME;
+    const AutoPlayer player(text);
+    const auto look = lookBack(player, *dictionary, file->publicRecord());
+    if (!look) {
+        err << "spectra-rules: " << o.positional[0]
+            << " cannot be looked back at: " << replayGame(*dictionary, file->publicRecord()).reason << "\n";
+        return EXIT_NO_GAME;
+    }
+    for (const HindsightTurn& t : look->turns) {
+        out << spaced(Json{{"turn", t.turn},
+                           {"word", t.word},
+                           {"value", t.value},
+                           {"bestWord", t.bestWord},
+                           {"bestValue", t.bestValue}})
+            << "\n";
+    }
+    Json summary{{"turns", look->turns.size()},
+                 {"totalScore", look->totalScore},
+                 {"bestTotal", look->bestTotal},
+                 {"share", look->share}};
+    if (look->computerGame) {
+        summary["computerScore"] = look->computerGame->totalScore;
+        summary["computerWords"] = look->computerGame->moves.size();
+    }
+    out << spaced(summary) << "\n";
+    return EXIT_OK;
+}
+
 // What each command accepts beyond --resources and --help.
 Problem checkCommand(const Options& o) {
     const bool seedAllowed = o.command == "deal" || o.command == "autoplay";
     if (o.seed && !seedAllowed) return "option '--seed' does not apply to " + o.command;
     if (o.games && o.command != "autoplay") return "option '--games' does not apply to " + o.command;
+    if (o.daily && o.command != "deal") return "option '--daily' does not apply to " + o.command;
+    if (o.daily && o.seed) return std::string("options '--daily' and '--seed' exclude each other");
     if (o.command == "score") return checkScoreArguments(o);
     if (o.command == "lookup") {
         if (o.positional.empty()) return std::string("lookup needs at least one WORD");
@@ -417,6 +516,7 @@ Problem checkCommand(const Options& o) {
         return std::nullopt;
     }
     if (o.command == "deal" || o.command == "autoplay") return checkPositional(o, 0, 0, "");
+    if (o.command == "replay" || o.command == "hindsight") return checkPositional(o, 1, 1, "FILE");
     return "unknown command " + inQuotes(o.command);
 }
 
@@ -438,7 +538,7 @@ int runRulesTool(const std::vector<std::string>& args, const fs::path& defaultRe
         return EXIT_OK;
     }
     if (options.command.empty()) {
-        err << "spectra-rules: missing COMMAND (score, lookup, has-word, deal, autoplay; see --help)\n";
+        err << "spectra-rules: missing COMMAND (score, lookup, has-word, deal, autoplay, replay, hindsight; see --help)\n";
         return EXIT_BAD_ARGUMENTS;
     }
     if (auto problem = checkCommand(options)) {
@@ -451,6 +551,8 @@ int runRulesTool(const std::vector<std::string>& args, const fs::path& defaultRe
     if (options.command == "lookup") return lookupCommand(options, workspace, out, err);
     if (options.command == "has-word") return hasWordCommand(options, workspace, out, err);
     if (options.command == "deal") return dealCommand(options, workspace, out);
+    if (options.command == "replay") return replayCommand(options, workspace, out, err);
+    if (options.command == "hindsight") return hindsightCommand(options, workspace, out, err);
     return autoplayCommand(options, workspace, out, err);
 }
 

@@ -9,10 +9,12 @@
 
 namespace spectra::tools {
 
-// Exit codes: 0 done, 1 the word list could not be read, 2 bad arguments.
+// Exit codes: 0 done, 1 the word list could not be read, 2 bad arguments, 3 the game file named
+// could not be read or holds no game.
 inline constexpr int EXIT_OK = 0;
 inline constexpr int EXIT_NO_WORD_LIST = 1;
 inline constexpr int EXIT_BAD_ARGUMENTS = 2;
+inline constexpr int EXIT_NO_GAME = 3;
 
 // args are the words after the program name. defaultResources is used without --resources.
 int runRulesTool(const std::vector<std::string>& args, const std::filesystem::path& defaultResources,

@@ -1,5 +1,6 @@
 // The built game as a process: a headless run ends on SIGTERM or SIGINT, keeping the game as a closed
-// window does, and what it writes into its data folder is owner-only whatever the umask.
+// window does, a finished game's result outlives it, and what it writes into its data folder is
+// owner-only whatever the umask.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -18,6 +19,7 @@
 #include "core/file_manager.h"
 #include "core/game_data.h"
 #include "core/random_source.h"
+#include "support/saved_games.h"
 
 namespace spectra::app {
 namespace {
@@ -102,16 +104,8 @@ TEST_F(ProcessTest, AHeadlessRunEndsOnSigtermOrSigintAndKeepsTheGameAsAClosedWin
         SCOPED_TRACE(signal);
         const fs::path data = dir_ / std::to_string(signal);
         fs::create_directories(data);
-        {
-            DebugLog log;
-            FileManager files(data, data, log);
-            ManualClock clock(1'700'000'000);
-            MersenneRandom random;
-            GameData game(files, clock, random);
-            game.NewGame();
-            ASSERT_TRUE(game.Save());
-            ASSERT_TRUE(files.SaveFile("settings.json", nlohmann::json{{"firstLaunch", false}}));
-        }
+        ASSERT_TRUE(test::saveGame(data));
+        std::ofstream(data / "settings.json") << R"({"firstLaunch": false})";
         // Past the intro, Continue on the menu, and onto the play screen; then screenshots, which
         // take real time but none of the game's, so no autosave comes between the signal and the end.
         const fs::path ready = data / "ready.png";
@@ -136,6 +130,66 @@ TEST_F(ProcessTest, AHeadlessRunEndsOnSigtermOrSigintAndKeepsTheGameAsAClosedWin
         const auto saved = files.LoadFile("gameData.json", true);
         ASSERT_TRUE(saved);
         EXPECT_TRUE(parseGameRecord(*saved));
+    }
+}
+
+// The game's last word typed, then SIGTERM (what a closed window or the phone ending the app comes
+// to: the quit event) under the "No more words can be made" notice or on the game-over screen: the
+// next start opens that screen again, Submit puts the game in the local table once, and the start
+// after that offers nothing.
+TEST_F(ProcessTest, AGameEndedBeforeSigtermIsOfferedAgainAtTheNextStartAndSubmitStoresItOnce) {
+    struct Moment {
+        std::string name;
+        const char* afterLastWord;  // script lines between the last word and the signal
+    };
+    for (const Moment& moment : {Moment{"notice", ""}, Moment{"gameover", "wait 3000\n"}}) {
+        SCOPED_TRACE(moment.name);
+        const fs::path data = dir_ / moment.name;
+        fs::create_directories(data);
+        ASSERT_TRUE(test::saveGame(data, true));
+        std::ofstream(data / "settings.json") << R"({"firstLaunch": false})";
+        const fs::path ready = dir_ / (moment.name + "-ready.png");
+        const fs::path ending = dir_ / (moment.name + "-ending");
+        {
+            // Past the intro, Continue, then T E A; screenshots take real time but none of the
+            // game's, so the notice is still up when the signal comes.
+            std::ofstream out(ending);
+            out << "wait 9000\ntap 160 168\nwait 3000\nkey t\nkey e\nkey a\nkey return\n"
+                << moment.afterLastWord << "shot " << ready.string() << "\n";
+            for (int i = 0; i < 20000; ++i) out << "shot " << (dir_ / "busy.png").string() << "\n";
+        }
+        start(data, 022, ending);
+        const auto deadline = std::chrono::steady_clock::now() + 120s;
+        while (!fs::exists(ready) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(fs::exists(ready)) << "the script never reached the end of the game";
+        ASSERT_EQ(::kill(child_, SIGTERM), 0);
+        ASSERT_EQ(waitForExit(30s), 0);
+
+        DebugLog log;
+        FileManager files(data, data, log);
+        EXPECT_FALSE(files.FileExists("gameData.json")) << "no half-finished copy to continue";
+        const auto pending = files.LoadJson("pendingResult.json");
+        ASSERT_TRUE(pending);
+        const auto score = pending->value("TotalScore", std::int64_t{0});
+        EXPECT_GT(score, 0);
+
+        // Past the intro the menu hands over to the game-over screen; the back key asks, and Enter
+        // takes "Save Score" (the phone simulator needs no name). The same keys on the start after
+        // would submit it a second time if it were offered again.
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(run);
+            const fs::path submitting = dir_ / (moment.name + "-start" + std::to_string(run));
+            std::ofstream(submitting) << "wait 9000\nshot " << submitting.string()
+                                      << ".png\nkey back\nwait 500\nkey return\nwait 2000\n";
+            start(data, 022, submitting);
+            ASSERT_EQ(waitForExit(120s), 0);
+            EXPECT_FALSE(files.FileExists("pendingResult.json"));
+            const auto table = files.LoadJson("localScores.json");
+            ASSERT_TRUE(table);
+            ASSERT_EQ((*table)["Ranks"].size(), 1u);
+            EXPECT_EQ((*table)["Ranks"][0]["Score"], score);
+        }
     }
 }
 

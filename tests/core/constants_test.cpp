@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 
 namespace spectra {
 namespace {
@@ -32,7 +33,6 @@ TEST(Constants, LetterValuesAsNumbersAndText) {
     for (std::size_t i = 0; i < letters.size(); ++i) {
         EXPECT_EQ(Constants::CharacterValue(letters[i]), values[i]) << letters[i];
         EXPECT_EQ(Constants::CharacterValues().at(letters[i]), values[i]);
-        EXPECT_EQ(Constants::CharacterIndex(letters[i]), static_cast<int>(i) + 1);
     }
     EXPECT_EQ(Constants::CharacterValueText('Q'), "10");
     EXPECT_EQ(Constants::CharacterValueText('Z'), "10");
@@ -40,34 +40,27 @@ TEST(Constants, LetterValuesAsNumbersAndText) {
     EXPECT_EQ(Constants::CharacterValues().size(), 26u);
     for (char bad : {'a', '@', '[', '\0', '1'}) {
         EXPECT_EQ(Constants::CharacterValue(bad), 0);
-        EXPECT_EQ(Constants::CharacterIndex(bad), 0);
         EXPECT_EQ(Constants::CharacterValueText(bad), "");
     }
 }
 
-TEST(Constants, ColoursByNumberAndInitial) {
-    const std::vector<std::string_view> names{"none",   "red",    "blue",       "green",
-                                              "yellow", "purple", "transparent"};
-    for (int k = 0; k < 7; ++k) EXPECT_EQ(Constants::TileColor(k), names[static_cast<std::size_t>(k)]);
-    EXPECT_EQ(Constants::TileColor(-1), "");
-    EXPECT_EQ(Constants::TileColor(7), "");
-    EXPECT_EQ(Constants::TileColorFromChar('R'), "red");
-    EXPECT_EQ(Constants::TileColorFromChar('G'), "green");
-    EXPECT_EQ(Constants::TileColorFromChar('B'), "blue");
-    EXPECT_EQ(Constants::TileColorFromChar('Y'), "yellow");
-    EXPECT_EQ(Constants::TileColorFromChar('P'), "purple");
-    EXPECT_EQ(Constants::TileColorFromChar('r'), "");
-    EXPECT_EQ(Constants::TileColorFromChar('N'), "");
-    // The initial of every tile colour leads back to the colour.
-    for (int k = 1; k <= 5; ++k) {
-        const auto name = Constants::TileColor(k);
-        EXPECT_TRUE(Constants::IsTileColorName(name));
-        EXPECT_EQ(Constants::TileColorFromChar(Constants::ColorInitial(name)), name);
+TEST(Constants, ColourTextRoundTripsAndRejectsTheUnknown) {
+    const std::vector<std::tuple<TileColor, std::string_view, char>> spelt{
+        {TileColor::Red, "red", 'R'},
+        {TileColor::Blue, "blue", 'B'},
+        {TileColor::Green, "green", 'G'},
+        {TileColor::Yellow, "yellow", 'Y'},
+        {TileColor::Purple, "purple", 'P'}};
+    ASSERT_EQ(spelt.size(), TILE_COLORS.size());
+    for (const auto& [color, name, initial] : spelt) {
+        EXPECT_EQ(colorName(color), name);
+        EXPECT_EQ(colorInitial(color), initial);
+        EXPECT_EQ(colorFromName(name), color) << name;
+        EXPECT_EQ(colorFromInitial(initial), color) << initial;
     }
-    EXPECT_FALSE(Constants::IsTileColorName("none"));
-    EXPECT_FALSE(Constants::IsTileColorName("transparent"));
-    EXPECT_FALSE(Constants::IsTileColorName("Red"));
-    EXPECT_FALSE(Constants::IsTileColorName(""));
+    for (std::string_view bad : {"none", "transparent", "Red", "RED", "", "orange", "red "})
+        EXPECT_EQ(colorFromName(bad), std::nullopt) << bad;
+    for (char bad : {'r', 'N', 'O', '\0', ' '}) EXPECT_EQ(colorFromInitial(bad), std::nullopt) << bad;
 }
 
 TEST(Constants, SiteTypesAreInverseMaps) {

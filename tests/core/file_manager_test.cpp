@@ -98,6 +98,22 @@ TEST_F(FileManagerTest, DeleteThenExistsAndDeleteAgain) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+TEST_F(FileManagerTest, MoveFileRenamesOnlyARegularFileWithinTheDocuments) {
+    docs.write("a.json", "{\"n\": 1}");
+    docs.write("b.json", "{\"n\": 2}");
+    EXPECT_TRUE(files.MoveFile("a.json", "b.json"));
+    EXPECT_FALSE(files.FileExists("a.json"));
+    EXPECT_EQ(files.LoadJson("b.json"), json({{"n", 1}})) << "the target is replaced";
+    EXPECT_FALSE(files.MoveFile("a.json", "c.json")) << "nothing to move";
+    std::filesystem::create_directories(docs / "folder");
+    std::filesystem::create_symlink(docs / "b.json", docs / "link.json");
+    EXPECT_FALSE(files.MoveFile("folder", "c.json"));
+    EXPECT_FALSE(files.MoveFile("link.json", "c.json"));
+    EXPECT_FALSE(files.MoveFile("b.json", "../outside.json"));
+    EXPECT_FALSE(std::filesystem::exists(docs.path().parent_path() / "outside.json"));
+    EXPECT_TRUE(files.FileExists("b.json"));
+}
+
 TEST_F(FileManagerTest, NamesThatLeaveTheStoreAreRefused) {
     resources.write("secret.txt", "x");
     docs.write("inner/ok.json", "{}");

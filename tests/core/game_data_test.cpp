@@ -50,7 +50,7 @@ void expectValidDeal(const GameData& g) {
         ASSERT_EQ(stack.size(), 5u);
         for (const auto& tile : stack) {
             ++counts[tile.character];
-            EXPECT_TRUE(Constants::IsTileColorName(tile.color)) << tile.color;
+            EXPECT_NE(std::find(TILE_COLORS.begin(), TILE_COLORS.end(), tile.color), TILE_COLORS.end());
         }
     }
     for (char c = 'A'; c <= 'Z'; ++c) EXPECT_EQ(counts[c], Constants::DistributionCount(c)) << c;
@@ -58,7 +58,7 @@ void expectValidDeal(const GameData& g) {
     ASSERT_EQ(g.Data.DropSiteTypes.size(), 11u);
     ASSERT_EQ(g.SiteString.size(), 11u);
     for (std::size_t i = 0; i < 11; ++i) {
-        EXPECT_EQ(Constants::DropSiteType(g.SiteString[i] - '0'), g.Data.DropSiteTypes[i]);
+        EXPECT_EQ(siteFromDigit(g.SiteString[i]), g.Data.DropSiteTypes[i]);
     }
 }
 
@@ -89,13 +89,13 @@ TEST_F(GameDataTest, DealHoldsTheLetterSetAndTheClockSecondFixesIt) {
 }
 
 TEST_F(GameDataTest, ColoursAreDrawnIndependentlyOfLetters) {
-    std::map<std::string, int> colours;
+    std::map<std::string_view, int> colours;
     for (int second = 0; second < 40; ++second) {
         clock.set(second);
         GameData g(files, clock, random);
         g.NewGame();
         for (const auto& stack : g.Data.TileStacks)
-            for (const auto& tile : stack) ++colours[tile.color];
+            for (const auto& tile : stack) ++colours[colorName(tile.color)];
     }
     ASSERT_EQ(colours.size(), 5u);
     for (const auto& [name, n] : colours) EXPECT_NEAR(n, 1000, 150) << name;  // 5000 tiles, 1/5 each
@@ -152,6 +152,8 @@ TEST_F(GameDataTest, SiteDrawingThresholds) {
 TEST_F(GameDataTest, SaveLoadDeleteRoundTrip) {
     game.NewGame();
     auto& pub = game.Data.Public;
+    // Words made by hand, as in a game from before the move log.
+    pub.Deal.reset();
     EXPECT_FALSE(toJson(game.Data)["Public"]["Statistics"].contains("BestWord"));
     pub.TotalGameTime = 185162.43;
     pub.TotalScore = 242;
@@ -180,7 +182,7 @@ TEST_F(GameDataTest, SaveLoadDeleteRoundTrip) {
         EXPECT_FALSE(doc->contains(unsaved));
 
     GameData loaded(files, clock, random);
-    loaded.Word.push_back(WordTile{"red", 'A', 1, 1, '0'});
+    loaded.Word.push_back(WordTile{TileColor::Red, 'A', 1, 1, '0'});
     loaded.WordLength = 1;
     ASSERT_TRUE(loaded.Load());
     EXPECT_EQ(loaded.Data, game.Data);
@@ -224,7 +226,7 @@ TEST_F(GameDataTest, LoadRebuildsSiteString) {
     EXPECT_EQ(game.SiteString, "01004000000");
     EXPECT_EQ(game.Data.TileStacks.size(), 25u);
     EXPECT_TRUE(game.Data.TileStacks[24].empty());
-    EXPECT_EQ(game.Data.TileStacks[0][0], (BoardTile{"blue", 'E'}));
+    EXPECT_EQ(game.Data.TileStacks[0][0], (BoardTile{TileColor::Blue, 'E'}));
 }
 
 // Each of these decodes, but no game could have saved it: Load must change nothing.

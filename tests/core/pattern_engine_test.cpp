@@ -15,21 +15,8 @@
 namespace spectra {
 namespace {
 
-std::string_view colorName(char initial) {
-    switch (initial) {
-        case 'R':
-            return "red";
-        case 'B':
-            return "blue";
-        case 'G':
-            return "green";
-        case 'Y':
-            return "yellow";
-        case 'P':
-            return "purple";
-        default:
-            return "none";
-    }
+TileColor colorOf(char initial) {
+    return colorFromInitial(initial).value();
 }
 
 // Colours as initials ("GGB"), sites as digits ("" for all normal).
@@ -37,7 +24,7 @@ std::vector<PatternTile> makeWord(const std::vector<int>& values, std::string_vi
                                   std::string_view sites) {
     std::vector<PatternTile> word;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        word.push_back({colorName(colors[i]), values[i], sites.empty() ? '0' : sites[i]});
+        word.push_back({colorOf(colors[i]), values[i], sites.empty() ? '0' : sites[i]});
     }
     return word;
 }
@@ -135,7 +122,7 @@ TEST_P(ScoredWords, ScoreAndRecords) {
     for (std::size_t i = 0; i < records.size(); ++i) {
         const Expected& want = row.records[i];
         SCOPED_TRACE("record " + std::to_string(i + 1));
-        EXPECT_EQ(records[i].key, want.key);
+        EXPECT_EQ(patternKeyName(records[i].key), want.key);
         EXPECT_EQ(records[i].actualIndex, want.at);
         EXPECT_EQ(records[i].multiplier, want.multiplier);
         EXPECT_EQ(records[i].base, want.base);
@@ -149,10 +136,22 @@ TEST_P(ScoredWords, ScoreAndRecords) {
 INSTANTIATE_TEST_SUITE_P(Table, ScoredWords, ::testing::ValuesIn(kRows),
                          [](const auto& param) { return std::string(param.param.name); });
 
+TEST(PatternKeys, TextRoundTripsAndRejectsTheUnknown) {
+    const std::vector<std::pair<PatternKey, std::string_view>> spelt{
+        {PatternKey::Matching, "TOM"}, {PatternKey::Alternating, "ALT"}, {PatternKey::TwoPlusTwo, "TPT"},
+        {PatternKey::Unique, "UNI"},   {PatternKey::None, "NON"},        {PatternKey::Unused, "NIU"}};
+    for (const auto& [key, name] : spelt) {
+        EXPECT_EQ(patternKeyName(key), name);
+        EXPECT_EQ(patternKeyFromName(name), key) << name;
+    }
+    for (std::string_view bad : {"tom", "", "TO", "TOMS", "RGB"})
+        EXPECT_EQ(patternKeyFromName(bad), std::nullopt) << bad;
+}
+
 TEST(PatternEngineState, FreshEngineHasElevenUnusedSlotsAndNoPattern) {
     PatternEngine engine;
     EXPECT_EQ(engine.Matches().size(), 11U);
-    for (const MatchRecord& slot : engine.Matches()) EXPECT_EQ(slot.key, "NIU");
+    for (const MatchRecord& slot : engine.Matches()) EXPECT_EQ(slot.key, PatternKey::Unused);
     EXPECT_FALSE(engine.CurrentPattern().has_value());
     EXPECT_EQ(engine.CurrentPatternValue(), 0);
 }
@@ -160,9 +159,9 @@ TEST(PatternEngineState, FreshEngineHasElevenUnusedSlotsAndNoPattern) {
 TEST(PatternEngineState, ResetClearsAScoredWord) {
     PatternEngine engine;
     engine.GetPattern(makeWord({2, 1, 2}, "GGG", ""));
-    ASSERT_EQ(engine.Matches()[0].key, "TOM");
+    ASSERT_EQ(engine.Matches()[0].key, PatternKey::Matching);
     engine.Reset();
-    for (const MatchRecord& slot : engine.Matches()) EXPECT_EQ(slot.key, "NIU");
+    for (const MatchRecord& slot : engine.Matches()) EXPECT_EQ(slot.key, PatternKey::Unused);
     EXPECT_FALSE(engine.CurrentPattern().has_value());
     EXPECT_EQ(engine.CurrentPatternValue(), 0);
 }
@@ -173,15 +172,15 @@ TEST(PatternEngineState, NextWordReplacesTheLast) {
     engine.GetPattern(makeWord({3, 1, 1}, "RBG", ""));
     EXPECT_EQ(engine.CurrentPatternValue(), 5);
     EXPECT_TRUE(engine.CurrentPattern()->empty());
-    EXPECT_EQ(engine.Matches()[0].key, "NON");
-    EXPECT_EQ(engine.Matches()[1].key, "NIU");
+    EXPECT_EQ(engine.Matches()[0].key, PatternKey::None);
+    EXPECT_EQ(engine.Matches()[1].key, PatternKey::Unused);
 }
 
 TEST(PatternEngineState, WordWithoutPatternHasOneFullRecord) {
     PatternEngine engine;
     engine.GetPattern(makeWord({3, 1, 1}, "RBG", "100"));
     const MatchRecord& record = engine.Matches()[0];
-    EXPECT_EQ(record.key, "NON");
+    EXPECT_EQ(record.key, PatternKey::None);
     EXPECT_EQ(record.multiplier, 1);
     EXPECT_EQ(record.actualIndex, 1);
     EXPECT_EQ(record.index, 1);
@@ -199,9 +198,9 @@ TEST(PatternEngineState, EmptyWordScoresZeroWithAnEmptyRecord) {
     EXPECT_EQ(engine.CurrentPatternValue(), 0);
     ASSERT_TRUE(engine.CurrentPattern().has_value());
     EXPECT_TRUE(engine.CurrentPattern()->empty());
-    EXPECT_EQ(engine.Matches()[0].key, "NON");
+    EXPECT_EQ(engine.Matches()[0].key, PatternKey::None);
     EXPECT_EQ(engine.Matches()[0].length, 0);
-    EXPECT_EQ(engine.Matches()[1].key, "NIU");
+    EXPECT_EQ(engine.Matches()[1].key, PatternKey::Unused);
 }
 
 // The records of a right-hand part count their index within that part.
@@ -214,7 +213,7 @@ TEST(PatternEngineState, PartIndexAndWordIndexDiffer) {
     EXPECT_EQ(slots[0].stop, 6);
     EXPECT_EQ(slots[0].pattern, "GG");
     EXPECT_EQ(slots[1].actualIndex, 1);
-    EXPECT_EQ(slots[2].key, "NON");
+    EXPECT_EQ(slots[2].key, PatternKey::None);
     EXPECT_EQ(slots[2].actualIndex, 3);
     EXPECT_EQ(slots[2].index, 1);
     EXPECT_EQ(slots[2].length, 2);
@@ -250,7 +249,7 @@ struct PlainScorer {
     int score(const std::vector<PatternTile>& word) {
         bool doubleWord = false, tripleWord = false;
         for (const PatternTile& t : word) {
-            colors += static_cast<char>(std::toupper(static_cast<unsigned char>(t.color[0])));
+            colors += colorInitial(t.color);
             values.push_back(letterValue(t));
             if (t.siteType == '3') doubleWord = true;
             if (t.siteType == '4') tripleWord = true;
@@ -403,7 +402,7 @@ std::vector<PatternTile> randomWord(std::mt19937& random, std::size_t maxLength)
         const char letter = static_cast<char>('A' + random() % 26);
         const auto siteRoll = random() % 10;
         const char site = siteRoll < 6 ? '0' : static_cast<char>('0' + siteRoll - 5);
-        word.push_back({colorName(initials[random() % colors]), Constants::CharacterValue(letter), site});
+        word.push_back({colorOf(initials[random() % colors]), Constants::CharacterValue(letter), site});
     }
     return word;
 }
@@ -421,12 +420,12 @@ TEST(PatternEngineRandom, AgreesWithThePlainScorer) {
         const auto& slots = engine.Matches();
         for (std::size_t i = 0; i < slots.size(); ++i) {
             if (i >= plain.records.size()) {
-                ASSERT_EQ(slots[i].key, "NIU");
+                ASSERT_EQ(slots[i].key, PatternKey::Unused);
                 continue;
             }
             const Plain& want = plain.records[i];
             const MatchRecord& got = slots[i];
-            ASSERT_EQ(got.key, want.key) << "word " << n << " slot " << i;
+            ASSERT_EQ(patternKeyName(got.key), want.key) << "word " << n << " slot " << i;
             ASSERT_EQ(got.multiplier, want.multiplier);
             ASSERT_EQ(got.actualIndex, want.actualIndex);
             ASSERT_EQ(got.index, want.index);
@@ -454,7 +453,7 @@ TEST(PatternEngineRandom, RecordsCoverEveryTileOnceAndBasesAddUp) {
         int baseSum = 0;
         int used = 0;
         for (const MatchRecord& r : engine.Matches()) {
-            if (r.key == "NIU") continue;
+            if (r.key == PatternKey::Unused) continue;
             ++used;
             baseSum += r.base;
             ASSERT_EQ(r.value, r.base * r.multiplier);

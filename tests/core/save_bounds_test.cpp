@@ -25,6 +25,7 @@ struct SaveBoundsTest : ::testing::Test {
         GameData dealt(files, clock, random);
         dealt.NewGame();
         PublicRecord& pub = dealt.Data.Public;
+        pub.Deal.reset();  // words made by hand, as in a game from before the move log
         pub.TotalScore = limits.score;
         pub.TotalGameTime = limits.milliseconds;
         const WordRecord best{"ZZ", "RR", limits.wordValue, "44", limits.milliseconds};
@@ -94,8 +95,8 @@ TEST_F(SaveBoundsTest, AWordAcceptedOnASaveAtTheBoundsKeepsEveryTotalInRange) {
     docs.write("gameData.json", atTheBounds().dump());
     ASSERT_TRUE(game.Load());
     // A Q on stack 1 and an A on stack 2, on the word-bonus sites.
-    game.Data.TileStacks[0].front() = BoardTile{"red", 'Q'};
-    game.Data.TileStacks[1].front() = BoardTile{"red", 'A'};
+    game.Data.TileStacks[0].front() = BoardTile{TileColor::Red, 'Q'};
+    game.Data.TileStacks[1].front() = BoardTile{TileColor::Red, 'A'};
     DictionaryHelper dictionary;
     ASSERT_TRUE(dictionary.Load("QA\n"));
     PatternEngine patterns;

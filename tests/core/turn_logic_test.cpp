@@ -38,8 +38,7 @@ struct TurnTest : ::testing::Test {
             const std::string text = s < stacks.size() ? stacks[s] : "JP JP JP";
             for (std::size_t i = 0; i + 1 < text.size(); i += 3) {
                 if (text[i] == '-') break;
-                game.Data.TileStacks[s].push_back(
-                    BoardTile{std::string(Constants::TileColorFromChar(text[i + 1])), text[i]});
+                game.Data.TileStacks[s].push_back(BoardTile{colorFromInitial(text[i + 1]).value(), text[i]});
             }
         }
         setSites(sites);
@@ -48,7 +47,7 @@ struct TurnTest : ::testing::Test {
     void setSites(const std::string& sites) {
         game.SiteString = sites;
         game.Data.DropSiteTypes.clear();
-        for (char digit : sites) game.Data.DropSiteTypes.emplace_back(Constants::DropSiteType(digit - '0'));
+        for (char digit : sites) game.Data.DropSiteTypes.push_back(siteFromDigit(digit).value());
     }
     void take(std::initializer_list<int> stacks) {
         for (int s : stacks) ASSERT_TRUE(turn.TakeTile(s)) << "stack " << s;
@@ -94,7 +93,7 @@ TEST_F(TurnTest, TakingATileReportsTheDimTheTileAndTheScoredWord) {
     EXPECT_EQ(turn.wordText(), "AT");
     EXPECT_EQ(game.Word[1].value, 1);
     EXPECT_EQ(game.Word[1].boardIndex, 2);
-    EXPECT_EQ(game.Word[1].color, "blue");
+    EXPECT_EQ(game.Word[1].color, TileColor::Blue);
 }
 
 TEST_F(TurnTest, ElevenLettersLockTheBoardAndRemovingAnyOneUnlocksAllButTheRest) {

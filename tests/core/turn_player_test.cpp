@@ -12,71 +12,15 @@
 
 #include "core/constants.h"
 #include "core/turn_logic.h"
+#include "brute_force.h"
 #include "support/temp_dir.h"
 
 namespace spectra {
 namespace {
 
-// Every assignment of distinct visible tiles to the word's letters, scored by the real scorer.
-std::int64_t bruteBest(const std::vector<std::string>& words, const std::vector<TileStack>& stacks,
-                       const std::string& sites) {
-    std::vector<char> letters;
-    std::vector<std::string_view> colours;
-    std::array<int, 26> count{};
-    for (const TileStack& stack : stacks) {
-        if (stack.empty()) continue;
-        letters.push_back(stack.front().character);
-        colours.push_back(stack.front().color);
-        ++count[static_cast<std::size_t>(stack.front().character - 'A')];
-    }
-    std::int64_t best = -1;
-    PatternEngine engine;
-    for (const std::string& word : words) {
-        std::array<int, 26> need{};
-        bool fits = true;
-        for (char c : word)
-            fits =
-                fits && ++need[static_cast<std::size_t>(c - 'A')] <= count[static_cast<std::size_t>(c - 'A')];
-        if (!fits) continue;
-        std::vector<PatternTile> tiles(word.size());
-        std::array<bool, STACK_COUNT> used{};
-        auto place = [&](auto&& self, std::size_t i) -> void {
-            if (i == word.size()) {
-                engine.GetPattern(tiles);
-                best = std::max<std::int64_t>(best, engine.CurrentPatternValue());
-                return;
-            }
-            for (std::size_t t = 0; t < letters.size(); ++t) {
-                if (used[t] || letters[t] != word[i]) continue;
-                used[t] = true;
-                tiles[i] = {colours[t], Constants::CharacterValue(word[i]), sites[i]};
-                self(self, i + 1);
-                used[t] = false;
-            }
-        };
-        place(place, 0);
-    }
-    return best;
-}
-
-std::vector<std::string> someWordsOfTheList(std::size_t count, std::uint32_t seed) {
-    std::ifstream in(std::string(SPECTRA_SOURCE_ASSETS) + "/dictionary/en-us.txt", std::ios::binary);
-    std::vector<std::string> all;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() >= 2 && line.size() <= 11) all.push_back(line);
-    }
-    std::mt19937 rng(seed);
-    std::shuffle(all.begin(), all.end(), rng);
-    all.resize(std::min(count, all.size()));
-    return all;
-}
-
-std::string joined(const std::vector<std::string>& words) {
-    std::string text;
-    for (const auto& w : words) text += w + "\n";
-    return text;
-}
+using test::bruteBest;
+using test::joined;
+using test::someWordsOfTheList;
 
 TEST(AutoPlayer, FindsTheBestScoreABruteForceFinds) {
     const std::vector<std::string> words = someWordsOfTheList(2500, 3);
@@ -96,8 +40,7 @@ TEST(AutoPlayer, FindsTheBestScoreABruteForceFinds) {
                 Constants::Distribution()[std::uniform_int_distribution<std::size_t>(0, 124)(rng)];
             const char initial = colours[std::uniform_int_distribution<std::size_t>(
                 0, static_cast<std::size_t>(palette - 1))(rng)];
-            stacks[static_cast<std::size_t>(s)].push_back(
-                {std::string(Constants::TileColorFromChar(initial)), letter});
+            stacks[static_cast<std::size_t>(s)].push_back({colorFromInitial(initial).value(), letter});
         }
         std::shuffle(stacks.begin(), stacks.end(), rng);
         std::string sites(11, '0');
@@ -163,8 +106,8 @@ TEST(AutoPlayer, KeepsOnlyWordsTheTilesCanSpell) {
     const AutoPlayer player("at\r\nA\nDON'T\nABCDEFGHIJKL\nto\nlast line without a feed");
     EXPECT_EQ(player.wordCount(), 2u);
     std::vector<TileStack> stacks(STACK_COUNT);
-    stacks[4] = {{"red", 'T'}};
-    stacks[9] = {{"red", 'A'}};
+    stacks[4] = {{TileColor::Red, 'T'}};
+    stacks[9] = {{TileColor::Red, 'A'}};
     const auto move = player.FindBestMove(stacks, "00000000000");
     ASSERT_TRUE(move.has_value());
     EXPECT_EQ(move->word, "AT");

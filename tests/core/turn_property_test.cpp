@@ -210,7 +210,7 @@ class GameRun {
         PatternEngine scorer;
         scorer.GetPattern(tiles);
         Expected e{scorer.CurrentPatternValue(), {}};
-        for (const MatchRecord& m : *scorer.CurrentPattern()) ++e.keys[m.key];
+        for (const MatchRecord& m : *scorer.CurrentPattern()) ++e.keys[std::string(patternKeyName(m.key))];
         return e;
     }
 

@@ -30,7 +30,7 @@ class TurnRecorder {
     std::vector<std::string> log;
     // What a screen shows after the events so far.
     std::vector<DisplayEntry> column;
-    std::vector<std::string> siteTypes;
+    std::vector<SiteType> siteTypes;
     std::int64_t wordValue = 0;
     bool useEnabled = false;
     bool resetEnabled = false;

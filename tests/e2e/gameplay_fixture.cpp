@@ -1,6 +1,7 @@
 // The play screen fixture.
 #include "gameplay_fixture.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -20,18 +21,20 @@ namespace {
 
 struct Top {
     char letter;
-    const char* color;
+    TileColor color;
 };
 
 constexpr Top TOPS[STACK_COUNT] = {
-    {'T', "red"},   {'E', "red"},   {'A', "red"},    {'S', "blue"},   {'R', "blue"},
-    {'O', "green"}, {'N', "green"}, {'I', "yellow"}, {'L', "yellow"}, {'D', "purple"},
-    {'C', "red"},   {'E', "blue"},  {'A', "green"},  {'T', "yellow"}, {'P', "purple"},
-    {'M', "red"},   {'O', "blue"},  {'U', "green"},  {'G', "yellow"}, {'H', "purple"},
-    {'B', "red"},   {'E', "green"}, {'R', "yellow"}, {'S', "purple"}, {'K', "blue"},
+    {'T', TileColor::Red},    {'E', TileColor::Red},    {'A', TileColor::Red},    {'S', TileColor::Blue},
+    {'R', TileColor::Blue},   {'O', TileColor::Green},  {'N', TileColor::Green},  {'I', TileColor::Yellow},
+    {'L', TileColor::Yellow}, {'D', TileColor::Purple}, {'C', TileColor::Red},    {'E', TileColor::Blue},
+    {'A', TileColor::Green},  {'T', TileColor::Yellow}, {'P', TileColor::Purple}, {'M', TileColor::Red},
+    {'O', TileColor::Blue},   {'U', TileColor::Green},  {'G', TileColor::Yellow}, {'H', TileColor::Purple},
+    {'B', TileColor::Red},    {'E', TileColor::Green},  {'R', TileColor::Yellow}, {'S', TileColor::Purple},
+    {'K', TileColor::Blue},
 };
 
-constexpr const char* COLORS[] = {"red", "blue", "green", "yellow", "purple"};
+constexpr const auto& COLORS = TILE_COLORS;
 
 }  // namespace
 
@@ -54,8 +57,9 @@ GameRecord fixedDeal() {
         for (int k = 1; k < STACK_HEIGHT; ++k) stack.push_back({COLORS[next(5)], pool[drawn++]});
         record.TileStacks.push_back(std::move(stack));
     }
-    record.DropSiteTypes = {"normal", "doubleLetter", "normal", "normal", "doubleWord", "normal",
-                            "normal", "normal",       "normal", "normal", "normal"};
+    record.DropSiteTypes = {SiteType::Normal,     SiteType::DoubleLetter, SiteType::Normal, SiteType::Normal,
+                            SiteType::DoubleWord, SiteType::Normal,       SiteType::Normal, SiteType::Normal,
+                            SiteType::Normal,     SiteType::Normal,       SiteType::Normal};
     return record;
 }
 
@@ -80,6 +84,10 @@ PlayScreen::PlayScreen(PlayOptions options) : options_(std::move(options)), hand
     context_->log().startCapture();
     context_->settings().ToggleHandPosition(options_.hand);
     context_->settings().SetBlinkAnimation(options_.blink);
+    if (!options_.theme.empty()) {
+        context_->settings().SetTheme(options_.theme);
+        context_->changeTheme();
+    }
     scenes::registerScenes(*context_);
 
     context_->navigator().goTo<scenes::gameplay::GameplayScene>({}, {.isNewGame = options_.isNewGame});
@@ -173,7 +181,7 @@ std::string PlayScreen::columnLetters() {
         auto* site = dynamic_cast<kit::TileView*>(harness_->findByName("site" + std::to_string(i)));
         if (site == nullptr) return "?";
         const kit::TileOptions& o = *site->options();
-        if (o.type == "site") {
+        if (o.type == kit::TileKind::Site) {
             letters += static_cast<std::size_t>(i) <= shown ? '_' : '.';
         } else {
             letters += o.character.value_or("?");
@@ -199,9 +207,9 @@ float PlayScreen::stackAlpha(int stack) {
     return picture == nullptr ? -1 : picture->alpha;
 }
 
-std::string PlayScreen::siteState(int site) {
+std::optional<kit::TileState> PlayScreen::siteState(int site) {
     auto* view = dynamic_cast<kit::TileView*>(harness_->findByName("site" + std::to_string(site)));
-    return view == nullptr ? "?" : view->options()->tileState.value_or("");
+    return view == nullptr ? std::nullopt : view->options()->tileState;
 }
 
 engine::Bounds PlayScreen::markerBox(int actualIndex) {
@@ -229,14 +237,18 @@ bool PlayScreen::sceneShows(const char* sceneName, const std::string& part) {
     return false;
 }
 
-const std::string& wordListText() {
-    static const std::string text = [] {
-        std::ifstream in(std::string(SPECTRA_SOURCE_ASSETS) + "/dictionary/en-us.txt", std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }();
-    return text;
+std::filesystem::path PlayScreen::saveScreen(const std::string& file) {
+    const char* update = std::getenv("SPECTRA_UPDATE_DOCS");
+    const std::filesystem::path dir =
+        update != nullptr && std::string(update) == "1" ? SPECTRA_DOCS_DIR : dataDir();
+    std::string error;
+    if (!harness_->screenshot((dir / file).string(), &error)) {
+        ADD_FAILURE() << error;
+        return {};
+    }
+    EXPECT_GT(std::filesystem::file_size(dir / file), 10000u);
+    return dir / file;
 }
+
 
 }  // namespace spectra::e2e

@@ -7,14 +7,17 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/game_record.h"
 #include "engine/harness.h"
+#include "kit/tile_view.h"
 #include "scenes/game_context.h"
 #include "scenes/gameplay/gameplay_scene.h"
 #include "support/temp_dir.h"
+#include "support/word_list.h"
 
 namespace spectra::e2e {
 
@@ -31,7 +34,8 @@ struct PlayOptions {
     int height = 480;
     std::string hand = "left";
     bool blink = true;
-    float scale = 1;  // output pixels per content unit
+    std::string theme = {};  // empty: the default theme
+    float scale = 1;         // output pixels per content unit
     // Written as "gameData.json" before the screen is made; absent leaves no save file.
     std::optional<GameRecord> saved = fixedDeal();
     bool isNewGame = false;
@@ -88,12 +92,15 @@ class PlayScreen {
     std::string word() const;
     std::string text(const char* name);
     float stackAlpha(int stack);
-    std::string siteState(int site);
+    std::optional<kit::TileState> siteState(int site);
     // The rounded box of the marker of the match starting at this word position, by its corners
     // (its outline not counted).
     engine::Bounds markerBox(int actualIndex);
     // Whether some text of that screen carries this (the game-over screen's score, say).
     bool sceneShows(const char* sceneName, const std::string& part);
+    // Saves the frame as the documentation's picture when SPECTRA_UPDATE_DOCS is 1, else in the
+    // data folder; fails the test when it cannot. Returns where it went.
+    std::filesystem::path saveScreen(const std::string& file);
 
   private:
     PlayOptions options_;
@@ -104,6 +111,6 @@ class PlayScreen {
 };
 
 // The word list the game reads, as text, for the computer player.
-const std::string& wordListText();
+using test::wordListText;
 
 }  // namespace spectra::e2e

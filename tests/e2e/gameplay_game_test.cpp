@@ -55,7 +55,7 @@ void expectScreenMatchesGame(PlayScreen& s, const std::string& when) {
         ASSERT_GT(content.numChildren(), 0u);
         const auto& top = dynamic_cast<const kit::TileView&>(content.child(content.numChildren() - 1));
         if (stack.empty()) {
-            EXPECT_EQ(top.options()->type, "site") << when << " stack " << n;
+            EXPECT_EQ(top.options()->type, kit::TileKind::Site) << when << " stack " << n;
         } else {
             EXPECT_EQ(content.numChildren(), stack.size()) << when << " stack " << n;
             EXPECT_EQ(top.options()->character, std::string(1, stack.front().character))
@@ -116,7 +116,8 @@ TEST(GameplayWholeGameTest, PlayedByTapsAndDragsToTheEnd) {
     RecordProperty("moves", moves);
     RecordProperty("score", std::to_string(expectedScore));
     EXPECT_FALSE(s.saveExists());
-    s.advance(500);
+    // Past the notice that no word can be made.
+    s.advance(scenes::gameplay::PlayFeedback::END_NOTICE_MS + 500);
     EXPECT_EQ(s.context().scenes().current(), "gameover");
     // The game-over screen shows the score, grouped or as plain digits.
     EXPECT_TRUE(s.sceneShows("gameover", utility::CommaValue(expectedScore)) ||
@@ -125,22 +126,24 @@ TEST(GameplayWholeGameTest, PlayedByTapsAndDragsToTheEnd) {
     EXPECT_FALSE(s.saveExists());
 }
 
-// A game in progress: one word accepted, the best next word laid with its markers.
+// A game in progress: one word accepted, the best next word laid with its markers; in the default
+// theme at two sizes, and in the other themes, whose panels carry the same captions.
 struct ShotCase {
     int width;
     int height;
     const char* hand;
+    const char* theme = "";
 };
 
 void PrintTo(const ShotCase& c, std::ostream* out) {
-    *out << c.width << "x" << c.height << " " << c.hand;
+    *out << c.width << "x" << c.height << " " << c.hand << (*c.theme != 0 ? " " : "") << c.theme;
 }
 
 class GameplayScreenshotTest : public ::testing::TestWithParam<ShotCase> {};
 
 TEST_P(GameplayScreenshotTest, GameInProgress) {
     const ShotCase c = GetParam();
-    PlayScreen s({.width = c.width, .height = c.height, .hand = c.hand, .scale = 2});
+    PlayScreen s({.width = c.width, .height = c.height, .hand = c.hand, .theme = c.theme, .scale = 2});
     for (int stack : {1, 2, 3}) s.tapStack(stack);
     s.tap(s.useButton());
     s.advance(61000);  // a minute of play on the clock; the blinks are over
@@ -156,15 +159,11 @@ TEST_P(GameplayScreenshotTest, GameInProgress) {
     for (int stack : move->stacks) s.tapStack(stack);
     ASSERT_GT(s.scene().markers().count(), 0u) << move->word;
 
-    const std::string file = std::string("screen-gameplay-") + c.hand + "-" + std::to_string(c.width) + "x" +
+    const std::string theme = *c.theme != 0 ? std::string(c.theme) + "-" : "";
+    const std::string file = "screen-gameplay-" + theme + c.hand + "-" + std::to_string(c.width) + "x" +
                              std::to_string(c.height) + ".png";
     // The documentation's pictures are rewritten on request; otherwise they go to the data folder.
-    const char* update = std::getenv("SPECTRA_UPDATE_DOCS");
-    const std::filesystem::path dir =
-        update != nullptr && std::string(update) == "1" ? SPECTRA_DOCS_DIR : s.dataDir();
-    std::string error;
-    ASSERT_TRUE(s.harness().screenshot((dir / file).string(), &error)) << error;
-    EXPECT_GT(std::filesystem::file_size(dir / file), 10000u);
+    s.saveScreen(file);
 
     // The marker's fill shows beside the first letter of the run it frames, on the board's side.
     s.harness().render();
@@ -180,7 +179,11 @@ TEST_P(GameplayScreenshotTest, GameInProgress) {
 
 INSTANTIATE_TEST_SUITE_P(SizesAndHands, GameplayScreenshotTest,
                          ::testing::Values(ShotCase{320, 480, "left"}, ShotCase{320, 480, "right"},
-                                           ShotCase{320, 570, "left"}, ShotCase{320, 570, "right"}),
+                                           ShotCase{320, 570, "left"}, ShotCase{320, 570, "right"},
+                                           ShotCase{320, 480, "left", "night"},
+                                           ShotCase{320, 480, "right", "night"},
+                                           ShotCase{320, 480, "left", "sunset"},
+                                           ShotCase{320, 480, "right", "sunset"}),
                          spectra::test::PrintedName{});
 
 }  // namespace

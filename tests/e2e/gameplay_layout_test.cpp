@@ -4,11 +4,16 @@
 
 #include <cmath>
 
+#include "engine/content_area.h"
+#include "engine/device.h"
 #include "engine/picture.h"
 #include "engine/shapes.h"
 #include "engine/text.h"
+#include "engine/text_fit.h"
 #include "gameplay_fixture.h"
+#include "kit/text_group.h"
 #include "kit/tile_view.h"
+#include "scenes/gameplay/bonus_markers.h"
 #include "support/printed_name.h"
 
 namespace spectra::e2e {
@@ -151,6 +156,105 @@ INSTANTIATE_TEST_SUITE_P(BothHands, GameplayMarkerTest,
                                            MarkerCase{"right", 94, 99, false}),
                          spectra::test::PrintedName{});
 
+// A two-letter run has the shortest box there is: its caption is set smaller (or cut) to stay inside
+// the frame, on either side of the column and at the content area of every device profile.
+struct ShortMarkerCase {
+    std::string profile;
+    engine::ContentSize content;
+    MarkerCase hand;
+};
+
+void PrintTo(const ShortMarkerCase& c, std::ostream* out) {
+    std::string name = c.profile;
+    std::erase(name, '-');
+    *out << name << " " << c.hand.hand;
+}
+
+std::vector<ShortMarkerCase> shortMarkerCases() {
+    std::vector<ShortMarkerCase> out;
+    for (const std::string& name : engine::deviceProfileNames()) {
+        const auto facts = engine::deviceProfile(name);
+        const auto content = engine::chooseContentArea(facts->model, facts->screenWidth, facts->screenHeight);
+        for (const MarkerCase& hand :
+             {MarkerCase{"left", -141, -102, true}, MarkerCase{"right", 94, 99, false}})
+            out.push_back({name, content, hand});
+    }
+    return out;
+}
+
+class GameplayShortMarkerTest : public ::testing::TestWithParam<ShortMarkerCase> {};
+
+TEST_P(GameplayShortMarkerTest, CaptionOfATwoLetterRunStaysInItsFrame) {
+    const ShortMarkerCase c = GetParam();
+    // One of them is the documentation's picture, drawn at twice the size to be read.
+    const bool pictured = c.hand.hand == std::string("left") && c.profile == "desktop";
+    PlayScreen s({.width = c.content.width,
+                  .height = c.content.height,
+                  .hand = c.hand.hand,
+                  .scale = pictured ? 2.0f : 1.0f});
+    for (int stack : {3, 1}) s.tapStack(stack);
+    ASSERT_EQ(s.word(), "AT");
+    auto expectInside = [&](const std::string& what) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(s.harness().findByName("marker1"), nullptr);
+        const Bounds box = s.markerBox(1);
+        EXPECT_NEAR(box.height(), 68, 0.5f);
+        auto* caption = dynamic_cast<kit::TextGroup*>(s.harness().findByName("markerCaption"));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_FALSE(caption->text().empty());
+        const Bounds b = caption->contentBounds();
+        EXPECT_GT(b.height(), b.width());  // still a quarter turn
+        EXPECT_GE(b.yMin, box.yMin) << caption->text();
+        EXPECT_LE(b.yMax, box.yMax) << caption->text();
+        // Across, the caption keeps its strip on the board's side of the letters.
+        EXPECT_NEAR(b.center().x, s.cx() + c.hand.captionCentre, 0.5f);
+    };
+    expectInside("AT as played");
+    if (pictured) s.saveScreen("screen-gameplay-short-caption-left.png");
+    // Captions longer than two letters can earn: the numbers alone fit at the caption's size in the
+    // first, only set smaller in the second and only cut in the third.
+    enum class Fit { Whole, Smaller, Cut };
+    struct Odd {
+        int multiplier;
+        int base;
+        Fit fit;
+    };
+    for (const Odd odd :
+         {Odd{100, 60, Fit::Whole}, Odd{10000, 999, Fit::Smaller}, Odd{1000000000, 999999, Fit::Cut}}) {
+        MatchRecord match;
+        match.key = PatternKey::Matching;
+        match.multiplier = odd.multiplier;
+        match.actualIndex = 1;
+        match.index = 1;
+        match.length = 2;
+        match.pattern = "RR";
+        match.base = odd.base;
+        s.scene().markers().refresh(std::vector<MatchRecord>{match}, scenes::gameplay::handFrom(c.hand.hand));
+        const std::string numbers = std::to_string(odd.multiplier) + " x " + std::to_string(odd.base);
+        expectInside(numbers);
+        auto* caption = dynamic_cast<kit::TextGroup*>(s.harness().findByName("markerCaption"));
+        ASSERT_NE(caption, nullptr);
+        const float size = caption->mainText().style().fontSize;
+        switch (odd.fit) {
+            case Fit::Whole:
+                EXPECT_EQ(caption->text(), numbers);
+                EXPECT_FLOAT_EQ(size, scenes::gameplay::BonusMarkers::CAPTION_SIZE);
+                break;
+            case Fit::Smaller:
+                EXPECT_EQ(caption->text(), numbers);
+                EXPECT_LT(size, scenes::gameplay::BonusMarkers::CAPTION_SIZE);
+                break;
+            case Fit::Cut:
+                EXPECT_TRUE(caption->text().ends_with(engine::ELLIPSIS)) << caption->text();
+                EXPECT_FLOAT_EQ(size, scenes::gameplay::BonusMarkers::CAPTION_LEAST_SIZE);
+                break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProfileBothHands, GameplayShortMarkerTest,
+                         ::testing::ValuesIn(shortMarkerCases()), spectra::test::PrintedName{});
+
 TEST(GameplayBoardTest, UsedStacksPopAndBlink) {
     PlayScreen s;
     for (int stack : {1, 2, 3}) s.tapStack(stack);
@@ -217,9 +321,9 @@ TEST(GameplayBoardTest, EmptiedStackShowsALightSiteAndCannotBePicked) {
     ASSERT_NE(picture, nullptr);
     ASSERT_EQ(picture->content().numChildren(), 1u);
     const auto& site = dynamic_cast<kit::TileView&>(picture->content().child(0));
-    EXPECT_EQ(site.options()->type, "site");
-    EXPECT_EQ(site.options()->tileState, "state1");
-    EXPECT_EQ(site.options()->siteState, "normal");
+    EXPECT_EQ(site.options()->type, kit::TileKind::Site);
+    EXPECT_EQ(site.options()->tileState, kit::TileState::Rest);
+    EXPECT_EQ(site.options()->siteState, SiteType::Normal);
     EXPECT_FLOAT_EQ(picture->alpha, 1);
     EXPECT_EQ(s.harness().findByName("blink1"), nullptr);
     s.tapStack(1);

@@ -15,8 +15,8 @@ TEST(GameplayLifeTest, LoadedGameStartsWithAnEmptyWordAndTheWordButtonsOff) {
     EXPECT_EQ(s.game().Data.TileStacks, fixedDeal().TileStacks);
     EXPECT_EQ(s.word(), "");
     EXPECT_EQ(s.columnLetters(), "");
-    EXPECT_EQ(s.siteState(1), "state2");
-    EXPECT_EQ(s.siteState(2), "state1");
+    EXPECT_EQ(s.siteState(1), kit::TileState::Down);
+    EXPECT_EQ(s.siteState(2), kit::TileState::Rest);
     EXPECT_FLOAT_EQ(s.harness().findByName("button.use")->alpha, 0.4f);
     EXPECT_FLOAT_EQ(s.harness().findByName("button.reset")->alpha, 0.4f);
     EXPECT_FLOAT_EQ(s.harness().findByName("button.pause")->alpha, 1);
@@ -209,6 +209,16 @@ TEST_P(GameplayEndGameTest, YesEndsTheGameAndNothingIsSavedAfterwards) {
     EXPECT_NE(s.harness().findText("Are you sure you wish to end the current game?"), nullptr);
 
     s.answerAlert("No");
+    EXPECT_EQ(s.context().scenes().current(), "gameplay");
+    EXPECT_TRUE(s.saveExists());
+
+    // Enter takes "No" too: a slip of the key ends no game.
+    s.tap(s.endButton());
+    s.advance(50);
+    ASSERT_TRUE(s.context().alerts().isShowing());
+    s.harness().key("return");
+    s.advance(300);
+    EXPECT_FALSE(s.context().alerts().isShowing());
     EXPECT_EQ(s.context().scenes().current(), "gameplay");
     EXPECT_TRUE(s.saveExists());
 

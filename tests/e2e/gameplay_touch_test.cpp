@@ -71,14 +71,14 @@ TEST(GameplayBoardDragTest, GapPreviewInsideTheWordAndDrop) {
     s.moveTo(start, s.sitePoint(2), 12);
     // A gap with the hover face at site 2, letters 2..4 one site lower, site 6 the dark current site.
     EXPECT_EQ(s.columnLetters(), "T_EAS");
-    EXPECT_EQ(s.siteState(2), "state3");
-    EXPECT_EQ(s.siteState(6), "state2");
-    EXPECT_EQ(s.siteState(7), "state1");
+    EXPECT_EQ(s.siteState(2), kit::TileState::Hover);
+    EXPECT_EQ(s.siteState(6), kit::TileState::Down);
+    EXPECT_EQ(s.siteState(7), kit::TileState::Rest);
     EXPECT_EQ(s.word(), "TEAS");  // nothing entered the word yet
     s.release(s.sitePoint(2));
     EXPECT_EQ(s.word(), "TREAS");
     EXPECT_EQ(s.columnLetters(), "TREAS");
-    EXPECT_EQ(s.siteState(2), "state1");
+    EXPECT_EQ(s.siteState(2), kit::TileState::Rest);
     EXPECT_FLOAT_EQ(s.stackAlpha(5), 0.3f);
     EXPECT_EQ(s.game().Word[1].boardIndex, 5);
 }
@@ -90,8 +90,8 @@ TEST(GameplayBoardDragTest, PastTheWordHighlightsTheFirstFreeSiteAndAppends) {
     s.press(start);
     s.moveTo(start, s.sitePoint(9), 12);
     EXPECT_EQ(s.columnLetters(), "TEA");
-    EXPECT_EQ(s.siteState(4), "state3");
-    EXPECT_EQ(s.siteState(9), "state1");
+    EXPECT_EQ(s.siteState(4), kit::TileState::Hover);
+    EXPECT_EQ(s.siteState(9), kit::TileState::Rest);
     s.release(s.sitePoint(9));
     EXPECT_EQ(s.word(), "TEAS");
     EXPECT_EQ(s.text("wordValue"),
@@ -109,7 +109,7 @@ TEST(GameplayBoardDragTest, LeavingTheColumnClosesTheGapAndPutsTheTileBack) {
     ASSERT_EQ(s.columnLetters(), "T_EA");
     s.moveTo(s.sitePoint(2), s.stackPoint(12), 12);
     EXPECT_EQ(s.columnLetters(), "TEA");
-    EXPECT_EQ(s.siteState(4), "state2");
+    EXPECT_EQ(s.siteState(4), kit::TileState::Down);
     s.release(s.stackPoint(12));
     EXPECT_EQ(s.word(), "TEA");
     EXPECT_FLOAT_EQ(s.stackAlpha(4), 1);
@@ -174,11 +174,11 @@ TEST(GameplayColumnDragTest, FirstLetterOntoSiteThree) {
     for (std::size_t i = 0; i < letters.numChildren(); ++i) {
         const auto& view = dynamic_cast<kit::TileView&>(letters.child(i));
         shown += view.options()->character.value_or("?");
-        EXPECT_EQ(view.options()->tileState, "state2");
+        EXPECT_EQ(view.options()->tileState, kit::TileState::Down);
     }
     EXPECT_EQ(shown, "EAT");
     // E stands on the double-letter site 2 now, and the copy shows that site's overlay.
-    EXPECT_EQ(dynamic_cast<kit::TileView&>(letters.child(1)).options()->siteState, "doubleLetter");
+    EXPECT_EQ(dynamic_cast<kit::TileView&>(letters.child(1)).options()->siteState, SiteType::DoubleLetter);
 
     s.release(s.sitePoint(3));
     EXPECT_EQ(s.word(), "EAT");
@@ -245,6 +245,20 @@ TEST(GameplayColumnTapTest, AShortDragOverASiteEdgeMovesTheLetterAndKeepsIt) {
     s.release(end);
     EXPECT_EQ(s.word(), "ETA");
     EXPECT_EQ(s.columnLetters(), "ETA");
+}
+
+TEST(GameplayColumnTapTest, AShortTouchFromTheLastLetterOntoTheEmptySiteBelowKeepsTheWord) {
+    // Short enough to be a tap, but released on the empty site after the word: nothing moves and
+    // nothing is taken out.
+    PlayScreen s;
+    for (int stack : {1, 2, 3}) s.tapStack(stack);
+    const Vec2 start = offset(s.sitePoint(3), 0, 14);
+    const Vec2 end = offset(start, 0, 8);
+    s.press(start);
+    s.moveTo(start, end, 2);
+    s.release(end);
+    EXPECT_EQ(s.word(), "TEA");
+    EXPECT_EQ(s.columnLetters(), "TEA");
 }
 
 TEST(GameplayColumnTapTest, ElevenLettersLockTheBoard) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,13 @@ inline constexpr const char* AD_UNIT = "ca-app-pub-0000000000000000/1111111111";
 struct Service {
     DataDir folder;
     test::ServerProcess process;
-    Service() {
+    // database: the server's --database; empty, an SQLite file of its own.
+    explicit Service(std::string database = {}) {
         folder.write("ads.json", std::string(R"([{"appid": 1, "market": "itunesappstore", "devicetype": "phone", )") +
                                      R"("units": [")" + AD_UNIT + R"("]}])");
         const std::filesystem::path& dir = folder.path();
-        if (!process.start({"--database", "sqlite:" + (dir / "leaderboard.db").string(), "--ads",
+        if (database.empty()) database = "sqlite:" + (dir / "leaderboard.db").string();
+        if (!process.start({"--database", database, "--ads",
                             (dir / "ads.json").string(), "--resources", SPECTRA_SOURCE_ASSETS}))
             throw std::runtime_error("spectra-server did not start: " + process.listenLine());
     }

@@ -47,6 +47,27 @@ TopListServer::TopListServer() {
             res.status = reply.status;
             res.set_content(reply.body, "application/json");
         });
+    // The list of a day's deal, answered under "getdaily:" and the day; submissions under "submitData".
+    auto answered = [this](const std::string& key, Reply otherwise, const httplib::Request& req,
+                           httplib::Response& res) {
+        std::unique_lock lock(mutex_);
+        targets_.push_back(req.target);
+        const Reply reply = replies_.count(key) ? replies_[key] : otherwise;
+        if (reply.held) {
+            changed_.wait_for(lock, std::chrono::seconds(10),
+                              [&] { return stopping_ || released_[key] || released_[""]; });
+        }
+        res.status = reply.status;
+        res.set_content(reply.body, "application/json");
+    };
+    server_.routes().Get("/services/leaderboard/getdaily",
+                         [answered](const httplib::Request& req, httplib::Response& res) {
+                             answered("getdaily:" + req.get_param_value("day"), {404, "{}", false}, req, res);
+                         });
+    server_.routes().Post("/services/leaderboard/submitData",
+                          [answered](const httplib::Request& req, httplib::Response& res) {
+                              answered("submitData", {200, R"({"Status":"Success"})", false}, req, res);
+                          });
     server_.start();
 }
 
@@ -128,6 +149,7 @@ ResultsApp::ResultsApp(AppOptions options) : options_(std::move(options)) {
 
     scenes::GameOptions game = test::offlineGame(data_->path());
     game.serviceSite = options_.site;
+    game.http.totalTimeout = options_.requestTimeout;
     game_ = std::make_unique<app::Game>(app(), std::move(game));
     context().log().startCapture();
 }
@@ -242,6 +264,7 @@ void saveScreen(ResultsApp& app, const std::string& file) {
     const char* update = std::getenv("SPECTRA_UPDATE_DOCS");
     const fs::path dir =
         update != nullptr && std::string(update) == "1" ? fs::path(SPECTRA_DOCS_DIR) : app.dataDir();
+    fs::create_directories((dir / file).parent_path());
     std::string error;
     ASSERT_TRUE(app.harness().screenshot((dir / file).string(), &error)) << error;
     EXPECT_GT(fs::file_size(dir / file), 10000u);

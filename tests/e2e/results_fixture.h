@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -33,7 +34,8 @@ using DataDir = test::TempDir;
 // A JSON file of the folder; absent when it is missing or not JSON.
 std::optional<nlohmann::json> readJson(const DataDir& dir, const std::string& name);
 
-// A top-100 service whose answer a test sets per category; it records every request's target.
+// A top-100 service whose answer a test sets per category; it records every request's target. It
+// also answers the list of a day's deal (key "getdaily:" and the day) and submissions ("submitData").
 class TopListServer {
   public:
     struct Reply {
@@ -77,6 +79,7 @@ struct AppOptions {
     std::string profile = "desktop";
     std::string site;               // the leaderboard's site; empty sends nothing
     const DataDir* data = nullptr;  // null: a folder of its own
+    std::chrono::milliseconds requestTimeout = engine::HttpOptions{}.totalTimeout;  // of every request
 };
 
 class ResultsApp {

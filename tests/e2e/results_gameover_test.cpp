@@ -106,19 +106,21 @@ TEST(GameOverScreen, BestWordGrowsOneTilePerFiftyMilliseconds) {
     app.harness().advance(500);
     EXPECT_EQ(bestTiles(app), 11);
 
-    const char* colours[] = {"red", "green", "blue", "yellow", "purple"};
-    const char* sites[] = {"normal", "doubleLetter", "tripleLetter", "doubleWord", "tripleWord"};
+    const TileColor colours[] = {TileColor::Red, TileColor::Green, TileColor::Blue, TileColor::Yellow,
+                                 TileColor::Purple};
+    const SiteType sites[] = {SiteType::Normal, SiteType::DoubleLetter, SiteType::TripleLetter,
+                              SiteType::DoubleWord, SiteType::TripleWord};
     float previousX = 0;
     for (int n = 1; n <= 11; ++n) {
         auto* tile = dynamic_cast<kit::TileView*>(app.find("gameover.bestTile." + std::to_string(n)));
         ASSERT_NE(tile, nullptr) << n;
         const kit::TileOptions& o = *tile->options();
         const auto i = static_cast<std::size_t>(n - 1);
-        EXPECT_EQ(o.type, "tile");
+        EXPECT_EQ(o.type, kit::TileKind::Tile);
         EXPECT_EQ(o.character, std::string(1, game.Statistics.BestWord->Word[i]));
         EXPECT_EQ(o.color, colours[i % 5]) << n;
         EXPECT_EQ(o.siteState, sites[i < 5 ? i : 0]) << n;
-        EXPECT_EQ(o.tileState, "state1");
+        EXPECT_EQ(o.tileState, kit::TileState::Rest);
         EXPECT_FALSE(o.showShadow);
         EXPECT_FLOAT_EQ(tile->xScale, 0.755f);
         if (n > 1) {

@@ -186,6 +186,84 @@ TEST(HighScoreScreen, ALongOnlineListScrolls) {
     EXPECT_FLOAT_EQ(list->scrollY(), 0);
 }
 
+// Which rows of the online list carry the check of a game the service replayed.
+std::vector<bool> checksShown(ResultsApp& app) {
+    std::vector<bool> checks;
+    engine::DisplayObject* list = app.find("highscores.onlineList");
+    if (list == nullptr) return checks;
+    for (int i = 1;; ++i) {
+        engine::DisplayObject* row = list->findByName("highscores.row." + std::to_string(i));
+        if (row == nullptr) break;
+        checks.push_back(row->findByName("highscores.cell.verified") != nullptr);
+    }
+    return checks;
+}
+
+TEST(HighScoreScreen, RowsTheServiceReplayedCarryACheckBetweenNameAndTime) {
+    // Only a true Verified is a replayed game; a service from before the replay sends none.
+    const std::string body = R"({"Category": 3, "Ranks": [
+        {"Name": "Yes", "PlayTime": 3723000, "Score": 48210, "Verified": true},
+        {"Name": "No", "PlayTime": 1854000, "Score": 31875, "Verified": false},
+        {"Name": "Old", "PlayTime": 985162, "Score": 20000},
+        {"Name": "Text", "PlayTime": 600000, "Score": 9540, "Verified": "true"},
+        {"Name": "One", "PlayTime": 420500, "Score": 7215, "Verified": 1},
+        {"Name": "Long hours", "PlayTime": 359999000, "Score": 999999, "Verified": true},
+        {"Name": "WWWWWWWWWWWWW", "PlayTime": 1000, "Score": 5, "Verified": true}]})";
+    struct Case {
+        const char* what;
+        std::string body;
+        std::vector<bool> checks;
+        bool note;
+    };
+    const Case cases[] = {
+        {"mixed", body, {true, false, false, false, false, true, true}, true},
+        {"none replayed", topListBody(3, {{"Old", 1000, 5}, {"Older", 1000, 4}}), {false, false}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TopListServer server;
+        server.answer("AllTime", {200, c.body, false});
+        DataDir data;
+        data.write("settings.json", R"({"highScoreTabIndex": 4})");
+        ResultsApp app({.site = server.site(), .data = &data});
+        app.showHighscores();
+        ASSERT_TRUE(app.waitFor([&] { return checksShown(app).size() == c.checks.size(); }));
+        EXPECT_EQ(checksShown(app), c.checks);
+        engine::DisplayObject* list = app.find("highscores.onlineList");
+        engine::DisplayObject* note = list->findByName("highscores.verifiedNote");
+        EXPECT_EQ(note != nullptr, c.note);
+        const engine::Bounds box = list->contentBounds();
+        for (std::size_t i = 0; i < c.checks.size(); ++i) {
+            if (!c.checks[i]) continue;
+            engine::DisplayObject* row = list->findByName("highscores.row." + std::to_string(i + 1));
+            const engine::Bounds check = row->findByName("highscores.cell.verified")->contentBounds();
+            const engine::Bounds name = row->findByName("highscores.cell.name")->contentBounds();
+            const engine::Bounds time = row->findByName("highscores.cell.time")->contentBounds();
+            EXPECT_GT(check.xMin, name.xMax) << "row " << i + 1;
+            EXPECT_LT(check.xMax, time.xMin) << "row " << i + 1;
+            EXPECT_GT(check.yMax, time.yMin);
+            EXPECT_LT(check.yMin, time.yMax);
+        }
+        if (note != nullptr) {
+            // Under the last row, inside the list's width.
+            const engine::Bounds noteBox = note->contentBounds();
+            const auto last = "highscores.row." + std::to_string(c.checks.size());
+            EXPECT_GT(noteBox.yMin, list->findByName(last)->contentBounds().yMax);
+            EXPECT_GE(noteBox.xMin, box.xMin);
+            EXPECT_LE(noteBox.xMax, box.xMax);
+            EXPECT_EQ(app.text("highscores.verifiedNote.text"), scenes::highscores::VERIFIED_NOTE);
+        }
+    }
+    // The local table is this device's own: no row of it was replayed by the service.
+    DataDir data;
+    data.write("localScores.json", localTable({{"Me", 1000, 10}}));
+    ResultsApp app({.site = "", .data = &data});
+    app.context().settings().SetHighScoreTabIndex(1);
+    app.showHighscores();
+    EXPECT_EQ(app.find("highscores.cell.verified"), nullptr);
+    EXPECT_EQ(app.find("highscores.verifiedNote"), nullptr);
+}
+
 TEST(HighScoreScreen, AnswersThatAreNoListGiveTheMessageOrNothing) {
     struct Case {
         const char* what;
@@ -472,14 +550,15 @@ TEST(HighScoreScreen, TopListAddressEncodesEveryValue) {
 
 TEST(HighScoreScreen, Screenshot) {
     TopListServer server;
-    server.answer("Daily", {200,
-                            topListBody(1, {{"Marguerite-Anne", 3723000, 48210},
-                                            {"Kai", 1854000, 31875},
-                                            {"Zoë", 985162, 20000},
-                                            {"Tom", 600000, 9540},
-                                            {"Priya", 420500, 7215},
-                                            {"Li", 185162, 1234}}),
-                            false});
+    // Games the service replayed carry the check; two from before the replay do not.
+    nlohmann::json list = nlohmann::json::parse(topListBody(1, {{"Marguerite-Anne", 3723000, 48210},
+                                                                {"Kai", 1854000, 31875},
+                                                                {"Zoë", 985162, 20000},
+                                                                {"Tom", 600000, 9540},
+                                                                {"Priya", 420500, 7215},
+                                                                {"Li", 185162, 1234}}));
+    for (std::size_t i = 0; i < list["Ranks"].size(); ++i) list["Ranks"][i]["Verified"] = i != 2 && i != 4;
+    server.answer("Daily", {200, list.dump(), false});
     DataDir data;
     data.write("settings.json", R"({"highScoreTabIndex": 2})");
     ResultsApp app({.scale = 2, .site = server.site(), .data = &data});

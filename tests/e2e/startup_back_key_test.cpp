@@ -18,7 +18,7 @@ TEST(StartupBackKey, OnAScreenThatTakesItClicksAndFadesToTheMenuIn200Ms) {
         ASSERT_FALSE(game.context().navigator().isNavigating());
         const long started = game.context().mixer().startedCount();
         game.harness().touchDown(-50, -50);  // far off every control: the busy spinner is taken down too
-        game.context().ui().busyIcon("Create");
+        game.context().ui().showBusy();
         game.harness().touchUp(-50, -50);
         game.back();
         EXPECT_TRUE(game.fading());

@@ -28,7 +28,11 @@ Launch::Launch(LaunchOptions options, std::filesystem::path dataDir) {
         config.documentRoot = dataDir_;
         config.resourceRoot = options.resources;
         CoreModules saver(config);
-        saver.gameData().NewGame();
+        if (options.savedDailyDay.empty()) {
+            saver.gameData().NewGame();
+        } else {
+            saver.gameData().NewDailyGame(options.savedDailyDay);
+        }
         EXPECT_TRUE(saver.gameData().Save());
     }
 

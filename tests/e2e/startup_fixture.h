@@ -51,6 +51,8 @@ struct LaunchOptions {
     std::optional<nlohmann::json> settings;
     // A real saved game in "gameData.json".
     bool savedGame = false;
+    // With savedGame: the saved game is that day's deal ("YYYY-MM-DD") rather than a random one.
+    std::string savedDailyDay{};
     std::filesystem::path resources = SPECTRA_SOURCE_ASSETS;
     std::int64_t now = LAUNCH_TIME;
     bool systemOpens = true;  // false: a system with no browser or mail program

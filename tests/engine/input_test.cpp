@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,51 @@ TEST_F(InputFixture, TapsCountQuickSuccessionAndNeedLittleMovement) {
     h->touchDown(160, 240);
     h->touchCancel(160, 240);
     EXPECT_TRUE(counts.empty());
+}
+
+// The verdict an ended touch carries is the one that sends the tap: a screen following touches
+// itself (the play screen) and a button on another screen never disagree.
+TEST_F(InputFixture, AnEndedTouchSaysWhetherItWasTheTap) {
+    struct Touch {
+        const char* name;
+        std::vector<std::array<float, 2>> moves;  // after the press at (160, 240)
+        double heldMs;
+        bool tap;
+    };
+    const std::vector<Touch> table = {
+        {"in place", {}, 0, true},
+        {"ten units away", {{170, 240}}, 0, true},
+        {"eight across and eight down", {{168, 248}}, 0, false},  // over ten units straight
+        {"away and back", {{180, 240}, {161, 240}}, 0, false},
+        {"held most of a second", {}, 900, true},
+        {"held over a second", {}, 1100, false},
+    };
+    auto& target = app.overlay().add<Rectangle>(200, 200);
+    target.setPosition(160, 240);
+    int taps = 0;
+    target.setOnTap([&taps](const TapEvent&) {
+        ++taps;
+        return true;
+    });
+    std::vector<bool> verdicts;
+    const Subscription listener = app.addTouchListener([&verdicts](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Ended) verdicts.push_back(e.tap);
+        EXPECT_TRUE(e.phase == TouchPhase::Ended || !e.tap);
+        return true;
+    });
+    for (const Touch& t : table) {
+        SCOPED_TRACE(t.name);
+        verdicts.clear();
+        taps = 0;
+        h->touchDown(160, 240);
+        for (const auto& [x, y] : t.moves) h->touchMove(x, y);
+        h->advance(t.heldMs);
+        const std::array<float, 2> end = t.moves.empty() ? std::array<float, 2>{160, 240} : t.moves.back();
+        h->touchUp(end[0], end[1]);
+        EXPECT_EQ(verdicts, std::vector<bool>{t.tap});
+        EXPECT_EQ(taps, t.tap ? 1 : 0);
+        h->advance(1000);  // no tap follows the last
+    }
 }
 
 TEST_F(InputFixture, KeysGoNewestFirstAndUnhandledBackActs) {

@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <fstream>
+#include <optional>
 
 #include "engine/image.h"
 #include "engine/mask.h"
@@ -169,6 +170,35 @@ TEST(Resources, MaskBecomesTheBoxOfItsLightPixels) {
     ASSERT_TRUE(clip);
     EXPECT_EQ(*clip, (Bounds{-16 + 5, -9, 14 + 5, 11}));
     EXPECT_FALSE(maskClip(r, "missing.png"));
+}
+
+// A mask drawn for one box laid over another: its dark margins keep their depth at each edge, so the
+// light part grows or shrinks with the box; a box too small for the margins has no light part.
+TEST(Resources, MaskForAnotherBoxKeepsItsMargins) {
+    TempDir dir;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 255));
+    const SDL_Rect light{4, 6, 30, 20};  // margins: 4 left, 6 top, 6 right, 4 bottom
+    SDL_FillRect(s, &light, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+    ASSERT_EQ(IMG_SavePNG(s, (dir.path() / "mask.png").string().c_str()), 0);
+    SDL_FreeSurface(s);
+    Resources r(dir.str(), 1);
+    struct Case {
+        float width, height;
+        std::optional<Bounds> clip;
+    };
+    const Case cases[] = {
+        {40, 30, Bounds{-16, -9, 14, 11}},   // its own size: as maskClip
+        {40, 20, Bounds{-16, -4, 14, 6}},    // shorter
+        {40, 50, Bounds{-16, -19, 14, 21}},  // taller
+        {60, 30, Bounds{-26, -9, 24, 11}},   // wider
+        {8, 30, std::nullopt},               // narrower than its side margins
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        EXPECT_EQ(maskClipForBox(r, "mask.png", c.width, c.height), c.clip);
+    }
+    EXPECT_FALSE(maskClipForBox(r, "missing.png", 40, 30));
 }
 
 TEST(Resources, CachedPictureShowsChangesOnlyWhenRenderedAgain) {

@@ -3,7 +3,9 @@
 
 #include "engine/shapes.h"
 #include "engine/text.h"
+#include "engine/text_fit.h"
 #include "engine/text_runs.h"
+#include "engine/widgets/utf8.h"
 #include "engine_fixture.h"
 
 namespace spectra::engine {
@@ -132,6 +134,76 @@ TEST(TextFallbackTest, NamesInAnyScriptDrawFromFontsThatHaveEveryCharacter) {
     back.setPosition(160, 240);
     const std::string shot = ::testing::TempDir() + "names-in-scripts.png";
     EXPECT_TRUE(h->screenshot(shot)) << shot;
+}
+
+}  // namespace
+}  // namespace spectra::engine
+
+namespace spectra::engine {
+namespace {
+
+// A column's worth of text: what fits stays whole, what does not is cut with an ellipsis and fits.
+TEST(TextFit, CutsToTheColumnWithAnEllipsis) {
+    auto h = test::makeHarness({320, 480}, 640, 960, 2);
+    const float wide = Text::measure("WWWWWWWWWWWWW", test::FONT, 16);
+    struct Case {
+        std::string text;
+        float width;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"WWWWWWWWWWWWW", wide + 0.5f, true},
+        {"WWWWWWWWWWWWW", wide / 2, false},
+        {"1,000,000,000,000", 40, false},
+        {"Ünïcödé Ñåmé ñ", 50, false},  // cut between whole characters, never inside one
+        {"AB CDEFGHIJ", Text::measure("AB C", test::FONT, 16), false},
+        {"", 10, true},
+    };
+    for (const Case& c : cases) {
+        const std::string fitted = fitToWidth(c.text, test::FONT, 16, c.width);
+        SCOPED_TRACE(c.text + " -> " + fitted);
+        EXPECT_LE(Text::measure(fitted, test::FONT, 16), c.width);
+        if (c.whole) {
+            EXPECT_EQ(fitted, c.text);
+            continue;
+        }
+        ASSERT_TRUE(fitted.ends_with(ELLIPSIS));
+        const std::string start = fitted.substr(0, fitted.size() - ELLIPSIS.size());
+        EXPECT_TRUE(c.text.starts_with(start));
+        EXPECT_FALSE(start.ends_with(' '));
+        EXPECT_EQ(utf8::sanitizeLine(start), start);  // well-formed: no half character
+        // The longest start that fits: one character more would not.
+        const std::string longer = std::string(utf8::prefix(c.text, utf8::length(start) + 1));
+        if (longer.back() != ' ') {
+            EXPECT_GT(Text::measure(longer + std::string(ELLIPSIS), test::FONT, 16), c.width);
+        }
+    }
+    EXPECT_EQ(fitToWidth("WWW", test::FONT, 16, 1), "");  // not even the ellipsis
+}
+
+// A line that is a little too wide is set smaller; one that would need less than the least size is
+// cut at that size.
+TEST(TextFit, ShrinksDownToTheLeastSizeThenCuts) {
+    auto h = test::makeHarness({320, 480}, 640, 960, 2);
+    const std::string name = "WWWWWWWWWWWWW";
+    const float at16 = Text::measure(name, test::FONT, 16);
+
+    const FittedLine fits = fitLine(name, test::FONT, 16, 12, at16);
+    EXPECT_EQ(fits.text, name);
+    EXPECT_FLOAT_EQ(fits.fontSize, 16);
+
+    const FittedLine smaller = fitLine(name, test::FONT, 16, 12, at16 * 0.85f);
+    EXPECT_EQ(smaller.text, name);
+    EXPECT_LT(smaller.fontSize, 16);
+    EXPECT_GE(smaller.fontSize, 12);
+    EXPECT_LE(Text::measure(name, test::FONT, smaller.fontSize), at16 * 0.85f);
+    // The largest such size: a quarter unit more is too wide.
+    EXPECT_GT(Text::measure(name, test::FONT, smaller.fontSize + 0.25f), at16 * 0.85f);
+
+    const FittedLine cut = fitLine(name, test::FONT, 16, 12, at16 / 2);
+    EXPECT_FLOAT_EQ(cut.fontSize, 12);
+    EXPECT_TRUE(cut.text.ends_with(ELLIPSIS));
+    EXPECT_LE(Text::measure(cut.text, test::FONT, 12), at16 / 2);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(KitModules, AThemeChangeRemakesTileAndUiFromTheNewTheme) {
     EXPECT_EQ(kit.themeManager().loadedTheme(), "blue");
     EXPECT_EQ(kit.tile().sheets().faces->imageName(), "graphics/theme/blue/spritesheet_tile.png");
     auto before = kit.tile().New(nullptr);
-    kit.ui().busyIcon("Create");
+    kit.ui().showBusy();
     const std::size_t overlay = harness->app().overlay().numChildren();
     EXPECT_TRUE(kit.audioManager().isLoaded("click"));
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/resources.h"
@@ -124,6 +125,47 @@ TEST(ThemeAssets, EveryKeyResolvesInEveryTheme) {
         }};
         for (const auto& [image, size] : sheets) {
             EXPECT_EQ(pngSize(ASSETS + "/" + *theme.GetThemeImage(image)), size) << image;
+        }
+    }
+}
+
+// Two texels meet well at a frame border when they look alike once weighed by their opacity: a
+// smoothed scale of one frame reads a texel of its neighbour there.
+bool meetWell(const testing::Rgba& a, const testing::Rgba& b) {
+    constexpr int ALIKE = 40;
+    auto weighed = [](int channel, int alpha) { return channel * alpha / 255; };
+    return std::abs(a.a - b.a) < ALIKE && std::abs(weighed(a.r, a.a) - weighed(b.r, b.a)) < ALIKE &&
+           std::abs(weighed(a.g, a.a) - weighed(b.g, b.a)) < ALIKE &&
+           std::abs(weighed(a.b, a.a) - weighed(b.b, b.a)) < ALIKE;
+}
+
+// The Daily tab's switch is drawn from two frames side by side at any scale; a frame whose flat edge
+// met a frame of the other state in the sheet drew a thin line of that state beside the switch in a
+// window scaled by 1.6.
+TEST(ThemeAssets, TheDailySwitchFramesMeetTheirNeighboursInTheSheetWithoutASeam) {
+    constexpr int FRAME_WIDTH = 116;
+    constexpr int FRAME_HEIGHT = 24;
+    for (const std::string& key : shippedThemes()) {
+        Player player;
+        player.settings.SetTheme(key);
+        ThemeManager theme(player.files, player.settings, player.log);
+        const auto path = theme.GetThemeImage("spritesheet.highscore.daily");
+        ASSERT_TRUE(path.has_value()) << key;
+        for (const auto& [factor, suffix] : {std::pair{1, ""}, std::pair{2, "@2x"}, std::pair{4, "@4x"}}) {
+            const std::string file = factor == 1 ? *path : engine::Resources::variantName(*path, suffix);
+            SCOPED_TRACE(file);
+            const testing::Pixels sheet = testing::readPng(ASSETS + "/" + file);
+            ASSERT_FALSE(sheet.empty());
+            ASSERT_EQ(sheet.width, 2 * FRAME_WIDTH * factor);
+            ASSERT_EQ(sheet.height, 2 * FRAME_HEIGHT * factor);
+            int seams = 0;
+            const int column = FRAME_WIDTH * factor;
+            for (int y = 0; y < sheet.height; ++y)
+                seams += meetWell(sheet.at(column - 1, y), sheet.at(column, y)) ? 0 : 1;
+            const int row = FRAME_HEIGHT * factor;
+            for (int x = 0; x < sheet.width; ++x)
+                seams += meetWell(sheet.at(x, row - 1), sheet.at(x, row)) ? 0 : 1;
+            EXPECT_EQ(seams, 0);
         }
     }
 }

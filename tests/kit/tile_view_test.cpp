@@ -22,15 +22,15 @@ using testing::Pixels;
 using testing::Player;
 using testing::Rgba;
 
-TileOptionsRef record(std::optional<std::string> type, std::optional<std::string> color,
-                      std::optional<std::string> character, std::optional<std::string> tileState,
-                      std::optional<std::string> siteState = std::nullopt, bool showShadow = false) {
+TileOptionsRef record(std::optional<TileKind> type, std::optional<TileColor> color,
+                      std::optional<std::string> character, std::optional<TileState> tileState,
+                      std::optional<SiteType> siteState = std::nullopt, bool showShadow = false) {
     auto r = std::make_shared<TileOptions>();
-    r->type = std::move(type);
-    r->color = std::move(color);
+    r->type = type;
+    r->color = color;
     r->character = std::move(character);
-    r->tileState = std::move(tileState);
-    r->siteState = std::move(siteState);
+    r->tileState = tileState;
+    r->siteState = siteState;
     r->showShadow = showShadow;
     return r;
 }
@@ -53,99 +53,121 @@ struct Case {
 std::vector<Case> lookTable() {
     std::vector<Case> cases;
     // Sites: the light face at rest, the dark face as the current site, the hover face otherwise.
-    const std::vector<std::pair<std::string, std::array<int, 3>>> sites = {
-        {"normal", {20, 15, 25}},     {"doubleLetter", {16, 11, 21}}, {"tripleLetter", {17, 12, 22}},
-        {"doubleWord", {18, 13, 23}}, {"tripleWord", {19, 14, 24}},
+    const std::vector<std::pair<SiteType, std::array<int, 3>>> sites = {
+        {SiteType::Normal, {20, 15, 25}},       {SiteType::DoubleLetter, {16, 11, 21}},
+        {SiteType::TripleLetter, {17, 12, 22}}, {SiteType::DoubleWord, {18, 13, 23}},
+        {SiteType::TripleWord, {19, 14, 24}},
     };
-    const std::array<std::string, 3> states = {"state1", "state2", "state3"};
+    const std::array<std::pair<TileState, std::string>, 3> states = {
+        {{TileState::Rest, "rest"}, {TileState::Down, "down"}, {TileState::Hover, "hover"}}};
     for (const auto& [site, frames] : sites) {
         for (std::size_t s = 0; s < states.size(); ++s) {
-            const std::string state = states[s];
+            const TileState state = states[s].first;
+            const std::string& stateName = states[s].second;
             cases.push_back(
-                {"site " + site + " " + state,
-                 [site, state](const Tile& t) { return t.New(record("site", {}, {}, state, site)); },
+                {"site " + std::string(siteName(site)) + " " + stateName,
+                 [site, state](const Tile& t) { return t.New(record(TileKind::Site, {}, {}, state, site)); },
                  {frames[s]}});
         }
     }
-    // Tiles: normal faces in state1, pressed faces in state2, normal faces dimmed otherwise. The sheet's
+    // Tiles: normal faces at rest, pressed faces held down, normal faces dimmed in Hover. The sheet's
     // colour order is red, blue, green, purple, yellow.
-    const std::vector<std::pair<std::string, int>> colors = {
-        {"red", 1}, {"blue", 2}, {"green", 3}, {"purple", 4}, {"yellow", 5}};
+    const std::vector<std::pair<TileColor, int>> colors = {{TileColor::Red, 1},
+                                                           {TileColor::Blue, 2},
+                                                           {TileColor::Green, 3},
+                                                           {TileColor::Purple, 4},
+                                                           {TileColor::Yellow, 5}};
     int letter = 0;
     for (const auto& [color, normal] : colors) {
         for (std::size_t s = 0; s < states.size(); ++s) {
-            const std::string state = states[s];
+            const TileState state = states[s].first;
+            const std::string& stateName = states[s].second;
             const std::string character(1, static_cast<char>('A' + letter));
             const int face = s == 1 ? normal + 5 : normal;
-            cases.push_back({"tile " + color + " " + state,
-                             [=](const Tile& t) { return t.New(record("tile", color, character, state)); },
-                             {face, s == 2, letter + 1}});
+            cases.push_back(
+                {"tile " + std::string(colorName(color)) + " " + stateName,
+                 [=](const Tile& t) { return t.New(record(TileKind::Tile, color, character, state)); },
+                 {face, s == 2, letter + 1}});
             ++letter;
         }
     }
-    // Overlays on a resting tile, at full opacity; "normal" adds none.
-    const std::vector<std::pair<std::string, int>> bonuses = {
-        {"doubleLetter", 1}, {"tripleLetter", 2}, {"doubleWord", 3}, {"tripleWord", 4}, {"normal", 0}};
+    // Overlays on a resting tile, at full opacity; a normal site adds none.
+    const std::vector<std::pair<SiteType, int>> bonuses = {{SiteType::DoubleLetter, 1},
+                                                           {SiteType::TripleLetter, 2},
+                                                           {SiteType::DoubleWord, 3},
+                                                           {SiteType::TripleWord, 4},
+                                                           {SiteType::Normal, 0}};
     for (const auto& [site, bonus] : bonuses) {
-        cases.push_back({"tile on " + site,
-                         [site](const Tile& t) { return t.New(record("tile", "red", "W", "state1", site)); },
+        cases.push_back({"tile on " + std::string(siteName(site)),
+                         [site](const Tile& t) {
+                             return t.New(record(TileKind::Tile, TileColor::Red, "W", TileState::Rest, site));
+                         },
                          {1, false, 23, bonus}});
     }
     cases.push_back({"dimmed tile on a bonus keeps the overlay at full opacity",
-                     [](const Tile& t) { return t.New(record("tile", "blue", "X", "state3", "tripleWord")); },
+                     [](const Tile& t) {
+                         return t.New(record(TileKind::Tile, TileColor::Blue, "X", TileState::Hover,
+                                             SiteType::TripleWord));
+                     },
                      {2, true, 24, 4}});
     cases.push_back({"tile on its shadow",
-                     [](const Tile& t) { return t.New(record("tile", "green", "S", "state1", {}, true)); },
+                     [](const Tile& t) {
+                         return t.New(
+                             record(TileKind::Tile, TileColor::Green, "S", TileState::Rest, {}, true));
+                     },
                      {3, false, 19, 0, true}});
     cases.push_back({"no options: an idle normal site", [](const Tile& t) { return t.New(); }, {20}});
     cases.push_back({"colour and letter without type or state: a dimmed tile",
-                     [](const Tile& t) { return t.New(record({}, "red", "A", {})); },
+                     [](const Tile& t) { return t.New(record({}, TileColor::Red, "A", {})); },
                      {1, true, 1}});
     cases.push_back({"site without state: the hover face",
-                     [](const Tile& t) { return t.New(record("site", {}, {}, {})); },
+                     [](const Tile& t) { return t.New(record(TileKind::Site, {}, {}, {})); },
                      {25}});
     cases.push_back({"SetTileData on a tripleWord site",
                      [](const Tile& t) {
-                         auto v = t.New(record("site", {}, {}, "state2", "tripleWord"));
-                         v->SetTileData("Q", "green");
+                         auto v =
+                             t.New(record(TileKind::Site, {}, {}, TileState::Down, SiteType::TripleWord));
+                         v->SetTileData("Q", TileColor::Green);
                          return v;
                      },
                      {3, false, 17, 4}});
     cases.push_back({"SetType site on a resting letter",
                      [](const Tile& t) {
-                         auto v = t.New(record("tile", "yellow", "M", "state1", "doubleWord"));
-                         v->SetType("site");
+                         auto v = t.New(record(TileKind::Tile, TileColor::Yellow, "M", TileState::Rest,
+                                               SiteType::DoubleWord));
+                         v->SetType(TileKind::Site);
                          return v;
                      },
                      {18}});
-    cases.push_back({"colour none draws purple",
-                     [](const Tile& t) { return t.New(record("tile", "none", "Z", "state1")); },
+    cases.push_back({"no colour draws purple",
+                     [](const Tile& t) { return t.New(record(TileKind::Tile, {}, "Z", TileState::Rest)); },
                      {4, false, 26}});
     cases.push_back({"RestoreState gives the latest saved drag state, not the view's own",
                      [](const Tile& t) {
-                         auto a = t.New(record("tile", "blue", "D", "state2"));
-                         auto b = t.New(record("tile", "red", "E", "state1"));
-                         a->SetDragState("state3");
-                         b->SetDragState("state3");
+                         auto a = t.New(record(TileKind::Tile, TileColor::Blue, "D", TileState::Down));
+                         auto b = t.New(record(TileKind::Tile, TileColor::Red, "E", TileState::Rest));
+                         a->SetDragState(TileState::Hover);
+                         b->SetDragState(TileState::Hover);
                          a->RestoreState();
                          return a;
                      },
                      {2, false, 4}});
     cases.push_back({"the caller changes its record, then Refresh",
                      [](const Tile& t) {
-                         auto options = record("tile", "red", "E", "state1");
+                         auto options = record(TileKind::Tile, TileColor::Red, "E", TileState::Rest);
                          auto v = t.New(options);
-                         options->color = "yellow";
-                         options->tileState = "state2";
-                         options->siteState = "doubleLetter";
+                         options->color = TileColor::Yellow;
+                         options->tileState = TileState::Down;
+                         options->siteState = SiteType::DoubleLetter;
                          v->Refresh();
                          return v;
                      },
                      {10, false, 5, 1}});
     cases.push_back({"SetOptions adopts a new record",
                      [](const Tile& t) {
-                         auto v = t.New(record("tile", "red", "E", "state1"));
-                         v->SetOptions(record("site", {}, {}, "state2", "tripleLetter"));
+                         auto v = t.New(record(TileKind::Tile, TileColor::Red, "E", TileState::Rest));
+                         v->SetOptions(
+                             record(TileKind::Site, {}, {}, TileState::Down, SiteType::TripleLetter));
                          return v;
                      },
                      {12}});
@@ -295,87 +317,88 @@ class TileRecordTest : public ::testing::Test {
 
 TEST_F(TileRecordTest, NewFillsInTheCallersRecord) {
     auto idle = tile.New();
-    EXPECT_EQ(idle->options()->type, "site");
-    EXPECT_EQ(idle->options()->tileState, "state1");
-    EXPECT_EQ(idle->options()->siteState, "normal");
+    EXPECT_EQ(idle->options()->type, TileKind::Site);
+    EXPECT_EQ(idle->options()->tileState, TileState::Rest);
+    EXPECT_EQ(idle->options()->siteState, SiteType::Normal);
 
-    auto mine = record({}, "red", "A", {});
+    auto mine = record({}, TileColor::Red, "A", {});
     auto view = tile.New(mine);
     EXPECT_EQ(view->options(), mine);
-    EXPECT_EQ(mine->type, "tile");
+    EXPECT_EQ(mine->type, TileKind::Tile);
     EXPECT_EQ(mine->tileState, std::nullopt);
 
-    auto letterless = record({}, "red", {}, "state1");
+    auto letterless = record({}, TileColor::Red, {}, TileState::Rest);
     tile.New(letterless);
-    EXPECT_EQ(letterless->type, "site");
+    EXPECT_EQ(letterless->type, TileKind::Site);
 
-    auto site = record("site", {}, {}, {});
+    auto site = record(TileKind::Site, {}, {}, {});
     tile.New(site);
-    EXPECT_EQ(site->siteState, "normal");
+    EXPECT_EQ(site->siteState, SiteType::Normal);
 }
 
 TEST_F(TileRecordTest, SettersWriteIntoTheSharedRecord) {
-    auto mine = record("site", {}, {}, "state1", "tripleWord", true);
+    auto mine = record(TileKind::Site, {}, {}, TileState::Rest, SiteType::TripleWord, true);
     auto view = tile.New(mine);
-    view->SetTileData("Q", "green");
-    EXPECT_EQ(mine->type, "tile");
-    EXPECT_EQ(mine->tileState, "state1");
+    view->SetTileData("Q", TileColor::Green);
+    EXPECT_EQ(mine->type, TileKind::Tile);
+    EXPECT_EQ(mine->tileState, TileState::Rest);
     EXPECT_EQ(mine->character, "Q");
-    EXPECT_EQ(mine->color, "green");
-    EXPECT_EQ(mine->siteState, "tripleWord");
+    EXPECT_EQ(mine->color, TileColor::Green);
+    EXPECT_EQ(mine->siteState, SiteType::TripleWord);
     EXPECT_TRUE(mine->showShadow);
 
-    view->SetState("state2");
-    view->SetSiteState("doubleLetter");
-    view->SetType("site");
-    EXPECT_EQ(mine->tileState, "state2");
-    EXPECT_EQ(mine->siteState, "doubleLetter");
-    EXPECT_EQ(mine->type, "site");
+    view->SetState(TileState::Down);
+    view->SetSiteState(SiteType::DoubleLetter);
+    view->SetType(TileKind::Site);
+    EXPECT_EQ(mine->tileState, TileState::Down);
+    EXPECT_EQ(mine->siteState, SiteType::DoubleLetter);
+    EXPECT_EQ(mine->type, TileKind::Site);
 
-    auto other = record("tile", "blue", "B", "state1");
+    auto other = record(TileKind::Tile, TileColor::Blue, "B", TileState::Rest);
     view->SetOptions(other);
-    view->SetState("state3");
-    EXPECT_EQ(other->tileState, "state3");
-    EXPECT_EQ(mine->tileState, "state2");
+    view->SetState(TileState::Hover);
+    EXPECT_EQ(other->tileState, TileState::Hover);
+    EXPECT_EQ(mine->tileState, TileState::Down);
     view->index = 7;  // the caller's own field
     EXPECT_EQ(view->index, 7);
 }
 
 TEST_F(TileRecordTest, RedrawsReplaceThePicturesAndNeverMakeMoreThanFour) {
-    auto view = tile.New(record("tile", "red", "A", "state1", "doubleWord", true));
+    auto view =
+        tile.New(record(TileKind::Tile, TileColor::Red, "A", TileState::Rest, SiteType::DoubleWord, true));
     EXPECT_EQ(view->numChildren(), 4u);
     for (int i = 0; i < 20; ++i) view->Refresh();
     EXPECT_EQ(view->numChildren(), 4u);
-    view->SetType("site");
+    view->SetType(TileKind::Site);
     EXPECT_EQ(view->numChildren(), 1u);
     engine::DisplayObject::flushRemoved();
 }
 
 TEST_F(TileRecordTest, TheSavedDragStateIsSharedByTheViewsOfOneModuleLoad) {
-    auto a = tile.New(record("tile", "blue", "D", "state2"));
-    auto b = tile.New(record("tile", "red", "E", "state1"));
-    // Before any SetDragState the saved state is "state1".
+    auto a = tile.New(record(TileKind::Tile, TileColor::Blue, "D", TileState::Down));
+    auto b = tile.New(record(TileKind::Tile, TileColor::Red, "E", TileState::Rest));
+    // Before any SetDragState the saved state is TileState::Rest.
     a->RestoreState();
-    EXPECT_EQ(a->options()->tileState, "state1");
+    EXPECT_EQ(a->options()->tileState, TileState::Rest);
 
-    a->SetState("state2");
-    a->SetDragState("state3");
-    b->SetDragState("state3");
-    EXPECT_EQ(tile.savedDragState(), "state1");
+    a->SetState(TileState::Down);
+    a->SetDragState(TileState::Hover);
+    b->SetDragState(TileState::Hover);
+    EXPECT_EQ(tile.savedDragState(), TileState::Rest);
     a->RestoreState();
-    EXPECT_EQ(a->options()->tileState, "state1");  // B's saved state, not A's own "state2"
-    EXPECT_EQ(b->options()->tileState, "state3");
+    EXPECT_EQ(a->options()->tileState, TileState::Rest);  // B's saved state, not A's own TileState::Down
+    EXPECT_EQ(b->options()->tileState, TileState::Hover);
 
-    // A theme change makes a new module: its views start from "state1" again, and views made before
+    // A theme change makes a new module: its views start from TileState::Rest again, and views made before
     // keep working with the sheets they were made with.
-    b->SetState("state2");
-    b->SetDragState("state3");
+    b->SetState(TileState::Down);
+    b->SetDragState(TileState::Hover);
     const Tile reloaded(theme);
-    auto c = reloaded.New(record("tile", "green", "F", "state2"));
+    auto c = reloaded.New(record(TileKind::Tile, TileColor::Green, "F", TileState::Down));
     c->RestoreState();
-    EXPECT_EQ(c->options()->tileState, "state1");
+    EXPECT_EQ(c->options()->tileState, TileState::Rest);
     a->RestoreState();
-    EXPECT_EQ(a->options()->tileState, "state2");
+    EXPECT_EQ(a->options()->tileState, TileState::Down);
     engine::DisplayObject::flushRemoved();
 }
 
@@ -384,8 +407,8 @@ TEST(TileFrames, FollowTheSheetNotTheColourNumbers) {
     EXPECT_EQ(f.Normal.Red, 1);
     EXPECT_EQ(f.Normal.Purple, 4);
     EXPECT_EQ(f.Normal.Yellow, 5);
-    EXPECT_EQ(Constants::TileColor(4), "yellow");
-    EXPECT_EQ(Constants::TileColor(5), "purple");
+    EXPECT_EQ(Tile::faceFrame(TileColor::Yellow, TileState::Rest), 5);
+    EXPECT_EQ(Tile::faceFrame(TileColor::Purple, TileState::Rest), 4);
     EXPECT_EQ(f.Down.Red, 6);
     EXPECT_EQ(f.Down.Yellow, 10);
     EXPECT_EQ(f.Special.DLDark, 11);
@@ -395,6 +418,13 @@ TEST(TileFrames, FollowTheSheetNotTheColourNumbers) {
     EXPECT_EQ(f.Drops.Dark, 15);
     EXPECT_EQ(f.Drops.Light, 20);
     EXPECT_EQ(f.Drops.Hover, 25);
+}
+
+TEST(TileFrames, LettersAToZAreGlyphFramesOneToTwentySix) {
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        EXPECT_EQ(glyphFrame(letters[i]), static_cast<int>(i) + 1);
+    for (char bad : {'a', '@', '[', '\0', '1'}) EXPECT_EQ(glyphFrame(bad), 0) << static_cast<int>(bad);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class UiTest : public ::testing::Test {
 };
 
 TEST_F(UiTest, NewTextPutsABlackShadowTwoUnitsRightAndBelow) {
-    auto text = ui->newText("Score", 10, 20, FACE, 19, 1, 1, 1, true);
+    auto text = ui->newText("Score", 10, 20, {.font = FACE, .fontSize = 19, .shadow = true});
     EXPECT_EQ(text->x, 10);
     EXPECT_EQ(text->y, 20);
     EXPECT_EQ(text->alpha, 1);
@@ -67,14 +67,15 @@ TEST_F(UiTest, NewTextPutsABlackShadowTwoUnitsRightAndBelow) {
 }
 
 TEST_F(UiTest, NewTextWithoutShadowHasOneTextAndWrapsInAGivenBox) {
-    auto plain = ui->newText("BONUS: 15 x 6", 0, 0, FACE, 9.25f, 1, 1, 1);
+    auto plain = ui->newText("BONUS: 15 x 6", 0, 0, {.font = FACE, .fontSize = 9.25f});
     EXPECT_EQ(plain->numChildren(), 1u);
     EXPECT_EQ(plain->shadowText(), nullptr);
     plain->setText("BONUS: 2 x 4");
     EXPECT_EQ(plain->text(), "BONUS: 2 x 4");
     EXPECT_EQ(plain->mainText().style().wrapWidth, 0);
 
-    auto boxed = ui->newText("0", 5, 6, FACE, 19, 1, 1, 1, true, 100, 0, 0.5f, "left");
+    auto boxed = ui->newText("0", 5, 6,
+                             {.font = FACE, .fontSize = 19, .shadow = true, .wrapWidth = 100, .alpha = 0.5f});
     EXPECT_EQ(boxed->mainText().style().wrapWidth, 100);
     EXPECT_EQ(boxed->mainText().style().align, engine::TextAlign::Left);
     EXPECT_EQ(boxed->shadowText()->style().wrapWidth, 100);
@@ -82,37 +83,34 @@ TEST_F(UiTest, NewTextWithoutShadowHasOneTextAndWrapsInAGivenBox) {
     EXPECT_FLOAT_EQ(boxed->mainText().width(), 100);
 }
 
-TEST_F(UiTest, NewText2IsNewTextWithTheRecordsFields) {
-    TextOptions o;
-    o.text = "High Score";
-    o.x = 30;
-    o.y = 40;
-    o.font = FACE;
-    o.size = 12;
-    o.r = 0.5f;
-    o.g = 0.25f;
-    o.b = 0;
-    o.shadow = true;
-    o.width = 120;
-    o.alpha = 0.75f;
-    o.textAlign = "center";
-    auto a = ui->newText2(o);
-    auto b = ui->newText("High Score", 30, 40, FACE, 12, 0.5f, 0.25f, 0, true, 120, 0, 0.75f, "center");
-    for (auto* t : {a.get(), b.get()}) {
-        EXPECT_EQ(t->x, 30);
-        EXPECT_EQ(t->alpha, 0.75f);
-        EXPECT_EQ(t->numChildren(), 2u);
+TEST_F(UiTest, NewTextTakesEveryFieldOfItsLook) {
+    // A stray 255 counts as full, and the colour's own opacity gives way to the group's alpha.
+    auto t = ui->newText("High Score", 30, 40,
+                         {.font = FACE,
+                          .fontSize = 12,
+                          .color = {0.5f, 255, 0, 0.2f},
+                          .shadow = true,
+                          .wrapWidth = 120,
+                          .alpha = 0.75f,
+                          .align = engine::TextAlign::Center});
+    EXPECT_EQ(t->x, 30);
+    EXPECT_EQ(t->y, 40);
+    EXPECT_EQ(t->alpha, 0.75f);
+    ASSERT_EQ(t->numChildren(), 2u);
+    const engine::TextStyle& main = t->mainText().style();
+    EXPECT_EQ(main.color, (engine::Color{0.5f, 1, 0, 1}));
+    EXPECT_EQ(main.fontSize, 12);
+    EXPECT_EQ(main.font, "fonts/Comfortaa-Bold.ttf");
+    for (engine::Text* text : {&t->mainText(), t->shadowText()}) {
+        EXPECT_EQ(text->style().align, engine::TextAlign::Center);
+        EXPECT_EQ(text->style().wrapWidth, 120);
     }
-    EXPECT_EQ(a->mainText().style().fontSize, b->mainText().style().fontSize);
-    EXPECT_EQ(a->mainText().style().align, engine::TextAlign::Center);
-    EXPECT_EQ(a->mainText().style().align, b->mainText().style().align);
-    EXPECT_EQ(a->mainText().style().color, b->mainText().style().color);
-    EXPECT_EQ(a->mainText().style().wrapWidth, b->mainText().style().wrapWidth);
-    EXPECT_EQ(a->mainText().style().font, b->mainText().style().font);
+    // An empty face is the platform's.
+    EXPECT_EQ(ui->newText("x", 0, 0, {})->mainText().style().font, harness->app().resources().defaultFont());
 }
 
 TEST_F(UiTest, NewTileStacksShadowFaceAndLetterAt32Units) {
-    auto tile = ui->newTile("yellow", "Q", true);
+    auto tile = ui->newTile(TileColor::Yellow, "Q", true);
     ASSERT_EQ(tile->numChildren(), 3u);
     auto& shadow = dynamic_cast<engine::Image&>(tile->child(0));
     auto& face = dynamic_cast<engine::Image&>(tile->child(1));
@@ -127,7 +125,7 @@ TEST_F(UiTest, NewTileStacksShadowFaceAndLetterAt32Units) {
         EXPECT_EQ(image->x, 0);
         EXPECT_TRUE(image->isLoaded());
     }
-    EXPECT_EQ(ui->newTile("red", "A", false)->numChildren(), 2u);
+    EXPECT_EQ(ui->newTile(TileColor::Red, "A", false)->numChildren(), 2u);
 }
 
 TEST_F(UiTest, JustifiedBlockCentresItsLinesAndPutsTheShadowBeneath) {
@@ -185,35 +183,30 @@ TEST_F(UiTest, BusyIconKeepsAtMostOneSpinnerAndLogsEveryMisuse) {
     const std::size_t before = overlay.numChildren();
     player.log.clearLines();
 
-    ui->busyIcon("Remove");
+    ui->hideBusy();
     EXPECT_FALSE(ui->isBusy());
-    ui->busyIcon();
-    ui->busyIcon("Create", 50, 60);
+    ui->showBusy();
+    ui->showBusy(50, 60);
     EXPECT_TRUE(ui->isBusy());
     harness->frame();
     EXPECT_EQ(overlay.numChildren(), before + 1);
     auto& spinner = dynamic_cast<engine::Spinner&>(overlay.child(overlay.numChildren() - 1));
     EXPECT_TRUE(spinner.isSpinning());
-    EXPECT_EQ(spinner.x, 160);  // the first Create's default place, the centre
+    EXPECT_EQ(spinner.x, 160);  // the first show's default place, the centre
     EXPECT_EQ(spinner.y, 240);
-    ui->busyIcon("Spin");
-    ui->busyIcon("Remove");
+    ui->hideBusy();
     EXPECT_FALSE(ui->isBusy());
     harness->frame();
     EXPECT_EQ(overlay.numChildren(), before);
-    ui->busyIcon("Remove");
-    ui->busyIcon("Create", 50, 60);
+    ui->hideBusy();
+    ui->showBusy(50, 60);
     harness->frame();
     EXPECT_EQ(dynamic_cast<engine::Spinner&>(overlay.child(overlay.numChildren() - 1)).x, 50);
 
     const std::vector<std::string> expected = {
-        "Error: Call to remove Busy Icon before creation.",
-        "Spinner Started",
-        "Invaild busy icon action passed: Create",
-        "Invaild busy icon action passed: Spin",
-        "Spinner Stopped",
-        "Error: Call to remove Busy Icon before creation.",
-        "Spinner Started",
+        "Error: Call to remove Busy Icon before creation.",   "Spinner Started",
+        "Error: Call to create Busy Icon while it is shown.", "Spinner Stopped",
+        "Error: Call to remove Busy Icon before creation.",   "Spinner Started",
     };
     EXPECT_EQ(player.log.lines(), expected);
 

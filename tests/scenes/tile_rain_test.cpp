@@ -100,13 +100,13 @@ TEST_F(MenuRain, EachTileIsARandomTileFallingStraightDownAtAnEvenSpeed) {
             ASSERT_LE(tile->rotation, 30);
             ASSERT_EQ(tile->alpha, 1);
             const auto& options = *tile->options();
-            ASSERT_EQ(options.type, "tile");
-            ASSERT_TRUE(Constants::IsTileColorName(options.color.value_or("")));
+            ASSERT_EQ(options.type, kit::TileKind::Tile);
+            ASSERT_TRUE(options.color.has_value());
             ASSERT_EQ(options.character.value_or("").size(), 1u);
             ASSERT_TRUE(options.character->front() >= 'A' && options.character->front() <= 'Z');
-            ASSERT_EQ(options.siteState, "normal");
-            ASSERT_EQ(options.tileState, "state1");
-            colours.insert(*options.color);
+            ASSERT_EQ(options.siteState, SiteType::Normal);
+            ASSERT_EQ(options.tileState, kit::TileState::Rest);
+            colours.insert(std::string(colorName(*options.color)));
             letters.insert(*options.character);
             minX = std::min(minX, tile->x);
             maxX = std::max(maxX, tile->x);

@@ -57,9 +57,11 @@ TEST_P(Endpoints, ListsKeepEachDevicesBestGameOrderedByScoreThenLongerTime) {
     // An id this server never issued (a device from before a reset) still counts.
     ASSERT_EQ(submit(submissionBody("never-issued", "Cid", toJson(low)))->status, 200);
 
-    const json expected = json::array({{{"Name", "Bob"}, {"PlayTime", slower.TotalGameTime}, {"Score", high.TotalScore}},
-                                       {{"Name", "Ann"}, {"PlayTime", high.TotalGameTime}, {"Score", high.TotalScore}},
-                                       {{"Name", "Cid"}, {"PlayTime", low.TotalGameTime}, {"Score", low.TotalScore}}});
+    // Every game here keeps its move log, so every row was replayed.
+    const json expected = json::array(
+        {{{"Name", "Bob"}, {"PlayTime", slower.TotalGameTime}, {"Score", high.TotalScore}, {"Verified", true}},
+         {{"Name", "Ann"}, {"PlayTime", high.TotalGameTime}, {"Score", high.TotalScore}, {"Verified", true}},
+         {{"Name", "Cid"}, {"PlayTime", low.TotalGameTime}, {"Score", low.TotalScore}, {"Verified", true}}});
     int number = 0;
     for (const char* category : {"Daily", "Weekly", "AllTime"}) {
         const json list = top(category);

@@ -53,7 +53,7 @@ TEST_P(Storage, EachListCountsOnlyItsOwnPeriod) {
     LeaderboardStore store(pool);
     store.migrate();
     store.migrate();  // a second start finds nothing to do
-    EXPECT_EQ(store.schemaVersion(), 1);
+    EXPECT_EQ(store.schemaVersion(), 2);
     ManualClock clock(SUNDAY_2026_12_20 - 7 * 86400 + 100);  // the Sunday before
     LeaderboardService service(store, wordList(), clock);
     ASSERT_EQ(service.submit(submission("last-week", playedGame(81))).status, 200);
@@ -73,6 +73,31 @@ TEST_P(Storage, EachListCountsOnlyItsOwnPeriod) {
     clock.set(SUNDAY_2026_12_20 + 2 * 86400 + 60);  // Tuesday
     EXPECT_TRUE(names(Category::Daily).empty());
     EXPECT_EQ(names(Category::Weekly), (std::set<std::string>{"monday"}));
+}
+
+// Servers that start together on one new database: each opens its connections and migrates at the
+// same moment. None may fail to start for a lock the other holds only for a moment.
+TEST_P(Storage, StoresOpeningOneNewDatabaseAtOnceAllStart) {
+    for (int round = 0; round < 6; ++round) {
+        TestDatabase fresh(GetParam());
+        ASSERT_TRUE(fresh.ready());
+        std::vector<std::string> errors(8);
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < errors.size(); ++i) {
+            threads.emplace_back([&, i] {
+                try {
+                    ConnectionPool pool(fresh.url(), 2);
+                    LeaderboardStore store(pool);
+                    store.migrate();
+                    if (store.schemaVersion() < 2) errors[i] = "schema left at " + std::to_string(store.schemaVersion());
+                } catch (const StoreError& e) {
+                    errors[i] = e.what();
+                }
+            });
+        }
+        for (auto& t : threads) t.join();
+        for (const std::string& e : errors) EXPECT_EQ(e, "") << "round " << round;
+    }
 }
 
 TEST_P(Storage, TwoServersShareOneDatabaseAndStoreARaceOnce) {

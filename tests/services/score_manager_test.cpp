@@ -563,5 +563,69 @@ TEST(ServiceSite, BaseUrlIsTheSiteAndServicesOrNothing) {
     EXPECT_EQ(serviceBaseUrl("/"), "");
 }
 
+// What the game reads of a submission's answer: the place of a game of today's deal, and nothing
+// from a reply it cannot trust.
+TEST(SubmitAnswer, ThePlaceOnTheDaysListIsReadOnlyFromAGoodReply) {
+    struct Case {
+        const char* name;
+        bool succeeded;
+        const char* body;
+        bool answered;
+        std::optional<int> rank;
+        std::optional<int> players;
+        std::optional<bool> verified;
+    };
+    const Case cases[] = {
+        // As the service answers a game of today's deal.
+        {"ranked", true, R"({"Accepted": true, "Rank": 4, "Verified": true, "Day": "2026-12-24", "DailyRank": 3, "DailyPlayers": 17})",
+         true, 3, 17, true},
+        {"did not replay", true,
+         R"({"Accepted": true, "Rank": 4, "Verified": false, "VerifyReason": "word 2: ...", "Day": "2026-12-24", "DailyRank": 0, "DailyPlayers": 5})",
+         true, 0, 5, false},
+        {"not ranked", true, R"({"DailyRank": 0})", true, 0, std::nullopt, std::nullopt},
+        // A service from before the replay.
+        {"no day", true, R"({"Accepted": true, "Rank": 4})", true, std::nullopt, std::nullopt, std::nullopt},
+        {"wrong types", true, R"({"DailyRank": "3", "DailyPlayers": 2.5, "Verified": 1})", true, std::nullopt,
+         std::nullopt, std::nullopt},
+        {"negative", true, R"({"DailyRank": -1, "DailyPlayers": -4})", true, std::nullopt, std::nullopt, std::nullopt},
+        {"not json", true, "<html>", true, std::nullopt, std::nullopt, std::nullopt},
+        {"not an object", true, "[3]", true, std::nullopt, std::nullopt, std::nullopt},
+        {"refused", false, R"({"DailyRank": 3, "Verified": true})", false, std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SubmitAnswer answer = parseSubmitAnswer(c.succeeded, c.body);
+        EXPECT_EQ(answer.answered, c.answered);
+        EXPECT_EQ(answer.dailyRank, c.rank);
+        EXPECT_EQ(answer.dailyPlayers, c.players);
+        EXPECT_EQ(answer.verified, c.verified);
+    }
+}
+
+TEST_F(ScoreManagerTest, TheCompletionHearsTheServicesAnswerOrThatThereWasNone) {
+    LeaderboardServer server;
+    server.answerSubmissionWith({200, R"({"Status":"Success","DailyRank":2,"DailyPlayers":9})"});
+    open(server.baseUrl());
+    std::optional<SubmitAnswer> heard;
+    manager->AddScore("Ada", game(242, 1000), ScoreManager::Answered([&](const SubmitAnswer& a) { heard = a; }));
+    ASSERT_TRUE(pumpUntil([&] { return heard.has_value(); }));
+    EXPECT_TRUE(heard->answered);
+    EXPECT_EQ(heard->dailyRank, 2);
+    EXPECT_EQ(heard->dailyPlayers, 9);
+
+    // A refused submission and a service that cannot be reached give no answer to read.
+    server.answerSubmissionWith({500, R"({"DailyRank":1})"});
+    heard.reset();
+    manager->AddScore("Ada", game(243, 1000), ScoreManager::Answered([&](const SubmitAnswer& a) { heard = a; }));
+    ASSERT_TRUE(pumpUntil([&] { return heard.has_value(); }));
+    EXPECT_FALSE(heard->answered);
+    EXPECT_FALSE(heard->dailyRank);
+    open(refusedBaseUrl());
+    heard.reset();
+    manager->AddScore("Ada", game(244, 1000), ScoreManager::Answered([&](const SubmitAnswer& a) { heard = a; }));
+    ASSERT_TRUE(pumpUntil([&] { return heard.has_value(); }));
+    EXPECT_FALSE(heard->answered);
+}
+
 }  // namespace
 }  // namespace spectra::services

@@ -158,7 +158,7 @@ TEST(RulesToolScore, AgreesWithTheScorerOnRandomWords) {
         for (int i = 0; i < length; ++i) {
             const auto at = static_cast<std::size_t>(i);
             tiles.push_back(
-                {Constants::TileColorFromChar(cs[at]), Constants::CharacterValue(word[at]), sites[at]});
+                {colorFromInitial(cs[at]).value(), Constants::CharacterValue(word[at]), sites[at]});
         }
         PatternEngine engine;
         engine.GetPattern(tiles);
@@ -169,7 +169,7 @@ TEST(RulesToolScore, AgreesWithTheScorerOnRandomWords) {
         ASSERT_EQ(result["records"].size(), pattern.size());
         for (std::size_t i = 0; i < pattern.size(); ++i) {
             const json& r = result["records"][i];
-            EXPECT_EQ(r["key"], pattern[i].key);
+            EXPECT_EQ(r["key"], patternKeyName(pattern[i].key));
             EXPECT_EQ(r["actualIndex"], pattern[i].actualIndex);
             EXPECT_EQ(r["length"], pattern[i].length);
             EXPECT_EQ(r["multiplier"], pattern[i].multiplier);
@@ -260,8 +260,13 @@ TEST(RulesToolDeal, GivesAValidGameAndTheSeedFixesIt) {
     }
     for (char c = 'A'; c <= 'Z'; ++c)
         EXPECT_EQ(counts[static_cast<std::size_t>(c - 'A')], Constants::DistributionCount(c));
-    EXPECT_TRUE(siteStringOf(record->DropSiteTypes).has_value());
-    EXPECT_EQ(record->Public, PublicRecord{});
+    EXPECT_EQ(siteStringOf(record->DropSiteTypes).size(), static_cast<std::size_t>(SITE_COUNT));
+    // Nothing played yet; the deal is kept for the move log.
+    ASSERT_TRUE(record->Public.Deal.has_value());
+    EXPECT_EQ(*record->Public.Deal, record->TileStacks);
+    PublicRecord unplayed;
+    unplayed.Deal = record->TileStacks;
+    EXPECT_EQ(record->Public, unplayed);
     EXPECT_EQ(runTool({"deal", "--seed=42"}).out, a.out);
     EXPECT_NE(runTool({"deal", "--seed", "43"}).out, a.out);
 }
@@ -326,6 +331,12 @@ TEST(RulesToolArguments, BadArgumentsExitTwoNamingTheArgument) {
         {{"lookup", "QI", "--games", "2"}, "--games"},
         {{"deal", "--bogus"}, "--bogus"},
         {{"deal", "--resources"}, "--resources"},
+        {{"deal", "--daily", "2026-02-29"}, "2026-02-29"},
+        {{"deal", "--daily"}, "--daily"},
+        {{"deal", "--daily", "2026-12-24", "--seed", "4"}, "--seed"},
+        {{"autoplay", "--daily", "2026-12-24"}, "--daily"},
+        {{"replay"}, "FILE"},
+        {{"hindsight", "a", "b"}, "'b'"},
     };
     for (const Case& c : cases) {
         std::string shown;

@@ -5,7 +5,10 @@ A player's path: the intro shows, a click goes on (instructions on the first vis
 game is dealt, a word is laid by clicks and a drag and used; back to the menu, the page reloaded,
 Continue brings the game back; the game is played to its end by clicks and touches, the score is
 submitted from the game-over screen, the service's list has it, and the local table still has it after
-another reload. Every input is a real mouse or
+another reload. Today's deal: the calendar button starts it, a reload takes it up again, it ends with
+the notice that no word is left, its look back opens and scrolls, the leave question submits it, the
+service replays it as verified and the day's list in the page shows it checked; after a reload the
+finished day is remembered and offers practice. Every input is a real mouse or
 touch event on the canvas. The test page (probe.html, built only for tests) answers where things are
 and which word the computer player would lay next; the player's page (index.html) has no probe and is
 checked to start the same way. A screenshot is saved at every step.
@@ -276,6 +279,118 @@ class BrowserTest(unittest.TestCase):
                 page.shot("14-lacks-" + word)
             finally:
                 browser.quit()
+
+    def test_6_todays_deal_through_the_page(self):
+        # A browser of its own, so this visit is a first one whatever ran before.
+        browser = make_browser()
+        try:
+            self.todays_deal(Page(browser, ARGS.shots))
+        finally:
+            browser.quit()
+
+    def todays_deal(self, page):
+        def start_again():
+            page.browser.refresh()
+            page.wait("the game to start again", lambda: page.js("return !!(window.Module && Module.probe)"))
+            page.reach("scene_intro")
+            page.click(WIDTH / 2, HEIGHT / 2)
+            page.reach("menu")
+
+        def kept():
+            return page.js("const s = Module.spectraStore; return s.writes > 0 && !s.writing && !s.again")
+
+        def document(name):
+            return page.js("try { return FS.readFile('/documents/' + arguments[0], {encoding: 'utf8'}); }"
+                           " catch (e) { return null; }", name)
+
+        page.open("/play/probe.html", self.server)
+        page.reach("scene_intro")
+        page.click(WIDTH / 2, HEIGHT / 2)
+        page.reach("help")
+        page.click_on("backControl", "shown")
+        page.reach("menu")
+        page.click_on("dailyButton")
+        page.reach("gameplay")
+        page.wait("today's deal to be dealt", lambda: page.probe("bounds", "stack25"))
+        page.shot("20-todays-deal")
+
+        first = page.probe("move")
+        lay(page, first, "clicks")
+        use_word(page, first)
+        page.click_on("button.pause")
+        page.reach("menu")
+        page.wait("the save to reach the browser's storage", kept)
+        day = json.loads(document("gameData.json"))["Public"]["Day"]
+
+        # After a reload the calendar takes up the same deal where it was left, with no question.
+        start_again()
+        page.click_on("dailyButton")
+        page.reach("gameplay")
+        page.wait("the board to be back", lambda: page.probe("bounds", "stack25"))
+        self.assertEqual(page.game(), {"score": first["score"], "words": 1, "word": ""})
+        page.shot("21-todays-deal-continued")
+
+        # To its end; the rules end it with a notice over the board.
+        while page.probe("move") is not None:
+            move = page.probe("move")
+            lay(page, move, "clicks")
+            use_word(page, move)
+        page.wait("the notice that no word is left", lambda: page.probe("text", "No more words can be made"))
+        page.shot("22-no-more-words")
+        total = page.game()["score"]
+        page.reach("gameover")
+        self.assertTrue(page.probe("text", "Today's Deal"), "the game-over screen names the kind of game")
+        self.assertEqual(json.loads(document("dailyDeal.json")), {"Counted": day})
+        page.click_on("gameover.name")
+        page.browser.switch_to.active_element.send_keys("Day Tester")
+        page.wait("the typed name", lambda: page.probe("text", "Day Tester"))
+
+        # The look back of the game, scrolled by a drag down to the computer player's own game.
+        page.click_on("gameover.lookBack")
+        page.reach("hindsight")
+        scroll = page.wait("the turns of the look back", lambda: page.probe("shown", "hindsight.scroll"))
+        top = page.probe("bounds", "hindsight.turn.1")["y"]
+        page.shot("23-look-back")
+        self.assertTrue(page.probe("bounds", "hindsight.computerTitle"), "today's deal has the computer's game")
+        x = scroll["x"] + scroll["w"] / 2
+        for _ in range(3):
+            page.drag((x, scroll["y"] + scroll["h"] - 20), (x, scroll["y"] + 20))
+        page.wait("the list to scroll", lambda: page.probe("bounds", "hindsight.turn.1")["y"] < top - 100)
+        time.sleep(0.5)
+        page.shot("24-look-back-scrolled")
+        page.click_on("backControl", "shown")
+        page.reach("gameover")
+
+        # Leaving unsubmitted asks first; Save Score submits the typed name.
+        page.click_on("backControl", "shown")
+        page.wait("the leave question", lambda: page.probe("text", "Leave without saving your score?"))
+        page.shot("25-leave-question")
+        page.click_on("Save Score", "text")
+        page.wait("the place on today's deal", lambda: page.probe("text", "Your game is 1st of 1 on today's deal."))
+        page.shot("26-daily-place")
+        page.click_on("OK", "text")
+        page.reach("highscores")
+        row = page.wait("the game's row on the day's list", lambda: page.probe("text", "Day Tester"))
+        check = page.wait("the check of a replayed game", lambda: page.probe("shown", "highscores.cell.verified"))
+        self.assertLess(abs((check["y"] + check["h"] / 2) - (row["y"] + row["h"] / 2)), row["h"],
+                        "the check is on the game's row")
+        page.shot("27-days-list")
+
+        query = urllib.parse.urlencode({"applicationid": 1, "day": day})
+        status, body = self.server.get("/services/leaderboard/getdaily?" + query)
+        self.assertEqual(status, 200)
+        ranks = json.loads(body)["Ranks"]
+        self.assertEqual([(r["Name"], r["Score"], r["Verified"]) for r in ranks], [("Day Tester", total, True)])
+
+        # The finished day is kept across a reload: the calendar offers practice now.
+        page.wait("the finished day to reach the browser's storage", kept)
+        start_again()
+        page.click_on("dailyButton")
+        page.wait("the offer of practice", lambda: page.probe("text", "Practice"))
+        page.shot("28-practice-offered")
+        page.click_on("Cancel", "text")
+        page.wait("the question to go", lambda: not page.probe("text", "Practice"))
+        self.assertEqual(page.scene(), "menu")
 
 
 if __name__ == "__main__":

@@ -14,6 +14,7 @@
 #include <vector>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -47,6 +48,15 @@ bool shown(const engine::DisplayObject& object) {
         alpha *= o->alpha;
     }
     return alpha > 0;
+}
+
+// A screen left behind keeps its objects, so a name can be on more than one: the one shown wins.
+engine::DisplayObject* findShown(engine::DisplayObject& object, std::string_view name) {
+    if (object.name == name && shown(object)) return &object;
+    if (auto* group = dynamic_cast<engine::Group*>(&object))
+        for (std::size_t i = 0; i < group->numChildren(); ++i)
+            if (engine::DisplayObject* found = findShown(group->child(i), name)) return found;
+    return nullptr;
 }
 
 // The object's box in CSS pixels from the canvas's top-left corner.
@@ -108,6 +118,10 @@ nlohmann::json answer(const std::string& command, const std::string& argument) {
     if (command == "scene") return p.context->scenes().current();
     if (command == "bounds") {
         engine::DisplayObject* object = p.app->root().findByName(argument);
+        return object ? boxOf(*object) : nlohmann::json(nullptr);
+    }
+    if (command == "shown") {
+        engine::DisplayObject* object = findShown(p.app->root(), argument);
         return object ? boxOf(*object) : nlohmann::json(nullptr);
     }
     if (command == "text") {

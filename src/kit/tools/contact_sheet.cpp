@@ -21,10 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<const char*, 5> COLORS = {"red", "blue", "green", "yellow", "purple"};
-constexpr std::array<const char*, 5> SITES = {"normal", "doubleLetter", "tripleLetter", "doubleWord",
-                                              "tripleWord"};
-constexpr std::array<const char*, 3> STATES = {"state1", "state2", "state3"};
+constexpr std::array<SiteType, 5> SITES = {SiteType::Normal, SiteType::DoubleLetter, SiteType::TripleLetter,
+                                           SiteType::DoubleWord, SiteType::TripleWord};
+constexpr std::array<TileState, 3> STATES = {TileState::Rest, TileState::Down, TileState::Hover};
 constexpr float PITCH = 38;
 constexpr float LEFT = 54;  // centre of the first column
 
@@ -35,25 +34,27 @@ std::string letterAt(int n) {
 void caption(engine::Group& root, const Ui& ui, ThemeManager& theme, const std::string& text, float x,
              float y, bool rightAligned = false) {
     const engine::Color c = theme.color("text");
-    auto label = ui.newText(text, x, y, "BerlinSansFBDemi-Bold", 8, c.r, c.g, c.b, true);
+    auto label =
+        ui.newText(text, x, y, {.font = "BerlinSansFBDemi-Bold", .fontSize = 8, .color = c, .shadow = true});
     if (rightAligned) label->setAnchor(1, 0.5f);
     root.insert(std::move(label));
 }
 
 // Five colour rows: the three states, the four overlays on a resting tile, then the tile on its shadow.
 void tileGrid(engine::Group& root, const Tile& tile, const Ui& ui, ThemeManager& theme, float top) {
-    const std::array<const char*, 8> heads = {"state1", "state2", "state3", "DL", "TL", "DW", "TW", "shadow"};
+    const std::array<const char*, 8> heads = {"rest", "down", "hover", "DL", "TL", "DW", "TW", "shadow"};
     for (std::size_t c = 0; c < heads.size(); ++c) {
         caption(root, ui, theme, heads[c], LEFT + PITCH * static_cast<float>(c), top - 24);
     }
-    for (std::size_t r = 0; r < COLORS.size(); ++r) {
-        caption(root, ui, theme, COLORS[r], LEFT - 20, top + PITCH * static_cast<float>(r), true);
+    for (std::size_t r = 0; r < TILE_COLORS.size(); ++r) {
+        caption(root, ui, theme, std::string(colorName(TILE_COLORS[r])), LEFT - 20,
+                top + PITCH * static_cast<float>(r), true);
         for (int c = 0; c < 8; ++c) {
             auto options = std::make_shared<TileOptions>();
-            options->type = "tile";
-            options->color = COLORS[r];
+            options->type = TileKind::Tile;
+            options->color = TILE_COLORS[r];
             options->character = letterAt(static_cast<int>(r) * 8 + c);
-            options->tileState = c < 3 ? STATES[static_cast<std::size_t>(c)] : "state1";
+            options->tileState = c < 3 ? STATES[static_cast<std::size_t>(c)] : TileState::Rest;
             if (c >= 3 && c <= 6) options->siteState = SITES[static_cast<std::size_t>(c - 2)];
             options->showShadow = c == 7;
             auto& view = root.insert(tile.New(options));
@@ -69,7 +70,7 @@ void siteGrid(engine::Group& root, const Tile& tile, const Ui& ui, ThemeManager&
         caption(root, ui, theme, heads[c], LEFT + PITCH * static_cast<float>(c), top - 24);
         for (std::size_t r = 0; r < STATES.size(); ++r) {
             auto options = std::make_shared<TileOptions>();
-            options->type = "site";
+            options->type = TileKind::Site;
             options->siteState = SITES[c];
             options->tileState = STATES[r];
             auto& view = root.insert(tile.New(options));
@@ -84,7 +85,8 @@ void siteGrid(engine::Group& root, const Tile& tile, const Ui& ui, ThemeManager&
 
 // The menu's title row: tilted letter tile pictures with shadows, colours in the menu's order.
 void titleRow(engine::Group& root, const Ui& ui, float line) {
-    constexpr std::array<const char*, 5> ORDER = {"red", "yellow", "green", "purple", "blue"};
+    using enum TileColor;
+    constexpr std::array<TileColor, 5> ORDER = {Red, Yellow, Green, Purple, Blue};
     const std::array<std::string, 2> words = {"SPECTRA", "TILES"};
     const float width = 6 * 27.0f + 50 + 4 * 27.0f;
     float x = (CONTACT_SHEET_WIDTH - width) / 2;
@@ -101,8 +103,8 @@ void titleRow(engine::Group& root, const Ui& ui, float line) {
 }
 
 void plainTiles(engine::Group& root, const Ui& ui, float line) {
-    for (std::size_t i = 0; i < COLORS.size(); ++i) {
-        auto& t = root.insert(ui.newTile(COLORS[i], letterAt(static_cast<int>(i) + 16), false));
+    for (std::size_t i = 0; i < TILE_COLORS.size(); ++i) {
+        auto& t = root.insert(ui.newTile(TILE_COLORS[i], letterAt(static_cast<int>(i) + 16), false));
         t.setPosition(110 + 36 * static_cast<float>(i), line);
     }
 }
@@ -111,12 +113,14 @@ void texts(engine::Group& root, const Ui& ui, ThemeManager& theme, float top) {
     const engine::Color c = theme.color("text");
     const std::string font = "BerlinSansFBDemi-Bold";
     // The play screen's panel values: size 19, shadowed, a 100-unit box aligned left.
-    root.insert(ui.newText("12,345", 70, top, font, 19, c.r, c.g, c.b, true, 100, 0, 1, "left"));
-    root.insert(ui.newText("00:12:34", 70, top + 24, font, 19, c.r, c.g, c.b, true, 100, 0, 1, "left"));
+    root.insert(ui.newText("12,345", 70, top,
+                           {.font = font, .fontSize = 19, .color = c, .shadow = true, .wrapWidth = 100}));
+    root.insert(ui.newText("00:12:34", 70, top + 24,
+                           {.font = font, .fontSize = 19, .color = c, .shadow = true, .wrapWidth = 100}));
     // A menu button label and a bonus marker caption.
     const engine::Color h = theme.color("heading1");
-    root.insert(ui.newText("New Game", 250, top, font, 19, h.r, h.g, h.b, true));
-    root.insert(ui.newText("BONUS: 15 x 6", 250, top + 24, font, 9.25f, 1, 1, 1, false));
+    root.insert(ui.newText("New Game", 250, top, {.font = font, .fontSize = 19, .color = h, .shadow = true}));
+    root.insert(ui.newText("BONUS: 15 x 6", 250, top + 24, {.font = font, .fontSize = 9.25f}));
 }
 
 void paragraph(engine::Group& root, const Ui& ui, ThemeManager& theme, float top) {
@@ -139,7 +143,8 @@ void buildContactSheet(engine::Group& root, ThemeManager& theme, const Tile& til
     const engine::Color c = theme.color("text");
     std::string title = "Theme: " + theme.loadedTheme();
     if (theme.GetType().is_string()) title += " (" + theme.GetType().get<std::string>() + ")";
-    root.insert(ui.newText(title, 180, 16, "BerlinSansFBDemi-Bold", 14, c.r, c.g, c.b, true));
+    root.insert(ui.newText(title, 180, 16,
+                           {.font = "BerlinSansFBDemi-Bold", .fontSize = 14, .color = c, .shadow = true}));
 
     tileGrid(root, tile, ui, theme, 60);
     siteGrid(root, tile, ui, theme, 268);

@@ -1,6 +1,7 @@
 // The about screen's blocks, top to bottom, and its links.
 #include "scenes/about/about.h"
 
+#include <cmath>
 #include <sstream>
 #include <vector>
 
@@ -89,13 +90,22 @@ void AboutScene::create() {
     if (const auto background = theme.GetThemeImage("background.backbutton")) {
         group.add<engine::Image>(*background, 360.0f, 570.0f).setPosition(cx, cy);
     }
-    group.insert(makeScreenTitle(ui, "ABOUT", {"purple", "red", "green", "blue", "yellow"}, cx, cy)).name =
-        "aboutTitle";
+    group
+        .insert(makeScreenTitle(
+            ui, "ABOUT",
+            {TileColor::Purple, TileColor::Red, TileColor::Green, TileColor::Blue, TileColor::Yellow}, cx,
+            cy))
+        .name = "aboutTitle";
 
     auto paragraph = [&](const std::string& words, float x, float top, float width, engine::Color color,
-                         std::string_view align = "left") -> kit::TextGroup& {
-        auto& block = group.insert(
-            ui.newText(words, x, top, font, TEXT_SIZE, color.r, color.g, color.b, true, width, 0, 1, align));
+                         engine::TextAlign align = engine::TextAlign::Left) -> kit::TextGroup& {
+        auto& block = group.insert(ui.newText(words, x, top,
+                                              {.font = font,
+                                               .fontSize = TEXT_SIZE,
+                                               .color = color,
+                                               .shadow = true,
+                                               .wrapWidth = width,
+                                               .align = align}));
         block.setAnchor(0, 0);
         return block;
     };
@@ -111,11 +121,15 @@ void AboutScene::create() {
     style.font = font;
     style.fontSize = TEXT_SIZE;
     const auto words = wordsOf(MAKER_PARAGRAPH);
-    const std::size_t beside = wordsThatFit(words, style, BESIDE_LOGO_WIDTH, LOGO_SIZE);
+    // The text beside the logo takes every line that starts level with it, so the part below goes on
+    // at the paragraph's own line pitch, with no gap where the two parts meet.
+    const float pitch = engine::Text::lineHeight(font, TEXT_SIZE);
+    const float besideLines = pitch > 0 ? std::ceil((LOGO_SIZE + LOGO_GAP) / pitch) : 1;
+    const std::size_t beside = wordsThatFit(words, style, BESIDE_LOGO_WIDTH, besideLines * pitch + 0.5f);
     auto& first =
         paragraph(joined(words, 0, beside), left + LOGO_SIZE + LOGO_GAP, y, BESIDE_LOGO_WIDTH, text);
     first.name = "about.makerBeside";
-    y += std::max(LOGO_SIZE, first.mainText().height()) + LOGO_GAP;
+    y += std::max(first.mainText().height(), LOGO_SIZE + LOGO_GAP);
     if (beside < words.size()) {
         auto& rest = paragraph(joined(words, beside, words.size()), left, y, BLOCK_WIDTH, text);
         rest.name = "about.makerBelow";
@@ -136,13 +150,13 @@ void AboutScene::create() {
     }
     y += BLOCK_GAP;
 
-    auto& thanks = paragraph(THANKS, left, y, BLOCK_WIDTH, theme.color("heading2"), "center");
+    auto& thanks = paragraph(THANKS, left, y, BLOCK_WIDTH, theme.color("heading2"), engine::TextAlign::Center);
     thanks.name = "about.thanks";
 
     const int year = engine::localDate(static_cast<double>(context_.core().clock().unixSeconds())).year;
-    auto& footer =
-        group.insert(ui.newText("\u00a9 " + std::to_string(year) + " " + MAKER_NAME, cx,
-                                cy + FOOTER_BELOW_CENTER, font, TEXT_SIZE, text.r, text.g, text.b, true));
+    auto& footer = group.insert(
+        ui.newText("\u00a9 " + std::to_string(year) + " " + MAKER_NAME, cx, cy + FOOTER_BELOW_CENTER,
+                   {.font = font, .fontSize = TEXT_SIZE, .color = text, .shadow = true}));
     footer.name = "about.footer";
 
     addBackControl(context_, group);
@@ -151,8 +165,8 @@ void AboutScene::create() {
 float AboutScene::addLink(const std::string& name, const std::string& url, float x, float top) {
     auto& group = view();
     const engine::Color color = context_.theme().color("heading1");
-    auto label =
-        context_.ui().newText(url, x, 0, context_.standardFont(), TEXT_SIZE, color.r, color.g, color.b, true);
+    auto label = context_.ui().newText(
+        url, x, 0, {.font = context_.standardFont(), .fontSize = TEXT_SIZE, .color = color, .shadow = true});
     const float width = label->mainText().textWidth();
     const float height = label->mainText().height();
     const float y = top + height / 2;

@@ -44,20 +44,43 @@ std::vector<kit::TileOptions> bestWordTiles(const PublicRecord& record) {
     if (!best) return tiles;
     for (std::size_t i = 0; i < best->Word.size(); ++i) {
         kit::TileOptions tile;
-        tile.type = "tile";
+        tile.type = kit::TileKind::Tile;
         tile.character = std::string(1, best->Word[i]);
         // A pattern or modifier string shorter than the word draws the rest purple and unmarked.
-        tile.color =
-            std::string(i < best->Pattern.size() ? Constants::TileColorFromChar(best->Pattern[i]) : "");
+        if (i < best->Pattern.size()) tile.color = colorFromInitial(best->Pattern[i]);
         const char digit = i < best->TileModifiers.size() ? best->TileModifiers[i] : '0';
-        const std::string_view site =
-            digit >= '0' && digit <= '4' ? Constants::DropSiteType(digit - '0') : "normal";
-        tile.siteState = std::string(site);
+        tile.siteState = siteFromDigit(digit).value_or(SiteType::Normal);
         tile.showShadow = false;
-        tile.tileState = "state1";
+        tile.tileState = kit::TileState::Rest;
         tiles.push_back(std::move(tile));
     }
     return tiles;
+}
+
+std::string ordinal(int place) {
+    const int lastTwo = place % 100;
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13) {
+        switch (place % 10) {
+            case 1: suffix = "st"; break;
+            case 2: suffix = "nd"; break;
+            case 3: suffix = "rd"; break;
+            default: break;
+        }
+    }
+    return std::to_string(place) + suffix;
+}
+
+std::string dailyPlaceText(const PublicRecord& record, const services::SubmitAnswer& answer) {
+    if (!record.Day || record.Practice || !answer.answered) return "";
+    if (!answer.dailyRank) return NO_DAY_LIST_TEXT;
+    // A replayed game goes unranked only when the service's date is too far from the deal's.
+    if (*answer.dailyRank == 0) return answer.verified.value_or(false) ? OTHER_DAY_TEXT : NOT_REPLAYED_TEXT;
+    std::string text = "Your game is " + ordinal(*answer.dailyRank);
+    if (answer.dailyPlayers && *answer.dailyPlayers >= *answer.dailyRank) {
+        text += " of " + std::to_string(*answer.dailyPlayers);
+    }
+    return text + " on today's deal.";
 }
 
 }  // namespace spectra::scenes::gameover

@@ -8,6 +8,7 @@
 
 #include "core/game_record.h"
 #include "kit/tile_view.h"
+#include "services/score_manager.h"
 
 namespace spectra::scenes::gameover {
 
@@ -22,5 +23,20 @@ std::vector<std::optional<StatisticsRow>> statisticsRows(const PublicRecord& rec
 // One tile per letter of the best word, coloured by its pattern and marked with the bonus of the
 // site it stood on; none when the game has no best word.
 std::vector<kit::TileOptions> bestWordTiles(const PublicRecord& record);
+
+// "1st", "2nd", "3rd", "4th", "11th", "21st", "112th".
+std::string ordinal(int place);
+
+// Why a submitted game of today's deal has no place on the day's list.
+inline constexpr const char* NOT_REPLAYED_TEXT = "The service could not replay this game, so it is not on today's list.";
+inline constexpr const char* OTHER_DAY_TEXT =
+    "The service ranks a day's deal only around that day, so this game is not on its list.";
+inline constexpr const char* NO_DAY_LIST_TEXT =
+    "This service keeps no list of today's deal, so the game has no place there. It is kept in your table.";
+
+// What the player hears of a submitted game of today's deal: its place among today's players, or why
+// it has none (one of the texts above). Empty where nothing is to be said: a random deal, a practice
+// game, or no answer from the service (it is silent then, as for every game).
+std::string dailyPlaceText(const PublicRecord& record, const services::SubmitAnswer& answer);
 
 }  // namespace spectra::scenes::gameover

@@ -1,6 +1,7 @@
 // The game-over screen: built once, refreshed for every game it is shown for.
 #include "scenes/gameover/gameover_scene.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@
 #include "scenes/back_control.h"
 #include "scenes/gameover/game_over_content.h"
 #include "scenes/highscores/highscores_scene.h"
+#include "scenes/hindsight/hindsight_scene.h"
+#include "scenes/title_tiles.h"
 
 namespace spectra::scenes::gameover {
 
@@ -34,8 +37,10 @@ void GameoverScene::create() {
         auto& image = group.add<engine::Image>(*background, 360.0f, 570.0f);
         image.setPosition(context_.centerX(), context_.centerY());
     }
+    drop_ = titleLineBelowAdvert(context_, TITLE_ABOVE_CENTER) - (context_.centerY() - TITLE_ABOVE_CENTER);
     buildTitle();
     buildSummary();
+    buildSide();
     buildPanel();
     bestWord_ = &group.add<engine::Group>();
     bestWord_->name = "gameover.bestWord";
@@ -46,12 +51,13 @@ void GameoverScene::buildTitle() {
     const auto& ui = context_.ui();
     const float width = 7 * TITLE_SPACING + TITLE_WORD_GAP;  // first to last of eight letters
     float x = context_.centerX() - width / 2;
-    const float y = context_.centerY() - TITLE_ABOVE_CENTER;
+    const float y = summaryCenterY() - TITLE_ABOVE_CENTER;
     auto& title = view().add<engine::Group>();
     title.name = "gameover.title";
     const std::string_view letters = "GAMEOVER";
     for (std::size_t i = 0; i < letters.size(); ++i) {
-        auto& tile = title.insert(ui.newTile(i < 4 ? "yellow" : "blue", std::string(1, letters[i]), true));
+        auto& tile = title.insert(
+            ui.newTile(i < 4 ? TileColor::Yellow : TileColor::Blue, std::string(1, letters[i]), true));
         tile.setPosition(x, y);
         tile.rotation = i % 2 == 0 ? -15.0f : 15.0f;
         x += TITLE_SPACING + (i == 3 ? TITLE_WORD_GAP : 0);
@@ -65,10 +71,11 @@ void GameoverScene::buildSummary() {
     const auto value = context_.theme().color("text");
     const auto heading3 = context_.theme().color("heading3");
     const float cx = context_.centerX();
-    const float cy = context_.centerY();
+    const float cy = summaryCenterY();
     auto label = [&](const char* text, float y, engine::Color color) {
-        auto& t = group.insert(
-            ui.newText(text, cx + SUMMARY_LEFT, cy - y, font, LABEL_SIZE, color.r, color.g, color.b, true));
+        auto& t =
+            group.insert(ui.newText(text, cx + SUMMARY_LEFT, cy - y,
+                                    {.font = font, .fontSize = LABEL_SIZE, .color = color, .shadow = true}));
         t.setAnchor(0, 0.5f);
         t.name = std::string("gameover.label.") + text;
     };
@@ -78,14 +85,14 @@ void GameoverScene::buildSummary() {
     label("Player", PLAYER_ABOVE_CENTER, heading3);
 
     // Plain digits the first time; commas once the screen shows a later game.
-    scoreText_ =
-        &group.insert(ui.newText(std::to_string(shown_.TotalScore), cx + SUMMARY_VALUE_LEFT,
-                                 cy - SCORE_ABOVE_CENTER, font, LABEL_SIZE, value.r, value.g, value.b, true));
+    scoreText_ = &group.insert(
+        ui.newText(std::to_string(shown_.TotalScore), cx + SUMMARY_VALUE_LEFT, cy - SCORE_ABOVE_CENTER,
+                   {.font = font, .fontSize = LABEL_SIZE, .color = value, .shadow = true}));
     scoreText_->setAnchor(0, 0.5f);
     scoreText_->name = "gameover.score";
-    timeText_ =
-        &group.insert(ui.newText(utility::FormatTime(shown_.TotalGameTime), cx + SUMMARY_VALUE_LEFT,
-                                 cy - TIME_ABOVE_CENTER, font, LABEL_SIZE, value.r, value.g, value.b, true));
+    timeText_ = &group.insert(
+        ui.newText(utility::FormatTime(shown_.TotalGameTime), cx + SUMMARY_VALUE_LEFT, cy - TIME_ABOVE_CENTER,
+                   {.font = font, .fontSize = LABEL_SIZE, .color = value, .shadow = true}));
     timeText_->setAnchor(0, 0.5f);
     timeText_->name = "gameover.time";
 
@@ -106,10 +113,46 @@ void GameoverScene::buildSummary() {
     });
 }
 
+void GameoverScene::buildSide() {
+    const float x = context_.centerX() + SIDE_CENTER;
+    const auto heading = context_.theme().color("heading3");
+    kindText_ = &view().insert(context_.ui().newText(
+        "", x, summaryCenterY() - KIND_ABOVE_CENTER,
+        {.font = context_.standardFont(), .fontSize = KIND_SIZE, .color = heading, .shadow = true}));
+    kindText_->name = "gameover.kind";
+    MenuButtonLook look;
+    look.text = context_.theme().color("text");
+    look.fill = context_.theme().color("option.fill");
+    look.touch = context_.theme().color("option.touch");
+    look.font = context_.standardFont();
+    look.width = LOOK_BACK_WIDTH;
+    look.height = LOOK_BACK_HEIGHT;
+    look.labelSize = LOOK_BACK_LABEL_SIZE;
+    lookBack_ = &view().add<MenuButton>(context_, LOOK_BACK_LABEL, look, [this] { openLookBack(); });
+    lookBack_->name = "gameover.lookBack";
+    lookBack_->setPosition(x, summaryCenterY() - LOOK_BACK_ABOVE_CENTER);
+}
+
+void GameoverScene::openLookBack() {
+    // Not while the game is on its way to the service: its completion moves the screen on.
+    if (!visible_ || submitting_ || context_.scenes().isTransitioning()) return;
+    context_.navigator().goTo<hindsight::HindsightScene>(
+        {.fadeMs = LOOK_BACK_FADE_MS}, {.record = shown_, .gameover = GameoverParams{.record = source_}});
+}
+
+std::string GameoverScene::kindText() const {
+    if (!shown_.Day) return "";
+    return shown_.Practice ? PRACTICE_KIND : DAILY_KIND;
+}
+
+void GameoverScene::refreshSide() {
+    kindText_->setText(kindText());
+}
+
 void GameoverScene::buildPanel() {
     const float cx = context_.centerX();
-    const float top = context_.centerY() + PANEL_TOP_BELOW_CENTER;
-    const float height = PANEL_BOTTOM_BELOW_CENTER - PANEL_TOP_BELOW_CENTER;
+    const float top = summaryCenterY() + PANEL_TOP_BELOW_CENTER;
+    const float height = PANEL_BOTTOM_BELOW_CENTER - PANEL_TOP_BELOW_CENTER - drop_;
     panel_ = &view().add<engine::Group>();
     panel_->name = "gameover.statisticsPanel";
     panel_->setPosition(cx, top);
@@ -119,9 +162,9 @@ void GameoverScene::buildPanel() {
     frame.strokeColor = context_.theme().color("border");
     frame.strokeWidth = 2;
     const auto heading1 = context_.theme().color("heading1");
-    auto& heading =
-        panel_->insert(context_.ui().newText("Statistics", 0, HEADING_BELOW_TOP, context_.standardFont(),
-                                             HEADING_SIZE, heading1.r, heading1.g, heading1.b, true));
+    auto& heading = panel_->insert(context_.ui().newText(
+        "Statistics", 0, HEADING_BELOW_TOP,
+        {.font = context_.standardFont(), .fontSize = HEADING_SIZE, .color = heading1, .shadow = true}));
     heading.name = "gameover.statisticsHeading";
 }
 
@@ -154,7 +197,10 @@ void GameoverScene::confirmLeave(Exit exit) {
                                asking_ = false;
                                if (show != showCount_ || !visible_) return;
                                if (result.index == 1 && submitEnabled()) onSubmit();
-                               if (result.index == 2) leave(exit);
+                               if (result.index == 2) {
+                                   context_.core().pendingResult().Settle();
+                                   leave(exit);
+                               }
                            }));
 }
 
@@ -194,17 +240,20 @@ void GameoverScene::show(engine::ScenePhase phase) {
         source_ = received;
         if (received != nullptr && *received != shown_) {
             shown_ = *received;
+            typedName_.reset();
             scoreText_->setText(utility::CommaValue(shown_.TotalScore));
             timeText_->setText(utility::FormatTime(shown_.TotalGameTime));
         }
         buildStatistics();
         buildNameInput();
         setSubmitEnabled(true);
+        refreshSide();
         return;
     }
     startBestWord();
     // Listening from here on puts this screen ahead of the game's own back-key rule.
-    keyListener_ = context_.app().addKeyListener([this](const engine::KeyEvent& event) { return onKey(event); });
+    keyListener_ =
+        context_.app().addKeyListener([this](const engine::KeyEvent& event) { return onKey(event); });
     context_.navigator().arrived();
 }
 
@@ -234,6 +283,11 @@ void GameoverScene::removeShowContent() {
     if (bestWord_) bestWord_->clear();
     if (nameInput_) {
         nameInput_->setFocus(false);
+        if (saved_) {
+            typedName_.reset();
+        } else {
+            typedName_ = nameInput_->text();
+        }
         nameInput_->removeSelf();
         nameInput_ = nullptr;
     }
@@ -243,7 +297,7 @@ void GameoverScene::removeShowContent() {
 
 void GameoverScene::buildStatistics() {
     if (statistics_) statistics_->removeSelf();
-    const float panelHeight = PANEL_BOTTOM_BELOW_CENTER - PANEL_TOP_BELOW_CENTER;
+    const float panelHeight = PANEL_BOTTOM_BELOW_CENTER - PANEL_TOP_BELOW_CENTER - drop_;
     const float top = HEADING_BELOW_TOP + ROWS_TOP_BELOW_HEADING;
     const float width = PANEL_WIDTH - 2 * ROWS_INSET;
     const float height = panelHeight - top - 6;
@@ -263,11 +317,18 @@ void GameoverScene::buildStatistics() {
             ++index;
             auto& line = rows.content().add<engine::Group>();
             line.name = "gameover.statistic." + std::to_string(index);
-            auto& label = line.insert(context_.ui().newText(row->label, 0, y, font, ROW_SIZE, 1, 1, 1, true));
+            auto& label = line.insert(context_.ui().newText(
+                row->label, 0, y, {.font = font, .fontSize = ROW_SIZE, .shadow = true}));
             label.setAnchor(0, 0.5f);
             auto& number = line.insert(
-                context_.ui().newText(row->value, width, y, font, ROW_SIZE, value.r, value.g, value.b, true));
+                context_.ui().newText(row->value, width - kit::TextGroup::SHADOW_OFFSET, y,
+                                      {.font = font, .fontSize = ROW_SIZE, .color = value, .shadow = true}));
             number.setAnchor(1, 0.5f);
+            // A value too long for the row shares it with its label: each keeps to its own part.
+            const float numberWidth = std::min(number.mainText().width() + kit::TextGroup::SHADOW_OFFSET,
+                                               width * STATISTIC_VALUE_SHARE);
+            number.fitTo(numberWidth, ROW_LEAST_SIZE);
+            label.fitTo(width - numberWidth - STATISTIC_GAP, ROW_LEAST_SIZE);
         }
         y += ROW_SPACING;
     }
@@ -295,7 +356,7 @@ void GameoverScene::addBestTile(int letter) {
     tile.name = "gameover.bestTile." + std::to_string(letter);
     tile.setScale(BEST_TILE_SCALE);
     tile.setPosition(context_.centerX() + BEST_TILES_FIRST + BEST_TILE_STEP * static_cast<float>(letter - 1),
-                     context_.centerY() - BEST_TILES_ABOVE_CENTER);
+                     summaryCenterY() - BEST_TILES_ABOVE_CENTER);
 }
 
 void GameoverScene::buildNameInput() {
@@ -311,8 +372,8 @@ void GameoverScene::buildNameInput() {
     nameInput_ =
         &view().add<engine::TextField>(context_.app(), NAME_FRAME_WIDTH - 2, NAME_FRAME_HEIGHT - 2, style);
     nameInput_->name = "gameover.name";
-    nameInput_->setPosition(context_.centerX() + NAME_FRAME_CENTER, context_.centerY() - PLAYER_ABOVE_CENTER);
-    nameInput_->setText(context_.settings().getPlayerName());
+    nameInput_->setPosition(context_.centerX() + NAME_FRAME_CENTER, summaryCenterY() - PLAYER_ABOVE_CENTER);
+    nameInput_->setText(typedName_.value_or(context_.settings().getPlayerName()));
 }
 
 void GameoverScene::onSubmit() {
@@ -330,32 +391,56 @@ void GameoverScene::onSubmit() {
     if (source_) source_->ApplicationVersion = shown_.ApplicationVersion;
     if (!simulator) context_.settings().incrementGuestGames();
     submittedRank_ = services::makeRankRecord(name, shown_);
-    context_.scoreManager().AddScore(name, shown_,
-                                     life_.guard([this, show = showCount_] { submitted(show); }));
+    const bool stored = context_.scoreManager().AddScore(
+        name, shown_,
+        services::ScoreManager::Answered(life_.guard(
+            [this, show = showCount_](const services::SubmitAnswer& answer) { submitted(show, answer); })));
+    // Once the local table on disk holds it, the copy kept for a closed app can go.
+    if (stored) {
+        context_.core().pendingResult().Settle();
+    } else {
+        context_.core().pendingResult().SettleForThisRun();
+    }
     if (simulator) context_.settings().incrementGuestGames();
     showBusy();
 }
 
-void GameoverScene::submitted(std::uint64_t show) {
+void GameoverScene::submitted(std::uint64_t show, const services::SubmitAnswer& answer) {
     // The player may have gone on by the back control or the back key meanwhile; the game is stored
     // either way, and a screen shown since is not pulled away.
     if (show != showCount_ || !visible_) return;
     submitting_ = false;
     hideBusy();
-    context_.navigator().goTo<highscores::HighscoresScene>({.fadeMs = LEAVE_FADE_MS},
-                                                           {.submitted = submittedRank_});
+    const auto place = dailyPlaceText(shown_, answer);
+    if (place.empty()) {
+        context_.navigator().goTo<highscores::HighscoresScene>({.fadeMs = LEAVE_FADE_MS},
+                                                               {.submitted = submittedRank_});
+        return;
+    }
+    // The day's list follows, the player's row marked.
+    highscores::HighscoresParams next{.submitted = submittedRank_};
+    if (answer.dailyRank && *answer.dailyRank > 0) {
+        next.day = *shown_.Day;
+        next.dailyRank = *answer.dailyRank;
+    }
+    context_.alerts().show(DAILY_KIND, place, {"OK"},
+                           life_.guard([this, show, next](const engine::AlertResult&) {
+                               if (show != showCount_ || !visible_) return;
+                               context_.navigator().goTo<highscores::HighscoresScene>({.fadeMs = LEAVE_FADE_MS},
+                                                                                      next);
+                           }));
 }
 
 void GameoverScene::showBusy() {
     if (ownsBusy_ || context_.ui().isBusy()) return;
-    context_.ui().busyIcon("Create");
+    context_.ui().showBusy();
     ownsBusy_ = true;
 }
 
 void GameoverScene::hideBusy() {
     if (!ownsBusy_) return;
     ownsBusy_ = false;
-    if (context_.ui().isBusy()) context_.ui().busyIcon("Remove");
+    if (context_.ui().isBusy()) context_.ui().hideBusy();
 }
 
 }  // namespace spectra::scenes::gameover

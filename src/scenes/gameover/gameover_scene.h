@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/game_record.h"
@@ -14,6 +15,8 @@
 #include "kit/text_group.h"
 #include "kit/tile_view.h"
 #include "scenes/game_context.h"
+#include "scenes/menu/menu_button.h"
+#include "services/score_manager.h"
 #include "services/score_table.h"
 #include "scenes/screen.h"
 
@@ -51,9 +54,24 @@ inline constexpr float ROWS_TOP_BELOW_HEADING = 16;
 inline constexpr float ROWS_INSET = 12;
 inline constexpr float ROW_SIZE = 14;
 inline constexpr float ROW_SPACING = 18;
+inline constexpr float ROW_LEAST_SIZE = 11;
+inline constexpr float STATISTIC_VALUE_SHARE = 0.4f;  // the most of a row a value may take
+inline constexpr float STATISTIC_GAP = 6;
 inline constexpr float ROWS_FRICTION = 0.5f;
 inline constexpr float ROWS_BOTTOM_PADDING = 50;
 inline constexpr double LEAVE_FADE_MS = 200;
+// Right of the score and the time: what kind of game it was and the way to its look back.
+inline constexpr float SIDE_CENTER = 108;
+inline constexpr float KIND_ABOVE_CENTER = 168;
+inline constexpr float KIND_SIZE = 12;
+inline constexpr float LOOK_BACK_ABOVE_CENTER = 140;
+inline constexpr float LOOK_BACK_WIDTH = 92;
+inline constexpr float LOOK_BACK_HEIGHT = 26;
+inline constexpr float LOOK_BACK_LABEL_SIZE = 15;
+inline constexpr double LOOK_BACK_FADE_MS = 200;
+inline constexpr const char* LOOK_BACK_LABEL = "Look Back";
+inline constexpr const char* DAILY_KIND = "Today's Deal";
+inline constexpr const char* PRACTICE_KIND = "Practice";
 
 inline constexpr const char* MISSING_NAME_TITLE = "Missing Name";
 inline constexpr const char* MISSING_NAME_TEXT = "Please enter the player name before pressing submit.";
@@ -86,11 +104,17 @@ class GameoverScene : public Screen<GameoverParams> {
     // The record on screen (a copy: the game it came from may be discarded while this screen is kept).
     const PublicRecord& record() const { return shown_; }
     bool submitEnabled() const;
+    // "Today's Deal", "Practice" or "" for a game of a random deal.
+    std::string kindText() const;
     bool isSubmitting() const { return submitting_; }
     // The game has been handed to the score table on this visit.
     bool isSaved() const { return saved_; }
 
   private:
+    // How far the title and the summary under it stand below their places to clear the advert band;
+    // the statistics panel is shorter by as much.
+    float drop_ = 0;
+    float summaryCenterY() const { return context_.centerY() + drop_; }
     enum class Exit { Menu, HighScores };
     void buildTitle();
     void leave(Exit exit);
@@ -99,6 +123,9 @@ class GameoverScene : public Screen<GameoverParams> {
     void buildSummary();
     void buildPanel();
     void buildBackControl();
+    void buildSide();
+    void refreshSide();
+    void openLookBack();
     void buildStatistics();
     void startBestWord();
     void addBestTile(int letter);
@@ -106,7 +133,7 @@ class GameoverScene : public Screen<GameoverParams> {
     void removeShowContent();
     void setSubmitEnabled(bool enabled);
     void onSubmit();
-    void submitted(std::uint64_t show);
+    void submitted(std::uint64_t show, const services::SubmitAnswer& answer);
     void showBusy();
     void hideBusy();
 
@@ -116,10 +143,14 @@ class GameoverScene : public Screen<GameoverParams> {
     kit::TextGroup* scoreText_ = nullptr;
     kit::TextGroup* timeText_ = nullptr;
     engine::Image* submit_ = nullptr;
+    kit::TextGroup* kindText_ = nullptr;
+    MenuButton* lookBack_ = nullptr;
     bool submitEnabled_ = true;
     engine::Group* bestWord_ = nullptr;
     engine::Group* panel_ = nullptr;
     engine::TextField* nameInput_ = nullptr;
+    // A name typed but not yet submitted outlives the field while the look back of the same game shows.
+    std::optional<std::string> typedName_;
     engine::DisplayObject* statistics_ = nullptr;
     std::vector<kit::TileOptions> bestTiles_;
     engine::Subscription bestTimer_;
@@ -127,8 +158,8 @@ class GameoverScene : public Screen<GameoverParams> {
     bool submitting_ = false;
     bool saved_ = false;
     std::optional<services::RankRecord> submittedRank_;  // as the score table holds it
-    bool asking_ = false;    // the leave question is open
-    bool backDown_ = false;  // the back key went down on this screen
+    bool asking_ = false;                                // the leave question is open
+    bool backDown_ = false;                              // the back key went down on this screen
     engine::Subscription keyListener_;
     bool ownsBusy_ = false;
     // Moves on at every hide, so a submission's completion knows whether its screen is still up.

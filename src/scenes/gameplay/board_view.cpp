@@ -17,9 +17,9 @@ bool validStack(int stackNumber) {
 
 kit::TileOptionsRef siteOptions() {
     auto options = std::make_shared<kit::TileOptions>();
-    options->type = "site";
-    options->tileState = "state1";
-    options->siteState = "normal";
+    options->type = kit::TileKind::Site;
+    options->tileState = kit::TileState::Rest;
+    options->siteState = SiteType::Normal;
     return options;
 }
 
@@ -46,10 +46,10 @@ std::unique_ptr<engine::CachedPicture> BoardView::BuildStackPicture(int stackNum
         // Bottom tile first, so the top tile is drawn last and sits in the middle.
         for (std::size_t k = stack.size(); k-- > 0;) {
             auto options = std::make_shared<kit::TileOptions>();
-            options->type = "tile";
+            options->type = kit::TileKind::Tile;
             options->color = stack[k].color;
             options->character = std::string(1, stack[k].character);
-            options->tileState = "state1";
+            options->tileState = kit::TileState::Rest;
             auto view = tile_.New(options);
             view->index = stackNumber;
             view->setPosition(static_cast<float>(k), static_cast<float>(k));
@@ -113,7 +113,7 @@ kit::TileView* BoardView::topTile(int stackNumber) const {
     if (picture == nullptr || picture->content().numChildren() == 0) return nullptr;
     auto* view =
         dynamic_cast<kit::TileView*>(&picture->content().child(picture->content().numChildren() - 1));
-    if (view == nullptr || view->options()->type == "site") return nullptr;
+    if (view == nullptr || view->options()->type == kit::TileKind::Site) return nullptr;
     return view;
 }
 

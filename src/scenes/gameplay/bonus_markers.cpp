@@ -2,6 +2,7 @@
 #include "scenes/gameplay/bonus_markers.h"
 
 #include "engine/shapes.h"
+#include "engine/text.h"
 
 namespace spectra::scenes::gameplay {
 
@@ -22,9 +23,16 @@ std::string BonusMarkers::caption(const MatchRecord& match) {
     return "BONUS: " + std::to_string(match.multiplier) + " x " + std::to_string(match.base);
 }
 
+std::string BonusMarkers::fittedCaption(const MatchRecord& match, std::string_view fontFile) {
+    std::string whole = caption(match);
+    const float room = boxHeight(match) - 2 * CAPTION_END_MARGIN;
+    if (engine::Text::measure(whole, fontFile, CAPTION_SIZE) <= room) return whole;
+    return std::to_string(match.multiplier) + " x " + std::to_string(match.base);
+}
+
 // A marker's origin is the top-left corner of its box; it is turned about that corner.
 std::unique_ptr<engine::Group> BonusMarkers::makeMarker(const MatchRecord& match) const {
-    const float height = static_cast<float>(match.length) * SITE_PITCH - 2;
+    const float height = boxHeight(match);
     auto marker = std::make_unique<engine::Group>();
     marker->name = "marker" + std::to_string(match.actualIndex);
     auto& box = marker->add<engine::Rectangle>(BOX_WIDTH, height, CORNER_RADIUS);
@@ -32,8 +40,12 @@ std::unique_ptr<engine::Group> BonusMarkers::makeMarker(const MatchRecord& match
     box.strokeWidth = style_.strokeWidth;
     box.strokeColor = style_.border;
     box.fillColor = style_.fill;
-    auto text = ui_.newText(caption(match), BOX_WIDTH / 2 + CAPTION_OFFSET, height / 2, style_.captionFont,
-                            CAPTION_SIZE, 1, 1, 1, false);
+    auto text = ui_.newText(fittedCaption(match, ui_.fonts().file(style_.captionFont)),
+                            BOX_WIDTH / 2 + CAPTION_OFFSET, height / 2,
+                            {.font = style_.captionFont, .fontSize = CAPTION_SIZE});
+    // Even the numbers alone may be too long for a pair (a service's or a test's odd match): set
+    // smaller, then cut, never past the box.
+    text->fitTo(height - 2 * CAPTION_END_MARGIN, CAPTION_LEAST_SIZE);
     text->rotation = 90;
     text->name = "markerCaption";
     marker->insert(std::move(text));
@@ -51,9 +63,8 @@ void BonusMarkers::refresh(const std::optional<std::vector<MatchRecord>>& patter
         } else {
             // Half a turn about the corner: the box then lies up and left of it, so the corner goes
             // to the box's far side to keep the box where the letters are.
-            const float height = static_cast<float>(match.length) * SITE_PITCH - 2;
             marker->rotation = 180;
-            marker->setPosition(3 + BOX_WIDTH, top + height);
+            marker->setPosition(3 + BOX_WIDTH, top + boxHeight(match));
         }
         group_.insert(std::move(marker));
     }

@@ -2,6 +2,7 @@
 // showing, hiding, suspend and resume; and the drawing the turn logic asks for.
 #include "scenes/gameplay/gameplay_scene.h"
 
+#include "core/daily_progress.h"
 #include "core/utility.h"
 #include "engine/image.h"
 #include "scenes/gameover/gameover_scene.h"
@@ -35,15 +36,20 @@ void GameplayScene::create() {
     background.setPosition(layout_.cx, layout_.cy);
     background.name = "background";
 
-    startGame(params().isNewGame);
+    startGame(params().isNewGame, params().dailyDay);
     buildParts();
+    buildDailyCaption();
 }
 
-void GameplayScene::startGame(bool isNewGame) {
+void GameplayScene::startGame(bool isNewGame, const std::string& dailyDay) {
     if (isNewGame) {
         // A new game always starts from a fresh record; the menu normally has dropped the old one.
         if (!context_.gameData().Data.TileStacks.empty()) context_.discardGameData();
-        context_.gameData().NewGame();
+        if (dailyDay.empty()) {
+            context_.gameData().NewGame();
+        } else {
+            context_.gameData().NewDailyGame(dailyDay);
+        }
     } else {
         context_.gameData().Load();
     }
@@ -74,6 +80,7 @@ void GameplayScene::buildParts() {
     markerGroup_ = layer("markers");
     columnGroup_ = layer("column");
     dragLayer_ = layer("dragLayer");
+    feedbackLayer_ = layer("feedback");
 
     board_ = std::make_unique<BoardView>(*boardGroup_, context_.tile());
     BuildBoard();
@@ -83,6 +90,9 @@ void GameplayScene::buildParts() {
                            utility::FormatTime(pub.TotalGameTime)};
     PanelActions actions{
         [this] { turn_->AcceptWord(); },
+        [this] {
+            if (game_->WordLength > 0) refuse();
+        },
         [this] { turn_->ResetWord(); },
         [this] { pauseButton(); },
         [this] { endButton(); },
@@ -96,13 +106,7 @@ void GameplayScene::buildParts() {
     markers_ = std::make_unique<BonusMarkers>(*markerGroup_, context_.ui(), std::move(markerStyle));
     blinkColor_ = theme.color("blink");
 
-    column_ = std::make_unique<WordColumn>(*columnGroup_, context_.tile(), game_->Data.DropSiteTypes,
-                                           [this](int site) {
-                                               // A tap on a letter takes it back out; a tap on an empty site
-                                               // does nothing.
-                                               if (touch_ && touch_->lastTouchMovedLetter()) return;
-                                               if (column_->showsLetter(site)) turn_->RemoveLetter(site);
-                                           });
+    column_ = std::make_unique<WordColumn>(*columnGroup_, context_.tile(), game_->Data.DropSiteTypes);
 
     board_->setTopLeft(layout_.board());
     panels_->setWordPanelTopLeft(layout_.wordPanel());
@@ -113,7 +117,13 @@ void GameplayScene::buildParts() {
     touch_ = std::make_unique<TouchHandler>(TouchHandler::Parts{
         *game_, *turn_, *board_, *column_, *dragLayer_, context_.tweens(), context_.tile(),
         theme.GetThemeImage("spritesheet.dragbox").value_or(""), [this] { return hand(); }});
-    keys_ = std::make_unique<PlayKeys>(*game_, *turn_, [this] { return takesKeys(); });
+    keys_ = std::make_unique<PlayKeys>(
+        *game_, *turn_, [this] { return takesKeys(); }, [this] { refuse(); });
+    feedback_ = std::make_unique<PlayFeedback>(
+        *feedbackLayer_, context_.tweens(), context_.timers(), context_.ui(),
+        FeedbackStyle{context_.fonts().StandardFont, theme.color("heading1"), theme.color("text"),
+                      theme.color("option.fill"), theme.color("border")},
+        engine::Bounds{0, 0, context_.contentWidth(), context_.contentHeight()});
 }
 
 void GameplayScene::BuildBoard() {
@@ -156,6 +166,7 @@ void GameplayScene::hide(engine::ScenePhase phase) {
     context_.app().setIdleTimer(true);
     // A press that the screen change cut short is undone, so the next visit starts idle.
     touch_->cancel();
+    feedback_->cancel();
     if (!turn_->gameEnded()) game_->Save();
     detach();
 }
@@ -163,6 +174,7 @@ void GameplayScene::hide(engine::ScenePhase phase) {
 void GameplayScene::destroy() {
     stopClock();
     cancelBlinks();
+    if (feedback_) feedback_->cancel();
     detach();
     if (board_) board_->discard();
 }
@@ -170,12 +182,20 @@ void GameplayScene::destroy() {
 void GameplayScene::attach() {
     engine::App& app = context_.app();
     if (!touchListener_) {
-        touchListener_ = app.addTouchListener(
-            [this](const engine::TouchEvent& event) { return !suspended_ && touch_->onTouch(event); });
+        touchListener_ = app.addTouchListener([this](const engine::TouchEvent& event) {
+            // The end notice's veil takes the touches while it is up.
+            return !suspended_ && !feedback_->endNoticeShown() && touch_->onTouch(event);
+        });
     }
     if (!keyListener_) {
-        keyListener_ =
-            app.addKeyListener([this](const engine::KeyEvent& event) { return keys_->onKey(event); });
+        keyListener_ = app.addKeyListener([this](const engine::KeyEvent& event) {
+            // Any key skips the end notice, the back key too: the result is not left behind.
+            if (feedback_->endNoticeShown()) {
+                if (event.phase == engine::KeyPhase::Down && !event.isRepeat) feedback_->skipEndNotice();
+                return true;
+            }
+            return keys_->onKey(event);
+        });
     }
     if (!systemListener_) {
         systemListener_ =
@@ -226,6 +246,7 @@ void GameplayScene::suspend() {
     board_->discard();
     context_.log().write("Application suspended");
     if (clock_) context_.timers().pause(clock_.id());
+    feedback_->pauseEndNotice();
     if (!turn_->gameEnded()) game_->Save();
 }
 
@@ -235,6 +256,7 @@ void GameplayScene::resume() {
     context_.app().setIdleTimer(false);
     context_.log().write("Application resume");
     BuildBoard();
+    feedback_->resumeEndNotice();
     // The quit question keeps the time stopped until it is answered.
     if (clock_ && !context_.alerts().isShowing()) context_.timers().resume(clock_.id());
 }
@@ -293,6 +315,17 @@ void GameplayScene::showAccepted(const WordAccepted& accepted) {
     context_.playSound("add");
     panels_->showTotalScore(utility::CommaValue(accepted.totalScore));
     panels_->showWordCount(std::to_string(accepted.totalWords));
+    // From the middle of the letters that earned it.
+    const engine::Vec2 column = layout_.column();
+    const auto letters = static_cast<float>(std::max<std::size_t>(accepted.record.Word.size(), 1));
+    feedback_->riseValue(accepted.record.Value, {column.x + SITE_SIZE / 2,
+                                                 column.y + SITE_SIZE / 2 + SITE_PITCH * (letters - 1) / 2});
+}
+
+void GameplayScene::refuse() {
+    if (turn_->gameEnded()) return;
+    context_.playSound("reset");
+    feedback_->shake({{*columnGroup_, layout_.column().x}, {*markerGroup_, layout_.markerLayer().x}});
 }
 
 void GameplayScene::showPopped(const StackPopped& popped) {
@@ -338,15 +371,49 @@ void GameplayScene::stopClock() {
     clock_.reset();
 }
 
-// A game that scored shows its statistics; one that scored nothing has nothing to show.
+// The rules ended the game: the player is told so over the board before the screen changes. The
+// result is on disk by then, so closing the window meanwhile loses nothing; the player's own "Yes"
+// needs no notice.
 void GameplayScene::leaveEndedGame(const GameEnded& ended) {
     stopClock();
-    if (ended.record != nullptr && ended.record->TotalScore > 0) {
+    PublicRecord* record = ended.record;
+    settleDailyGame(record);
+    // On disk before anything moves: the save is gone, and the app may end before the player submits.
+    if (record != nullptr) context_.core().pendingResult().Keep(*record);
+    if (endingByPlayer_) {
+        goToNextScreen(record);
+        return;
+    }
+    feedback_->showEndNotice(board_->stackCentre(MIDDLE_STACK), [this, record] { goToNextScreen(record); });
+}
+
+// The first game of the day's deal that scored is the one that counts; the service is told of every
+// later one, so it never ranks it.
+void GameplayScene::settleDailyGame(PublicRecord* record) {
+    if (record == nullptr || record->TotalScore <= 0 || !record->Day) return;
+    record->Practice = !finishDailyGame(context_.files(), *record->Day);
+}
+
+// A game that scored shows its statistics; one that scored nothing has nothing to show.
+void GameplayScene::goToNextScreen(PublicRecord* record) {
+    if (record != nullptr && record->TotalScore > 0) {
         context_.navigator().goTo<gameover::GameoverScene>({.fadeMs = SCENE_FADE_MS},
-                                                           {.record = ended.record});
+                                                           {.record = record});
     } else {
         context_.navigator().goTo<MenuScene>({.fadeMs = SCENE_FADE_MS});
     }
+}
+
+void GameplayScene::buildDailyCaption() {
+    const auto& day = game_->Data.Public.Day;
+    if (!day) return;
+    // Above the word panel, below where a phone's banner goes.
+    const bool practice = countedDailyDay(context_.files()) == *day;
+    const auto color = context_.theme().color(practice ? "text" : "heading1");
+    auto& caption = view().insert(context_.ui().newText(
+        practice ? PRACTICE_CAPTION : DAILY_CAPTION, layout_.cx, layout_.cy - DAILY_CAPTION_ABOVE_CENTER,
+        {.font = context_.standardFont(), .fontSize = DAILY_CAPTION_SIZE, .color = color, .shadow = true}));
+    caption.name = "gameplay.dailyCaption";
 }
 
 void GameplayScene::endButton() {
@@ -360,7 +427,10 @@ void GameplayScene::endButton() {
                                // ends the game.
                                if (context_.scenes().current() != NAME) return;
                                if (clock_ && !suspended_) context_.timers().resume(clock_.id());
-                               if (result.index == 1) turn_->EndGame();
+                               if (result.index != 1) return;
+                               endingByPlayer_ = true;
+                               turn_->EndGame();
+                               endingByPlayer_ = false;
                            }),
                            2);
 }

@@ -14,6 +14,7 @@
 #include "scenes/game_context.h"
 #include "scenes/gameplay/board_view.h"
 #include "scenes/gameplay/bonus_markers.h"
+#include "scenes/gameplay/play_feedback.h"
 #include "scenes/gameplay/play_keys.h"
 #include "scenes/gameplay/play_layout.h"
 #include "scenes/gameplay/play_panels.h"
@@ -25,6 +26,7 @@ namespace spectra::scenes::gameplay {
 
 struct GameplayParams {
     bool isNewGame = false;  // false continues the saved game
+    std::string dailyDay{};  // with isNewGame: that day's deal ("YYYY-MM-DD"), else a random deal
 };
 
 class GameplayScene final : public Screen<GameplayParams> {
@@ -37,6 +39,11 @@ class GameplayScene final : public Screen<GameplayParams> {
     static constexpr float BLINK_RADIUS = 6;
     static constexpr float MARKER_STROKE_WIDTH = 1;
     static constexpr double SCENE_FADE_MS = 400;
+    static constexpr int MIDDLE_STACK = 13;  // the end notice stands over the board's centre
+    static constexpr float DAILY_CAPTION_ABOVE_CENTER = 178;
+    static constexpr float DAILY_CAPTION_SIZE = 11;
+    static constexpr const char* DAILY_CAPTION = "TODAY'S DEAL";
+    static constexpr const char* PRACTICE_CAPTION = "TODAY'S DEAL: PRACTICE";
     static constexpr const char* QUIT_TITLE = "Quit";
     static constexpr const char* QUIT_MESSAGE = "Are you sure you wish to end the current game?";
 
@@ -60,6 +67,7 @@ class GameplayScene final : public Screen<GameplayParams> {
     WordColumn& column() { return *column_; }
     BonusMarkers& markers() { return *markers_; }
     PlayPanels& panels() { return *panels_; }
+    PlayFeedback& feedback() { return *feedback_; }
     PlayLayout layout() const { return layout_; }
     bool clockRunning() const { return static_cast<bool>(clock_); }
 
@@ -70,6 +78,10 @@ class GameplayScene final : public Screen<GameplayParams> {
     void showAccepted(const WordAccepted& accepted);
     void showPopped(const StackPopped& popped);
     void leaveEndedGame(const GameEnded& ended);
+    void goToNextScreen(PublicRecord* record);
+    void settleDailyGame(PublicRecord* record);
+    // A word the list does not hold, or a letter no tile can give: the column shakes.
+    void refuse();
     void RefreshMarkers();
     void BlinkStack(int stack);
     void stopClock();
@@ -78,7 +90,9 @@ class GameplayScene final : public Screen<GameplayParams> {
     void endButton();
     void pauseButton();
 
-    void startGame(bool isNewGame);
+    void startGame(bool isNewGame, const std::string& dailyDay);
+    // Says so when the game is today's deal, and whether it is practice.
+    void buildDailyCaption();
     void buildParts();
     void tick();
     void onSystem(const engine::SystemEvent& event);
@@ -101,12 +115,14 @@ class GameplayScene final : public Screen<GameplayParams> {
     engine::Group* wordPanelGroup_ = nullptr;
     engine::Group* gamePanelGroup_ = nullptr;
     engine::Group* dragLayer_ = nullptr;
+    engine::Group* feedbackLayer_ = nullptr;
     std::unique_ptr<BoardView> board_;
     std::unique_ptr<WordColumn> column_;
     std::unique_ptr<BonusMarkers> markers_;
     std::unique_ptr<PlayPanels> panels_;
     std::unique_ptr<TouchHandler> touch_;
     std::unique_ptr<PlayKeys> keys_;
+    std::unique_ptr<PlayFeedback> feedback_;
     engine::Color blinkColor_;
 
     engine::Subscription clock_;
@@ -117,6 +133,8 @@ class GameplayScene final : public Screen<GameplayParams> {
     engine::Subscription keyListener_;
     engine::Subscription systemListener_;
     bool suspended_ = false;
+    // Set while the player's own "Yes" ends the game: that ending needs no notice.
+    bool endingByPlayer_ = false;
     // The answer of a quit question may come after the screen has gone.
     engine::Lifeline life_;
 };

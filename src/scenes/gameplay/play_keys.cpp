@@ -3,8 +3,9 @@
 
 namespace spectra::scenes::gameplay {
 
-PlayKeys::PlayKeys(GameData& game, TurnLogic& turn, std::function<bool()> ready)
-    : game_(game), turn_(turn), ready_(std::move(ready)) {}
+PlayKeys::PlayKeys(GameData& game, TurnLogic& turn, std::function<bool()> ready,
+                   std::function<void()> refused)
+    : game_(game), turn_(turn), ready_(std::move(ready)), refused_(std::move(refused)) {}
 
 int PlayKeys::stackFor(char letter) const {
     for (int stack = 1; stack <= STACK_COUNT; ++stack) {
@@ -25,8 +26,8 @@ bool PlayKeys::onKey(const engine::KeyEvent& event) {
     if (event.ctrl || (ready_ && !ready_())) return false;
     if (isLetter) {
         if (event.isRepeat) return true;
-        if (const int stack = stackFor(static_cast<char>(key[0] - 'a' + 'A')); stack != 0)
-            turn_.TakeTile(stack);
+        const int stack = stackFor(static_cast<char>(key[0] - 'a' + 'A'));
+        if (stack == 0 || !turn_.TakeTile(stack)) refuse();
         return true;
     }
     if (key == "backspace") {
@@ -36,10 +37,14 @@ bool PlayKeys::onKey(const engine::KeyEvent& event) {
     if (event.isRepeat) return true;
     if (key == "delete") {
         turn_.ResetWord();
-    } else {
-        turn_.AcceptWord();
+    } else if (!turn_.AcceptWord() && game_.WordLength > 0) {
+        refuse();
     }
     return true;
+}
+
+void PlayKeys::refuse() const {
+    if (refused_) refused_();
 }
 
 }  // namespace spectra::scenes::gameplay

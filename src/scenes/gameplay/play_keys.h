@@ -12,8 +12,10 @@ namespace spectra::scenes::gameplay {
 
 class PlayKeys {
   public:
-    // `ready` says whether the screen takes keys at this moment (no drag, alert or screen change).
-    PlayKeys(GameData& game, TurnLogic& turn, std::function<bool()> ready);
+    // `ready` says whether the screen takes keys at this moment (no drag, alert or screen change);
+    // `refused` hears of a letter no tile can give and of Enter on a word that cannot be used.
+    PlayKeys(GameData& game, TurnLogic& turn, std::function<bool()> ready,
+             std::function<void()> refused = {});
 
     // True when the key was the screen's.
     bool onKey(const engine::KeyEvent& event);
@@ -22,9 +24,12 @@ class PlayKeys {
     int stackFor(char letter) const;
 
   private:
+    void refuse() const;
+
     GameData& game_;
     TurnLogic& turn_;
     std::function<bool()> ready_;
+    std::function<void()> refused_;
 };
 
 }  // namespace spectra::scenes::gameplay

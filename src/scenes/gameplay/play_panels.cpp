@@ -16,11 +16,16 @@ engine::Image& addImage(engine::Group& group, const kit::ThemeManager& theme, st
     return image;
 }
 
-// A button acts when a touch ends on it; `consumes` stops that touch there.
-void wire(engine::Image& button, const std::function<void()>& action, bool needsFullOpacity, bool consumes) {
-    button.setOnTouch([&button, action, needsFullOpacity, consumes](const engine::TouchEvent& event) {
+// A button acts when a touch ends on it; `consumes` stops that touch there. While `enabled` (when
+// given) says no, it runs `whenDisabled` instead.
+void wire(engine::Image& button, const std::function<void()>& action, const std::function<bool()>& enabled,
+          bool consumes, const std::function<void()>& whenDisabled = nullptr) {
+    button.setOnTouch([action, enabled, consumes, whenDisabled](const engine::TouchEvent& event) {
         if (event.phase != engine::TouchPhase::Ended) return false;
-        if (needsFullOpacity && button.alpha < 1) return false;
+        if (enabled && !enabled()) {
+            if (whenDisabled) whenDisabled();
+            return false;
+        }
         if (action) action();
         return consumes;
     });
@@ -33,16 +38,23 @@ PlayPanels::PlayPanels(engine::Group& wordPanel, engine::Group& gamePanel, const
                        const PanelTexts& texts, PanelActions actions)
     : wordPanel_(wordPanel), gamePanel_(gamePanel), actions_(std::move(actions)) {
     auto text = [&](engine::Group& panel, const std::string& value, engine::Vec2 centre, const char* name) {
-        auto group = ui.newText(value, centre.x, centre.y, textFont, PANEL_TEXT_SIZE, textColor.r,
-                                textColor.g, textColor.b, true, PANEL_TEXT_WIDTH, 0, 1, "left");
+        auto group = ui.newText(value, centre.x, centre.y,
+                                {.font = textFont,
+                                 .fontSize = PANEL_TEXT_SIZE,
+                                 .color = textColor,
+                                 .shadow = true,
+                                 .wrapWidth = PANEL_TEXT_WIDTH});
         group->name = name;
         return &panel.insert(std::move(group));
     };
     // What each number is, for a player new to the screen.
     auto caption = [&](engine::Group& panel, const char* label, engine::Vec2 centre) {
-        auto group = ui.newText(label, centre.x, centre.y - PANEL_CAPTION_RISE, textFont, PANEL_CAPTION_SIZE,
-                                textColor.r, textColor.g, textColor.b, false, PANEL_TEXT_WIDTH, 0,
-                                PANEL_CAPTION_ALPHA, "left");
+        auto group = ui.newText(label, centre.x, centre.y - PANEL_CAPTION_RISE,
+                                {.font = textFont,
+                                 .fontSize = PANEL_CAPTION_SIZE,
+                                 .color = textColor,
+                                 .wrapWidth = PANEL_TEXT_WIDTH,
+                                 .alpha = PANEL_CAPTION_ALPHA});
         group->name = std::string("caption.") + label;
         panel.insert(std::move(group));
     };
@@ -66,11 +78,23 @@ PlayPanels::PlayPanels(engine::Group& wordPanel, engine::Group& gamePanel, const
 
     setUseEnabled(false);
     setResetEnabled(false);
-    wire(*useButton_, actions_.use, true, false);
-    wire(*resetButton_, actions_.reset, true, false);
+    wire(
+        *useButton_, actions_.use, [this] { return useEnabled_; }, false, actions_.refusedUse);
+    wire(
+        *resetButton_, actions_.reset, [this] { return resetEnabled_; }, false);
     // Only the pause button keeps its touch from the board's handler: the screen is about to go.
-    wire(*pauseButton_, actions_.pause, false, true);
-    wire(*endButton_, actions_.end, false, false);
+    wire(*pauseButton_, actions_.pause, nullptr, true);
+    wire(*endButton_, actions_.end, nullptr, false);
+}
+
+void PlayPanels::setUseEnabled(bool enabled) {
+    useEnabled_ = enabled;
+    useButton_->alpha = enabled ? 1 : DISABLED_ALPHA;
+}
+
+void PlayPanels::setResetEnabled(bool enabled) {
+    resetEnabled_ = enabled;
+    resetButton_->alpha = enabled ? 1 : DISABLED_ALPHA;
 }
 
 void PlayPanels::setWordPanelTopLeft(engine::Vec2 topLeft) {

@@ -1,5 +1,7 @@
 // The word panel (word value, word count, use and reset) and the game panel (total score, play
-// time, pause and end). Buttons act on a touch that ends on them, and only at full opacity.
+// time, pause and end). Buttons act on a touch that ends on them, use and reset only while enabled
+// (dimmed otherwise); the disabled use button still answers, so the screen can show why nothing
+// happened.
 #pragma once
 
 #include <functional>
@@ -22,6 +24,8 @@ struct PanelTexts {
 
 struct PanelActions {
     std::function<void()> use;
+    // A touch that ends on the use button while it is dimmed: the word is not one to use.
+    std::function<void()> refusedUse;
     std::function<void()> reset;
     std::function<void()> pause;
     std::function<void()> end;
@@ -43,8 +47,10 @@ class PlayPanels {
     void showWordCount(const std::string& text) { wordCount_->setText(text); }
     void showTotalScore(const std::string& text) { totalScore_->setText(text); }
     void showPlayTime(const std::string& text) { playTime_->setText(text); }
-    void setUseEnabled(bool enabled) { useButton_->alpha = enabled ? 1 : DISABLED_ALPHA; }
-    void setResetEnabled(bool enabled) { resetButton_->alpha = enabled ? 1 : DISABLED_ALPHA; }
+    void setUseEnabled(bool enabled);
+    void setResetEnabled(bool enabled);
+    bool useEnabled() const { return useEnabled_; }
+    bool resetEnabled() const { return resetEnabled_; }
 
     engine::Image& useButton() const { return *useButton_; }
     engine::Image& resetButton() const { return *resetButton_; }
@@ -67,6 +73,8 @@ class PlayPanels {
     engine::Image* resetButton_ = nullptr;
     engine::Image* pauseButton_ = nullptr;
     engine::Image* endButton_ = nullptr;
+    bool useEnabled_ = false;
+    bool resetEnabled_ = false;
 };
 
 }  // namespace spectra::scenes::gameplay

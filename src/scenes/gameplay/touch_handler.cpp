@@ -37,7 +37,6 @@ bool TouchHandler::onTouch(const engine::TouchEvent& event) {
     if (event.phase == engine::TouchPhase::Began) {
         // A second finger is not tracked, and a press only starts from idle.
         if (!isIdle()) return false;
-        movedLetter_ = false;
         if (!press(point)) return false;
         touch_ = event.id;
         return true;
@@ -57,7 +56,7 @@ bool TouchHandler::onTouch(const engine::TouchEvent& event) {
             if (onBoard) {
                 boardEnded(event);
             } else {
-                columnEnded();
+                columnEnded(event);
             }
             break;
         case engine::TouchPhase::Cancelled:
@@ -113,10 +112,10 @@ void TouchHandler::makeBoardCopy(engine::Vec2 point) {
     const kit::TileView* picked = parts_.board.topTile(pickedStack_);
     if (picked == nullptr) return;
     auto options = std::make_shared<kit::TileOptions>();
-    options->type = "tile";
+    options->type = kit::TileKind::Tile;
     options->color = picked->options()->color;
     options->character = picked->options()->character;
-    options->tileState = "state2";
+    options->tileState = kit::TileState::Down;
     auto copy = parts_.tile.New(options);
     copy->name = "dragCopy";
     copy->setPosition(point.x, point.y);
@@ -154,13 +153,13 @@ void TouchHandler::boardMoved(engine::Vec2 point) {
             display.insert(display.begin() + (site - 1), DisplayEntry::placeholder());
             hoverSite_ = site;
             refreshColumn();
-            parts_.column.site(site).SetState("state3");
+            parts_.column.site(site).SetState(kit::TileState::Hover);
         } else {
             if (hoverSite_ == endSite) return;
             withdrawPlaceholder();
             hoverSite_ = endSite;
             refreshColumn();
-            parts_.column.site(endSite).SetState("state3");
+            parts_.column.site(endSite).SetState(kit::TileState::Hover);
         }
     } else if (hoverSite_ != 0) {
         withdrawPlaceholder();
@@ -171,7 +170,7 @@ void TouchHandler::boardMoved(engine::Vec2 point) {
 
 void TouchHandler::putPickedBack() {
     parts_.turn.setStackDimmed(pickedStack_, false);
-    if (kit::TileView* picked = parts_.board.topTile(pickedStack_)) picked->SetState("state1");
+    if (kit::TileView* picked = parts_.board.topTile(pickedStack_)) picked->SetState(kit::TileState::Rest);
 }
 
 void TouchHandler::boardEnded(const engine::TouchEvent& event) {
@@ -182,7 +181,7 @@ void TouchHandler::boardEnded(const engine::TouchEvent& event) {
         hoverSite_ = 0;
         pickedStack_ = 0;
         if (parts_.turn.PlaceTile(stack, site)) {
-            parts_.column.site(site).SetState("state1");
+            parts_.column.site(site).SetState(kit::TileState::Rest);
         } else {
             // The game ended under the finger: nothing may enter the word any more.
             displayFromWord();
@@ -193,10 +192,7 @@ void TouchHandler::boardEnded(const engine::TouchEvent& event) {
     }
     putPickedBack();
     pickedStack_ = 0;
-    if (std::fabs(event.x - event.xStart) < TAP_DISTANCE &&
-        std::fabs(event.y - event.yStart) < TAP_DISTANCE) {
-        parts_.turn.TakeTile(stack);
-    }
+    if (event.tap) parts_.turn.TakeTile(stack);
 }
 
 void TouchHandler::boardCancelled() {
@@ -241,10 +237,10 @@ void TouchHandler::redrawColumnCopy() {
     for (int i = 1; i <= parts_.game.WordLength && i <= SITE_COUNT; ++i) {
         const kit::TileView& site = parts_.column.site(i);
         auto options = std::make_shared<kit::TileOptions>();
-        options->type = "tile";
+        options->type = kit::TileKind::Tile;
         options->color = site.options()->color;
         options->character = site.options()->character;
-        options->tileState = "state2";
+        options->tileState = kit::TileState::Down;
         options->siteState = site.options()->siteState;
         auto letter = parts_.tile.New(options);
         letter->setPosition(COPY_WIDTH / 2, top + static_cast<float>(i - 1) * SITE_PITCH);
@@ -282,13 +278,17 @@ void TouchHandler::columnMoved(engine::Vec2 point) {
     redrawColumnCopy();
 }
 
-void TouchHandler::columnEnded() {
+void TouchHandler::columnEnded(const engine::TouchEvent& event) {
     removeDragCopy();
     const int from = startIndex_;
     const int to = endIndex_;
     dragSite_ = 0;
-    movedLetter_ = to > 0 && to != from;
     if (to > 0) parts_.turn.MoveLetter(from, to);
+    // A letter that moved stays, however short the touch; a tap takes the letter out only when it
+    // is released on that letter's own site.
+    if (event.tap && to == from && parts_.column.siteAt({event.x, event.y}, 0) == from) {
+        parts_.turn.RemoveLetter(from);
+    }
 }
 
 void TouchHandler::columnCancelled() {

@@ -1,5 +1,6 @@
 // The play screen's one-finger touch handling: tap a board tile to append it, drag it onto the
-// column to insert it where the column opens a gap, drag a letter of the word to reorder it.
+// column to insert it where the column opens a gap, drag a letter of the word to reorder it, tap a
+// letter of the word to take it out. Whether a touch was a tap is the engine's verdict.
 #pragma once
 
 #include <functional>
@@ -21,7 +22,6 @@ namespace spectra::scenes::gameplay {
 class TouchHandler {
   public:
     static constexpr float DRAG_START_DISTANCE = 5;  // on either axis
-    static constexpr float TAP_DISTANCE = 10;        // a board release nearer than this on both axes is a tap
     static constexpr float DRAG_GROWTH = 1.3f;
     static constexpr double DRAG_GROWTH_MS = 250;
     static constexpr float HOVER_MARGIN = 1.5f;
@@ -58,9 +58,6 @@ class TouchHandler {
     int hoverSite() const { return hoverSite_; }
     int endIndex() const { return endIndex_; }
     engine::DisplayObject* dragCopy() const { return dragCopy_.get(); }
-    // True when the last touch ended by moving a letter to another site: the tap the platform may
-    // also report for that short touch must not take the moved letter out again.
-    bool lastTouchMovedLetter() const { return movedLetter_; }
 
   private:
     engine::Vec2 start() const { return touchStart_; }
@@ -71,7 +68,7 @@ class TouchHandler {
     void boardEnded(const engine::TouchEvent& event);
     void boardCancelled();
     void columnMoved(engine::Vec2 point);
-    void columnEnded();
+    void columnEnded(const engine::TouchEvent& event);
     void columnCancelled();
 
     void makeBoardCopy(engine::Vec2 point);
@@ -91,7 +88,6 @@ class TouchHandler {
     int startIndex_ = 0;
     int endIndex_ = 0;
     int hoverSite_ = 0;
-    bool movedLetter_ = false;
     engine::ObjectRef dragCopy_;
     engine::Group* copyLetters_ = nullptr;
     std::optional<engine::TouchId> touch_;

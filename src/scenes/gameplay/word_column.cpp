@@ -6,24 +6,20 @@
 namespace spectra::scenes::gameplay {
 
 WordColumn::WordColumn(engine::Group& group, const kit::Tile& tile,
-                       const std::vector<std::string>& dropSiteTypes, SiteTap onTap)
+                       const std::vector<SiteType>& dropSiteTypes)
     : group_(group) {
     for (int i = 1; i <= SITE_COUNT; ++i) {
         auto options = std::make_shared<kit::TileOptions>();
-        options->type = "site";
+        options->type = kit::TileKind::Site;
         options->siteState = static_cast<std::size_t>(i) <= dropSiteTypes.size()
                                  ? dropSiteTypes[static_cast<std::size_t>(i - 1)]
-                                 : std::string("normal");
-        options->tileState = i == 1 ? "state2" : "state1";
+                                 : SiteType::Normal;
+        options->tileState = i == 1 ? kit::TileState::Down : kit::TileState::Rest;
         auto view = tile.New(options);
         view->index = i;
         view->tag = i;
         view->name = "site" + std::to_string(i);
         view->setPosition(SITE_SIZE / 2, SITE_SIZE / 2 + static_cast<float>(i - 1) * SITE_PITCH);
-        view->setOnTap([onTap, i](const engine::TapEvent&) {
-            if (onTap) onTap(i);
-            return true;
-        });
         sites_[static_cast<std::size_t>(i - 1)] = &group_.insert(std::move(view));
     }
 }
@@ -40,30 +36,30 @@ void WordColumn::refresh(const std::vector<DisplayEntry>& display) {
         if (k < display.size()) {
             const DisplayEntry& entry = display[k];
             if (entry.isPlaceholder()) {
-                view.options()->type = "site";
-                view.SetState("state2");
+                view.options()->type = kit::TileKind::Site;
+                view.SetState(kit::TileState::Down);
             } else {
                 view.SetTileData(std::string(1, entry.character), entry.color);
             }
         } else {
-            view.options()->type = "site";
-            view.SetState(currentGiven ? "state1" : "state2");
+            view.options()->type = kit::TileKind::Site;
+            view.SetState(currentGiven ? kit::TileState::Rest : kit::TileState::Down);
             currentGiven = true;
         }
     }
 }
 
-void WordColumn::resetSites(const std::vector<std::string>& dropSiteTypes) {
+void WordColumn::resetSites(const std::vector<SiteType>& dropSiteTypes) {
     for (int i = 1; i <= SITE_COUNT; ++i) {
         kit::TileView& view = site(i);
         const auto k = static_cast<std::size_t>(i - 1);
-        view.options()->type = "site";
-        view.SetSiteState(k < dropSiteTypes.size() ? dropSiteTypes[k] : std::string("normal"));
+        view.options()->type = kit::TileKind::Site;
+        view.SetSiteState(k < dropSiteTypes.size() ? dropSiteTypes[k] : SiteType::Normal);
     }
 }
 
 bool WordColumn::showsLetter(int number) const {
-    return number >= 1 && number <= SITE_COUNT && site(number).options()->type != "site";
+    return number >= 1 && number <= SITE_COUNT && site(number).options()->type != kit::TileKind::Site;
 }
 
 engine::Bounds WordColumn::extent() const {

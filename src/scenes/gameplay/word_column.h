@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,18 +14,15 @@ namespace spectra::scenes::gameplay {
 
 class WordColumn {
   public:
-    using SiteTap = std::function<void(int site)>;
-
-    // Builds the sites from the site types into `group`; a tap on a site reports its number.
-    WordColumn(engine::Group& group, const kit::Tile& tile, const std::vector<std::string>& dropSiteTypes,
-               SiteTap onTap);
+    // Builds the sites from the site types into `group`.
+    WordColumn(engine::Group& group, const kit::Tile& tile, const std::vector<SiteType>& dropSiteTypes);
 
     void setTopLeft(engine::Vec2 topLeft);
 
     // RefreshColumn: letters, placeholders and empty sites from the display entries.
     void refresh(const std::vector<DisplayEntry>& display);
     // Every site empty again with the type of its drop site.
-    void resetSites(const std::vector<std::string>& dropSiteTypes);
+    void resetSites(const std::vector<SiteType>& dropSiteTypes);
 
     kit::TileView& site(int number) const { return *sites_[static_cast<std::size_t>(number - 1)]; }
     bool showsLetter(int number) const;

@@ -16,7 +16,7 @@ namespace spectra::scenes {
 namespace {
 
 constexpr float PAGE_MARGIN = 6;
-constexpr float TOP_CLEARANCE = 22;  // the title tiles hang over the top of the page
+constexpr float TOP_CLEARANCE = TITLE_HALF_HEIGHT;  // the title tiles hang over the top of the page
 constexpr float PARAGRAPH_WIDTH = 280;
 constexpr float CHALLENGE_SIZE = 16;
 constexpr float LINE_GAP = 6;
@@ -62,7 +62,7 @@ constexpr ButtonRow BUTTON_ROWS[] = {
 };
 
 struct ExampleTile {
-    const char* color;
+    TileColor color;
     const char* character;
 };
 struct PatternBlock {
@@ -83,7 +83,7 @@ const std::vector<PatternBlock>& patternBlocks() {
          "you match two of the same color. The multiplier will increase by 5 points for each additional "
          "letter of the same color.",
          "BONUS: 15 x 6",
-         {{"yellow", "F"}, {"yellow", "U"}, {"yellow", "N"}},
+         {{TileColor::Yellow, "F"}, {TileColor::Yellow, "U"}, {TileColor::Yellow, "N"}},
          100,
          true},
         {"Alternating",
@@ -92,7 +92,7 @@ const std::vector<PatternBlock>& patternBlocks() {
          "when you have 2 colors alternating at least 3 times. Earn an additional 5 points for each letter "
          "that repeats the pattern.",
          "BONUS: 25 x 7",
-         {{"red", "G"}, {"blue", "A"}, {"red", "M"}, {"blue", "E"}},
+         {{TileColor::Red, "G"}, {TileColor::Blue, "A"}, {TileColor::Red, "M"}, {TileColor::Blue, "E"}},
          135,
          false},
         {"Two By Two",
@@ -101,7 +101,10 @@ const std::vector<PatternBlock>& patternBlocks() {
          "when you match 2 of the same color and then 2 of a different color. Each 2 additional matching in "
          "the pattern will give you an additional 10 points.",
          "BONUS: 20 x 10",
-         {{"purple", "W"}, {"purple", "I"}, {"green", "T"}, {"green", "H"}},
+         {{TileColor::Purple, "W"},
+          {TileColor::Purple, "I"},
+          {TileColor::Green, "T"},
+          {TileColor::Green, "H"}},
          135,
          false},
         {"Unique",
@@ -109,7 +112,11 @@ const std::vector<PatternBlock>& patternBlocks() {
          "Gain a multiplier of 50 points",
          "when you use the five colors in sequence. This is the only multiplier that can not be increased.",
          "BONUS: 50 x 9",
-         {{"green", "W"}, {"purple", "O"}, {"blue", "R"}, {"yellow", "D"}, {"red", "S"}},
+         {{TileColor::Green, "W"},
+          {TileColor::Purple, "O"},
+          {TileColor::Blue, "R"},
+          {TileColor::Yellow, "D"},
+          {TileColor::Red, "S"}},
          168,
          false},
     };
@@ -117,14 +124,14 @@ const std::vector<PatternBlock>& patternBlocks() {
 }
 
 struct ModifierRow {
-    const char* siteType;
+    SiteType siteType;
     const char* text;
 };
 constexpr ModifierRow MODIFIER_ROWS[] = {
-    {"doubleLetter", "Doubles the value of the letter before any bonuses are applied."},
-    {"tripleLetter", "Triples the value of the letter before any bonuses are applied."},
-    {"doubleWord", "Doubles the total value of the word after bonuses are applied."},
-    {"tripleWord", "Triples the total value of the word after all bonuses are applied."},
+    {SiteType::DoubleLetter, "Doubles the value of the letter before any bonuses are applied."},
+    {SiteType::TripleLetter, "Triples the value of the letter before any bonuses are applied."},
+    {SiteType::DoubleWord, "Doubles the total value of the word after bonuses are applied."},
+    {SiteType::TripleWord, "Triples the total value of the word after all bonuses are applied."},
 };
 
 // Lays the page out from the top down; y is where the next part begins.
@@ -152,8 +159,9 @@ class Page {
     kit::TextGroup& text(const std::string& words, float x, float top, float size, std::string_view colorKey,
                          float width = 0, float ax = 0, float ay = 0, bool shadow = true) {
         const engine::Color c = context_.theme().color(colorKey);
-        auto& group =
-            content_.insert(context_.ui().newText(words, x, top, font_, size, c.r, c.g, c.b, shadow, width));
+        auto& group = content_.insert(context_.ui().newText(
+            words, x, top,
+            {.font = font_, .fontSize = size, .color = c, .shadow = shadow, .wrapWidth = width}));
         group.setAnchor(ax, ay);
         return group;
     }
@@ -224,20 +232,20 @@ class Page {
             const float x = firstX + static_cast<float>(i) * spacing;
             if (block.tileViews) {
                 auto options = std::make_shared<kit::TileOptions>();
-                options->type = "tile";
+                options->type = kit::TileKind::Tile;
                 options->color = t.color;
                 options->character = t.character;
-                options->siteState = "normal";
-                options->tileState = "state1";
+                options->siteState = SiteType::Normal;
+                options->tileState = kit::TileState::Rest;
                 box.insert(context_.tile().New(options)).setPosition(x, tileY);
             } else {
                 box.insert(context_.ui().newTile(t.color, t.character, false)).setPosition(x, tileY);
             }
         }
         const engine::Color bonus = context_.theme().color("bonus");
-        auto& caption =
-            box.insert(context_.ui().newText(block.caption, 0, BONUS_CAPTION_OFFSET, font_,
-                                             BONUS_CAPTION_SIZE, bonus.r, bonus.g, bonus.b, false));
+        auto& caption = box.insert(
+            context_.ui().newText(block.caption, 0, BONUS_CAPTION_OFFSET,
+                                  {.font = font_, .fontSize = BONUS_CAPTION_SIZE, .color = bonus}));
         caption.name = std::string("help.caption.") + block.title;
     }
 
@@ -247,12 +255,12 @@ class Page {
         for (std::size_t i = 0; i < std::size(MODIFIER_ROWS); ++i) {
             const float middle = y + static_cast<float>(i) * MODIFIER_ROW_PITCH + TILE / 2;
             auto options = std::make_shared<kit::TileOptions>();
-            options->type = "site";
-            options->tileState = "state1";
+            options->type = kit::TileKind::Site;
+            options->tileState = kit::TileState::Rest;
             options->siteState = MODIFIER_ROWS[i].siteType;
             auto& site = content_.insert(context_.tile().New(options));
             site.setPosition(PAGE_MARGIN + TILE / 2, middle);
-            site.name = std::string("help.site.") + MODIFIER_ROWS[i].siteType;
+            site.name = "help.site." + std::string(siteName(MODIFIER_ROWS[i].siteType));
             auto& explanation = text(MODIFIER_ROWS[i].text, PAGE_MARGIN + TILE + 8, middle,
                                      HelpScene::BODY_SIZE, "text", MODIFIER_TEXT_WIDTH, 0, 0.5f);
             bottom = std::max(middle + TILE / 2, middle + heightOf(explanation) / 2);
@@ -279,17 +287,24 @@ void HelpScene::create() {
         group.add<engine::Image>(*background, 360.0f, 570.0f).setPosition(cx, cy);
     }
 
+    // The title hangs across the page's top edge; below an advert band both move down and the page
+    // is shorter by as much.
+    const float titleLine = titleLineBelowAdvert(context_, SCROLL_HEIGHT / 2);
+    const float height = cy + SCROLL_HEIGHT / 2 - titleLine;
     engine::ScrollViewOptions options;
     options.friction = SCROLL_FRICTION;
     options.bottomPadding = SCROLL_EXTRA_BELOW;
     options.scrollBar = false;
-    scroll_ = &group.add<engine::ScrollView>(context_.app(), SCROLL_WIDTH, SCROLL_HEIGHT, options);
-    scroll_->setPosition(cx, cy);
+    scroll_ = &group.add<engine::ScrollView>(context_.app(), SCROLL_WIDTH, height, options);
+    scroll_->setPosition(cx, titleLine + height / 2);
     scroll_->name = "help.scroll";
-    // What lies outside the mask's light part is neither drawn nor touched.
+    // What lies outside the mask's light part is neither drawn nor touched, and nothing scrolled up
+    // shows between or under the title's tiles.
     if (const auto mask = theme.GetThemeImage("mask.help")) {
-        if (const auto clip = engine::maskClip(context_.app().resources(), *mask)) scroll_->clip = *clip;
+        if (const auto clip = engine::maskClipForBox(context_.app().resources(), *mask, SCROLL_WIDTH, height))
+            scroll_->clip = *clip;
     }
+    if (scroll_->clip) scroll_->clip->yMin = std::max(scroll_->clip->yMin, -height / 2 + TITLE_HALF_HEIGHT);
 
     Page page(context_, scroll_->content());
     page.introduction();
@@ -302,9 +317,10 @@ void HelpScene::create() {
 
     auto& title =
         group.insert(makeTileRow(context_.ui(), "INSTRUCTIONS",
-                                 {"blue", "blue", "blue", "green", "green", "green", "red", "red", "red",
-                                  "purple", "purple", "purple"},
-                                 cx - TITLE_SPACING * 11 / 2, cy - SCROLL_HEIGHT / 2, TITLE_SPACING));
+                                 {TileColor::Blue, TileColor::Blue, TileColor::Blue, TileColor::Green,
+                                  TileColor::Green, TileColor::Green, TileColor::Red, TileColor::Red,
+                                  TileColor::Red, TileColor::Purple, TileColor::Purple, TileColor::Purple},
+                                 cx - TITLE_SPACING * 11 / 2, titleLine, TITLE_SPACING));
     title.name = "helpTitle";
 
     addBackControl(context_, group);

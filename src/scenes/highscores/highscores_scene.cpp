@@ -4,24 +4,38 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/daily_deal.h"
 #include "core/utility.h"
 #include "engine/mask.h"
 #include "engine/shapes.h"
 #include "engine/widgets/scroll_view.h"
 #include "scenes/back_control.h"
+#include "scenes/hindsight/hindsight_scene.h"
+#include "scenes/title_tiles.h"
 
 namespace spectra::scenes::highscores {
 namespace {
 
 struct TitleLetter {
     char letter;
-    std::string_view color;
+    TileColor color;
     float tilt;
 };
 
-constexpr TitleLetter HIGH[] = {{'H', "red", -15}, {'I', "green", 15}, {'G', "red", -15}, {'H', "green", 15}};
-constexpr TitleLetter SCORE[] = {
-    {'S', "red", 15}, {'C', "yellow", -15}, {'O', "green", 15}, {'R', "purple", -15}, {'E', "blue", 15}};
+constexpr TitleLetter HIGH[] = {{'H', TileColor::Red, -15},
+                                {'I', TileColor::Green, 15},
+                                {'G', TileColor::Red, -15},
+                                {'H', TileColor::Green, 15}};
+constexpr TitleLetter SCORE[] = {{'S', TileColor::Red, 15},
+                                 {'C', TileColor::Yellow, -15},
+                                 {'O', TileColor::Green, 15},
+                                 {'R', TileColor::Purple, -15},
+                                 {'E', TileColor::Blue, 15}};
+
+// The sheet holds the inactive pair on its top row and the active pair below (art/ASSETS.md).
+int switchFrame(int half, bool active) {
+    return half + 1 + (active ? 2 : 0);
+}
 
 }  // namespace
 
@@ -35,9 +49,11 @@ void HighscoresScene::create() {
         auto& image = group.add<engine::Image>(*background, 360.0f, 570.0f);
         image.setPosition(context_.centerX(), context_.centerY());
     }
+    drop_ = titleLineBelowAdvert(context_, TITLE_ABOVE_CENTER) - (context_.centerY() - TITLE_ABOVE_CENTER);
     buildTitle();
     buildTabs();
     buildHeadings();
+    buildSwitch();
     // Lists and the message go beneath the back control.
     listLayer_ = &group.add<engine::Group>();
     listLayer_->name = "highscores.list";
@@ -53,7 +69,7 @@ void HighscoresScene::buildTitle() {
     const auto& ui = context_.ui();
     const float wordsWidth = 8 * TITLE_SPACING + TITLE_WORD_GAP;  // first to last of nine letters
     float x = context_.centerX() - wordsWidth / 2;
-    const float y = context_.centerY() - TITLE_ABOVE_CENTER;
+    const float y = context_.centerY() - TITLE_ABOVE_CENTER + drop_;
     auto& title = view().add<engine::Group>();
     title.name = "highscores.title";
     auto place = [&](const TitleLetter& letter) {
@@ -81,7 +97,7 @@ void HighscoresScene::buildTabs() {
         auto& tab =
             view().add<engine::Image>(sheet, static_cast<int>(2 * i + 1), category.tabWidth, TAB_HEIGHT);
         tab.name = std::string("highscores.tab.") + category.name;
-        tab.setPosition(left + category.tabWidth / 2, context_.centerY() - TABS_ABOVE_CENTER);
+        tab.setPosition(left + category.tabWidth / 2, context_.centerY() - TABS_ABOVE_CENTER + drop_);
         left += category.tabWidth;
         tab.setOnTouch([this, index = category.tabIndex](const engine::TouchEvent& event) {
             if (event.phase == engine::TouchPhase::Ended) onTab(index);
@@ -96,10 +112,10 @@ void HighscoresScene::buildHeadings() {
     const auto color = context_.theme().color("heading1");
     const std::string font = context_.standardFont();
     const float cx = context_.centerX();
-    const float y = context_.centerY() - HEADINGS_ABOVE_CENTER;
+    const float y = context_.centerY() - HEADINGS_ABOVE_CENTER + drop_;
     auto heading = [&](const char* text, float x, float anchorX) {
-        auto& t = view().insert(
-            context_.ui().newText(text, cx + x, y, font, TEXT_SIZE, color.r, color.g, color.b, true));
+        auto& t = view().insert(context_.ui().newText(
+            text, cx + x, y, {.font = font, .fontSize = TEXT_SIZE, .color = color, .shadow = true}));
         t.setAnchor(anchorX, 0.5f);
         t.name = std::string("highscores.heading.") + text;
     };
@@ -107,7 +123,7 @@ void HighscoresScene::buildHeadings() {
     heading("Time", TIME_CENTER, 0.5f);
     heading("Score", SCORE_RIGHT, 1);
 
-    const float ruleY = context_.centerY() - RULE_ABOVE_CENTER;
+    const float ruleY = context_.centerY() - RULE_ABOVE_CENTER + drop_;
     const float half = LIST_WIDTH / 2;
     auto& light =
         view().add<engine::Line>(engine::Vec2{cx - half, ruleY - 1}, engine::Vec2{cx + half, ruleY - 1});
@@ -119,12 +135,57 @@ void HighscoresScene::buildHeadings() {
     dark.width = 1.5f;
 }
 
+void HighscoresScene::buildSwitch() {
+    const auto path = context_.theme().GetThemeImage("spritesheet.highscore.daily");
+    auto sheet = std::make_shared<engine::ImageSheet>(path.value_or(""), SWITCH_HALF_WIDTH, SWITCH_HEIGHT);
+    const char* names[] = {"highscores.switch.all", "highscores.switch.deal"};
+    for (int half = 0; half < 2; ++half) {
+        auto& image =
+            view().add<engine::Image>(sheet, switchFrame(half, false), SWITCH_HALF_WIDTH, SWITCH_HEIGHT);
+        image.name = names[half];
+        image.setPosition(
+            context_.centerX() + SWITCH_LEFT + SWITCH_HALF_WIDTH * (static_cast<float>(half) + 0.5f),
+            context_.centerY() + SWITCH_BELOW_CENTER);
+        image.setOnTouch([this, dayList = half == 1](const engine::TouchEvent& event) {
+            if (event.phase == engine::TouchPhase::Ended) onSwitch(dayList);
+            return true;
+        });
+        switch_[static_cast<std::size_t>(half)] = &image;
+    }
+}
+
+void HighscoresScene::refreshSwitch() {
+    const bool daily = categoryOf(activeTab_).onlineNumber == DAILY_ONLINE_NUMBER;
+    for (std::size_t half = 0; half < switch_.size(); ++half) {
+        switch_[half]->isVisible = daily;
+        const bool active = (half == 1) == dayList_;
+        switch_[half]->setFrame(switchFrame(static_cast<int>(half), active));
+    }
+}
+
+void HighscoresScene::onSwitch(bool dayList) {
+    if (categoryOf(activeTab_).onlineNumber != DAILY_ONLINE_NUMBER || dayList == dayList_) return;
+    context_.playSound("click");
+    dayList_ = dayList;
+    markedDayRow_ = 0;
+    refreshSwitch();
+    load(activeTab_);
+}
+
 void HighscoresScene::show(engine::ScenePhase phase) {
     if (phase == engine::ScenePhase::Will) {
         leaving_ = false;
         markedRow_ = 0;
-        // Straight after a submission the player sees the game just saved, whatever tab was last.
-        setActiveTab(params().submitted ? LOCAL_TAB : context_.settings().getHighscoreTabIndex());
+        markedDayRow_ = 0;
+        if (params().dailyRank > 0) {
+            // Straight after a game of today's deal: the day's list, with the game's place in it.
+            dayList_ = true;
+            markedDayRow_ = params().dailyRank;
+            setActiveTab(DAILY_TAB);
+        } else {
+            // Straight after a submission the player sees the game just saved, whatever tab was last.
+            setActiveTab(params().submitted ? LOCAL_TAB : context_.settings().getHighscoreTabIndex());
+        }
         load(activeTab_);
     } else {
         context_.navigator().arrived();
@@ -165,6 +226,7 @@ void HighscoresScene::setActiveTab(int tabIndex) {
         const bool active = CATEGORIES[i].tabIndex == activeTab_;
         tabs_[i]->setFrame(static_cast<int>(2 * i + (active ? 2 : 1)));
     }
+    if (switch_[0] != nullptr) refreshSwitch();
 }
 
 void HighscoresScene::load(int tabIndex) {
@@ -195,6 +257,10 @@ void HighscoresScene::load(int tabIndex) {
         showMessage();
         return;
     }
+    if (category.onlineNumber == DAILY_ONLINE_NUMBER && dayList_) {
+        loadDay(thisLoad);
+        return;
+    }
     showBusy();
     const std::string url = topListUrl(baseUrl, category.name, requestNumber_);
     context_.log().write("High scores: " + url);
@@ -203,18 +269,50 @@ void HighscoresScene::load(int tabIndex) {
     }));
 }
 
+std::string HighscoresScene::replyFault(const engine::HttpResponse& response) {
+    if (response.isError) return response.errorMessage.empty() ? "network error" : response.errorMessage;
+    if (!response.succeeded()) return "status " + std::to_string(response.status);
+    return "";
+}
+
+void HighscoresScene::loadDay(std::uint64_t thisLoad) {
+    showBusy();
+    // The list of the deal being played now; it changes at midnight UTC as the deal does.
+    const std::string day = params().dailyRank > 0 && !params().day.empty()
+                                ? params().day
+                                : utcDay(context_.core().clock().unixSeconds());
+    const std::string url = dayListUrl(context_.serviceBaseUrl(), day, requestNumber_);
+    context_.log().write("High scores: " + url);
+    context_.http().get(url, {}, life_.guard([this, thisLoad, day](const engine::HttpResponse& response) {
+        onDayReply(thisLoad, day, response);
+    }));
+}
+
+void HighscoresScene::onDayReply(std::uint64_t load, const std::string& day,
+                                 const engine::HttpResponse& response) {
+    if (load != loadCount_) return;
+    hideBusy();
+    if (const std::string fault = replyFault(response); !fault.empty()) {
+        context_.log().write("High scores: no list of the day's deal: " + fault);
+        showMessage(NO_DAY_LIST_MESSAGE, MESSAGE_WIDTH);
+        return;
+    }
+    const auto list = parseDayList(response.body);
+    if (!list || list->Day != day) {
+        context_.log().write("High scores: the list of the day's deal could not be read");
+        showMessage(NO_DAY_LIST_MESSAGE, MESSAGE_WIDTH);
+        return;
+    }
+    buildList(list->Ranks, true, markedDayRow_);
+}
+
 void HighscoresScene::onReply(std::uint64_t load, const engine::HttpResponse& response) {
     // An answer to a load that was followed by another, or by leaving the screen, changes nothing: not
     // even an error, which would otherwise replace the list of the tab now shown.
     if (load != loadCount_) return;
     hideBusy();
-    if (response.isError) {
-        context_.log().write("High scores: no list: " + response.errorMessage);
-        showMessage();
-        return;
-    }
-    if (!response.succeeded()) {
-        context_.log().write("High scores: no list: status " + std::to_string(response.status));
+    if (const std::string fault = replyFault(response); !fault.empty()) {
+        context_.log().write("High scores: no list: " + fault);
         showMessage();
         return;
     }
@@ -224,7 +322,8 @@ void HighscoresScene::onReply(std::uint64_t load, const engine::HttpResponse& re
         showMessage();
         return;
     }
-    if (list->Category != categoryOf(context_.settings().getHighscoreTabIndex()).onlineNumber) return;
+    // The tab on screen: after a game of the day it is Daily though the player chose no tab.
+    if (list->Category != categoryOf(activeTab_).onlineNumber) return;
     buildList(list->Ranks, true);
 }
 
@@ -233,27 +332,51 @@ void HighscoresScene::clearDisplayed() {
     displayed_ = {};
 }
 
-void HighscoresScene::showMessage() {
+void HighscoresScene::showMessage(const char* text, float wrapWidth) {
     clearDisplayed();
     const auto color = context_.theme().color("text");
-    auto& message = listLayer_->insert(context_.ui().newText(NO_SCORES_MESSAGE, context_.centerX(),
-                                                             context_.centerY(), context_.standardFont(),
-                                                             TEXT_SIZE, color.r, color.g, color.b, true));
+    auto& message = listLayer_->insert(context_.ui().newText(
+        text, context_.centerX(), context_.centerY(),
+        {.font = context_.standardFont(),
+         .fontSize = TEXT_SIZE,
+         .color = color,
+         .shadow = true,
+         .wrapWidth = wrapWidth,
+         .align = engine::TextAlign::Center}));
     message.name = "highscores.message";
     displayed_ = message.ref();
 }
 
-void HighscoresScene::buildList(const std::vector<ScoreRow>& rows, bool scrolling) {
+void HighscoresScene::buildList(const std::vector<ScoreRow>& rows, bool scrolling, int marked) {
     clearDisplayed();
     if (leaving_) return;
-    const float top = context_.centerY() - LIST_TOP_ABOVE_CENTER;
+    // Below an advert band the list's box is shorter by what the title moved down; the local table
+    // scrolls too when its rows do not all fit in it.
+    const float top = context_.centerY() - LIST_TOP_ABOVE_CENTER + drop_;
+    const float height = LIST_HEIGHT - drop_;
     const float cx = context_.centerX();
-    if (!scrolling) {
+    const bool local = !scrolling;
+    const float rowsBottom = LIST_FIRST_ROW_DOWN + ROW_SPACING * static_cast<float>(rows.size());
+    // A game of the local table opens its look back.
+    auto addLookBack = [this](engine::Group& into, std::size_t i, float x, float y) {
+        auto& area = into.add<engine::Rectangle>(LIST_WIDTH, ROW_SPACING);
+        area.name = "highscores.lookBack." + std::to_string(i + 1);
+        area.setPosition(x, y);
+        area.alpha = 0.01f;
+        area.fillColor = engine::BLACK;
+        area.setOnTap([this, i](const engine::TapEvent& event) {
+            if (event.numTaps != 1 || context_.scenes().isTransitioning()) return false;
+            openLookBack(i);
+            return true;
+        });
+    };
+    if (local && rowsBottom <= height) {
         auto& list = listLayer_->add<engine::Group>();
         list.name = "highscores.localList";
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const float y = top + LIST_FIRST_ROW_DOWN + ROW_SPACING * (static_cast<float>(i) + 0.5f);
             addRow(list, static_cast<int>(i + 1), rows[i], y, cx, markedRow_ == static_cast<int>(i + 1));
+            addLookBack(list, i, cx, y);
         }
         displayed_ = list.ref();
         return;
@@ -262,20 +385,24 @@ void HighscoresScene::buildList(const std::vector<ScoreRow>& rows, bool scrollin
     options.friction = LIST_FRICTION;
     options.bottomPadding = LIST_BOTTOM_PADDING;
     options.scrollBar = false;
-    auto& scroll = listLayer_->add<engine::ScrollView>(context_.app(), LIST_WIDTH, LIST_HEIGHT, options);
-    scroll.name = "highscores.onlineList";
-    scroll.setPosition(cx, top + LIST_HEIGHT / 2);
+    auto& scroll = listLayer_->add<engine::ScrollView>(context_.app(), LIST_WIDTH, height, options);
+    scroll.name = local ? "highscores.localList" : "highscores.onlineList";
+    scroll.setPosition(cx, top + height / 2);
     if (const auto mask = context_.theme().GetThemeImage("mask.highscores")) {
-        if (const auto box = engine::maskClip(context_.app().resources(), *mask); box && scroll.clip) {
-            scroll.clip = engine::Bounds{
-                std::max(box->xMin, scroll.clip->xMin), std::max(box->yMin, scroll.clip->yMin),
-                std::min(box->xMax, scroll.clip->xMax), std::min(box->yMax, scroll.clip->yMax)};
-        }
+        if (const auto box = engine::maskClipForBox(context_.app().resources(), *mask, LIST_WIDTH, height))
+            scroll.clip = *box;
     }
     // The content's (0, 0) is the view's top left.
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const float y = LIST_FIRST_ROW_DOWN + ROW_SPACING * (static_cast<float>(i) + 0.5f);
-        addRow(scroll.content(), static_cast<int>(i + 1), rows[i], y, LIST_WIDTH / 2);
+        const int position = static_cast<int>(i + 1);
+        addRow(scroll.content(), position, rows[i], y, LIST_WIDTH / 2,
+               (local ? markedRow_ : marked) == position);
+        if (local) addLookBack(scroll.content(), i, LIST_WIDTH / 2, y);
+    }
+    if (std::any_of(rows.begin(), rows.end(), [](const ScoreRow& row) { return row.Verified; })) {
+        addVerifiedNote(scroll.content(), LIST_FIRST_ROW_DOWN + ROW_SPACING * (static_cast<float>(rows.size()) + 0.75f),
+                        LIST_WIDTH / 2);
     }
     displayed_ = scroll.ref();
 }
@@ -287,30 +414,63 @@ void HighscoresScene::addRow(engine::Group& into, int position, const ScoreRow& 
     const RowTexts texts = rowTexts(position, row);
     auto& line = into.add<engine::Group>();
     line.name = "highscores.row." + std::to_string(position);
-    auto cell = [&](const std::string& text, float x, float anchorX, const char* name) {
-        auto& t = line.insert(
-            context_.ui().newText(text, centerX + x, y, font, TEXT_SIZE, color.r, color.g, color.b, true));
+    auto cell = [&](const std::string& text, const Column& column, float anchorX, const char* name,
+                    float leastSize = LEAST_NUMBER_SIZE) {
+        // The shadow hangs to the right; the main text and its shadow together keep to the column.
+        const float x = column.left + (column.width() - kit::TextGroup::SHADOW_OFFSET) * anchorX;
+        auto& t = line.insert(context_.ui().newText(
+            text, centerX + x, y, {.font = font, .fontSize = TEXT_SIZE, .color = color, .shadow = true}));
         t.setAnchor(anchorX, 0.5f);
+        t.fitTo(column.width(), leastSize);
         t.name = std::string("highscores.cell.") + name;
     };
-    cell(texts.position, POSITION_LEFT, 0, "position");
-    cell(texts.name, NAME_LEFT, 0, "name");
-    cell(texts.time, TIME_CENTER, 0.5f, "time");
-    cell(texts.score, SCORE_RIGHT, 1, "score");
+    cell(texts.position, POSITION_COLUMN, 0, "position");
+    cell(texts.name, NAME_COLUMN, 0, "name", LEAST_NAME_SIZE);
+    cell(texts.time, TIME_COLUMN, 0.5f, "time");
+    cell(texts.score, SCORE_COLUMN, 1, "score");
+    if (row.Verified) addCheck(line, centerX + CHECK_COLUMN.center(), y, color, "highscores.cell.verified");
+}
+
+void HighscoresScene::addCheck(engine::Group& into, float x, float y, const engine::Color& color, const char* name) {
+    const float s = VERIFIED_SIZE / 2;
+    auto& check = into.add<engine::Line>(engine::Vec2{x - s, y}, engine::Vec2{x - s * 0.3f, y + s * 0.7f});
+    check.append({x + s, y - s * 0.8f});
+    check.color = color;
+    check.width = 2;
+    check.name = name;
+}
+
+void HighscoresScene::addVerifiedNote(engine::Group& into, float y, float centerX) {
+    const auto color = context_.theme().color("text");
+    auto& note = into.add<engine::Group>();
+    note.name = "highscores.verifiedNote";
+    addCheck(note, centerX + POSITION_LEFT + VERIFIED_SIZE / 2, y, color, "highscores.verifiedNote.check");
+    auto& text = note.insert(context_.ui().newText(
+        VERIFIED_NOTE, centerX + NAME_LEFT, y,
+        {.font = context_.standardFont(), .fontSize = VERIFIED_NOTE_SIZE, .color = color, .shadow = true}));
+    text.setAnchor(0, 0.5f);
+    text.name = "highscores.verifiedNote.text";
+}
+
+void HighscoresScene::openLookBack(std::size_t localRow) {
+    const auto& ranks = context_.scoreManager().scores().Ranks;
+    if (localRow >= ranks.size()) return;
+    context_.navigator().goTo<hindsight::HindsightScene>({.fadeMs = BACK_FADE_MS, .click = true},
+                                                         {.record = ranks[localRow].Data});
 }
 
 void HighscoresScene::showBusy() {
     if (ownsBusy_) return;
     // The one spinner may be another screen's; that one is left alone.
     if (context_.ui().isBusy()) return;
-    context_.ui().busyIcon("Create");
+    context_.ui().showBusy();
     ownsBusy_ = true;
 }
 
 void HighscoresScene::hideBusy() {
     if (!ownsBusy_) return;
     ownsBusy_ = false;
-    if (context_.ui().isBusy()) context_.ui().busyIcon("Remove");
+    if (context_.ui().isBusy()) context_.ui().hideBusy();
 }
 
 }  // namespace spectra::scenes::highscores

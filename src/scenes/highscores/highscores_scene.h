@@ -32,18 +32,50 @@ inline constexpr float TEXT_SIZE = 16;
 inline constexpr float ROW_SPACING = TEXT_SIZE * 1.3f;
 inline constexpr float LIST_FRICTION = 0.8f;
 inline constexpr float LIST_BOTTOM_PADDING = 70;
-// Columns, from the centre of the screen.
-inline constexpr float POSITION_LEFT = -144;
-inline constexpr float NAME_LEFT = -110;
-inline constexpr float TIME_CENTER = 56;
-inline constexpr float SCORE_RIGHT = 144;
+// Columns, from the centre of the screen. The score column holds the best a game can score
+// (308,880) and the time column a whole day; whatever is wider is fitted to its column.
+struct Column {
+    float left;
+    float right;
+    constexpr float center() const { return (left + right) / 2; }
+    constexpr float width() const { return right - left; }
+};
+inline constexpr Column POSITION_COLUMN{-144, -112};
+inline constexpr Column NAME_COLUMN{-110, -8};
+// A row the service replayed move by move carries a check here, between its name and its time.
+inline constexpr Column CHECK_COLUMN{-6, 6};
+inline constexpr Column TIME_COLUMN{10, 76};
+inline constexpr Column SCORE_COLUMN{80, 144};
+inline constexpr float POSITION_LEFT = POSITION_COLUMN.left;
+inline constexpr float NAME_LEFT = NAME_COLUMN.left;
+inline constexpr float TIME_CENTER = TIME_COLUMN.center();
+inline constexpr float SCORE_RIGHT = SCORE_COLUMN.right;
+// A long name is set no smaller than this before it is cut; a number from the service may shrink
+// further, since a cut number says less than a small one.
+inline constexpr float LEAST_NAME_SIZE = 12;
+inline constexpr float LEAST_NUMBER_SIZE = 8;
+inline constexpr float VERIFIED_SIZE = 10;
+// A list with replayed rows says once, under its last row, what the check means.
+inline constexpr float VERIFIED_NOTE_SIZE = 12;
+inline constexpr const char* VERIFIED_NOTE = "Replayed move by move by the service";
 inline constexpr double BACK_FADE_MS = 200;
 
 inline constexpr const char* NO_SCORES_MESSAGE = "No scores are available at this time.";
+inline constexpr float MESSAGE_WIDTH = LIST_WIDTH - 24;  // the longer message of the day's list wraps
+// A service from before the day's lists answers their address with 404, like any failure.
+inline constexpr const char* NO_DAY_LIST_MESSAGE = "The list of today's deal is not available at this time.";
+// The switch under the Daily tab, beside the back arrow: all of today's games, or today's deal.
+inline constexpr float SWITCH_BELOW_CENTER = 224;
+inline constexpr float SWITCH_LEFT = -92;  // the left half's left edge, from the centre
+inline constexpr float SWITCH_HALF_WIDTH = 116;
+inline constexpr float SWITCH_HEIGHT = 24;
 
 struct HighscoresParams {
     // The game just submitted: the Local tab opens with its row marked.
     std::optional<services::RankRecord> submitted;
+    // A game of today's deal just ranked: the day's list opens instead, its row (1-based) marked.
+    std::string day{};
+    int dailyRank = 0;
 };
 
 class HighscoresScene : public Screen<HighscoresParams> {
@@ -59,29 +91,47 @@ class HighscoresScene : public Screen<HighscoresParams> {
 
     // The tab that looks active (1..4).
     int activeTab() const { return activeTab_; }
+    // The Daily tab shows the list of today's deal rather than all of today's games.
+    bool showsDayList() const { return dayList_; }
     // The local row marked as the game just submitted (1-based; 0 none).
     int markedRow() const { return markedRow_; }
     // The request number of the latest load (sixteen digits 1..9).
     const std::string& requestNumber() const { return requestNumber_; }
 
   private:
+    // How far the title and everything under it stand below their places to clear the advert band.
+    float drop_ = 0;
     void buildTitle();
     void buildTabs();
     void buildHeadings();
+    void buildSwitch();
+    void onSwitch(bool dayList);
+    void refreshSwitch();
+    void loadDay(std::uint64_t thisLoad);
+    void openLookBack(std::size_t localRow);
+    void onDayReply(std::uint64_t load, const std::string& day, const engine::HttpResponse& response);
+    // The reply's fault for the log, or "" for a reply with a body to read.
+    static std::string replyFault(const engine::HttpResponse& response);
     void onTab(int tabIndex);
     void setActiveTab(int tabIndex);
     void load(int tabIndex);
     void onReply(std::uint64_t load, const engine::HttpResponse& response);
     void clearDisplayed();
-    void showMessage();
-    void buildList(const std::vector<ScoreRow>& rows, bool scrolling);
+    // wrapWidth 0: one line.
+    void showMessage(const char* text = NO_SCORES_MESSAGE, float wrapWidth = 0);
+    void buildList(const std::vector<ScoreRow>& rows, bool scrolling, int marked = 0);
     void addRow(engine::Group& into, int position, const ScoreRow& row, float y, float left, bool marked = false);
+    void addCheck(engine::Group& into, float x, float y, const engine::Color& color, const char* name);
+    void addVerifiedNote(engine::Group& into, float y, float centerX);
     void showBusy();
     void hideBusy();
     void leave();
 
     GameContext& context_;
     std::array<engine::Image*, CATEGORIES.size()> tabs_{};
+    std::array<engine::Image*, 2> switch_{};
+    bool dayList_ = false;
+    int markedDayRow_ = 0;
     engine::Group* listLayer_ = nullptr;
     engine::ObjectRef displayed_;  // the list or the message
     int activeTab_ = LOCAL_TAB;

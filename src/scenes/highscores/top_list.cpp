@@ -125,15 +125,14 @@ std::optional<ScoreRow> rowOf(const nlohmann::json& entry) {
     if (*time < 0 || *time > MAX_PLAY_TIME_MS) return std::nullopt;
     if (*score < 0 || *score > MAX_ONLINE_SCORE || *score != std::floor(*score)) return std::nullopt;
     // A line break in a name would push the rest of the row onto the next one.
-    return ScoreRow{engine::utf8::repairLine(*name), *time, *score};
+    return ScoreRow{engine::utf8::repairLine(*name), *time, *score, readBool(entry, "Verified").value_or(false)};
 }
 
-}  // namespace
-
-std::optional<TopList> parseTopList(std::string_view body) {
+// The reply as an object, its Ranks taken out row by row into rows; absent unless it is an object
+// with a list Ranks.
+std::optional<nlohmann::json> decodeRanks(std::string_view body, std::vector<ScoreRow>& rows) {
     if (body.size() > MAX_DOCUMENT_BYTES || !nestingWithin(body, MAX_DOCUMENT_DEPTH)) return std::nullopt;
     const std::string text = repairStrings(body);
-    TopList list;
     // Rows are taken out as they are read and never kept in the decoded value: a reply of thousands
     // of rows costs one row of memory at a time and at most the rows a list can have in the end.
     bool inRanks = false;
@@ -145,21 +144,45 @@ std::optional<TopList> parseTopList(std::string_view body) {
         if (depth == 1 && event == Event::array_start) inRanks = topKey == "Ranks";
         if (depth == 1 && event == Event::array_end) inRanks = false;
         if (!inRanks || depth != 2 || event == Event::object_start || event == Event::array_start) return true;
-        if (event == Event::object_end && list.Ranks.size() < MAX_ONLINE_ROWS) {
-            if (auto row = rowOf(parsed)) list.Ranks.push_back(std::move(*row));
+        if (event == Event::object_end && rows.size() < MAX_ONLINE_ROWS) {
+            if (auto row = rowOf(parsed)) rows.push_back(std::move(*row));
         }
         return false;
     };
-    const auto value = nlohmann::json::parse(text, takeRows, false);
+    auto value = nlohmann::json::parse(text, takeRows, false);
     if (value.is_discarded() || !value.is_object()) return std::nullopt;
-    const auto category = value.find("Category");
     const auto ranks = value.find("Ranks");
-    if (category == value.end() || !category->is_number() || ranks == value.end() || !ranks->is_array())
-        return std::nullopt;
+    if (ranks == value.end() || !ranks->is_array()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<TopList> parseTopList(std::string_view body) {
+    TopList list;
+    const auto value = decodeRanks(body, list.Ranks);
+    if (!value) return std::nullopt;
+    const auto category = value->find("Category");
+    if (category == value->end() || !category->is_number()) return std::nullopt;
     const double number = category->get<double>();
     // Only 1..3 mean anything; anything else can never match a tab.
     list.Category = number >= 1 && number <= 3 && number == std::floor(number) ? static_cast<int>(number) : 0;
     return list;
+}
+
+std::optional<DayList> parseDayList(std::string_view body) {
+    DayList list;
+    const auto value = decodeRanks(body, list.Ranks);
+    if (!value) return std::nullopt;
+    const auto day = value->find("Day");
+    if (day == value->end() || !day->is_string()) return std::nullopt;
+    list.Day = day->get<std::string>();
+    return list;
+}
+
+std::string dayListUrl(std::string_view baseUrl, std::string_view day, std::string_view requestNumber) {
+    return std::string(baseUrl) + "leaderboard/getdaily?" +
+           engine::buildQuery({{"applicationid", "1"}, {"day", std::string(day)}, {"pid", std::string(requestNumber)}});
 }
 
 std::string topListUrl(std::string_view baseUrl, std::string_view category, std::string_view requestNumber) {

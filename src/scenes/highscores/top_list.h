@@ -26,6 +26,8 @@ inline constexpr std::array<TabCategory, 4> CATEGORIES{{
     {4, "AllTime", 3, 84},
 }};
 inline constexpr int LOCAL_TAB = 1;
+inline constexpr int DAILY_TAB = 2;
+inline constexpr int DAILY_ONLINE_NUMBER = 1;
 
 // The category of a tab; an index outside 1..4 (a damaged setting) is the local tab.
 const TabCategory& categoryOf(int tabIndex);
@@ -41,6 +43,8 @@ struct ScoreRow {
     std::string Name;
     double PlayTime = 0;  // milliseconds
     double Score = 0;
+    // The service replayed the game move by move from its deal; the local table never says so.
+    bool Verified = false;
     bool operator==(const ScoreRow&) const = default;
 };
 
@@ -65,10 +69,20 @@ struct TopList {
 // Absent unless the body is an object with a number Category and a list Ranks. Decoded row by row: a
 // row that is not an object with a text Name and non-negative numbers PlayTime and Score (a whole one)
 // within the limits above is left out; a name's malformed bytes show as "?" and its control characters
-// as spaces; only the first MAX_ONLINE_ROWS good rows are kept; other fields are ignored.
+// as spaces; only the first MAX_ONLINE_ROWS good rows are kept. A row is verified only when its
+// Verified is true (a service from before the replay sends none); other fields are ignored.
 std::optional<TopList> parseTopList(std::string_view body);
 
+// The list of one day's deal: the same rows, under the day they belong to.
+struct DayList {
+    std::string Day;
+    std::vector<ScoreRow> Ranks;
+};
+// Absent unless the body is an object with a text Day and a list Ranks; rows as for parseTopList.
+std::optional<DayList> parseDayList(std::string_view body);
+
 // baseUrl ends in "/services/"; every value goes through the one percent-encoding helper.
+std::string dayListUrl(std::string_view baseUrl, std::string_view day, std::string_view requestNumber);
 std::string topListUrl(std::string_view baseUrl, std::string_view category, std::string_view requestNumber);
 
 }  // namespace spectra::scenes::highscores

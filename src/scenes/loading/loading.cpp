@@ -16,15 +16,16 @@ void LoadingScene::create() {
     if (const auto background = context_.theme().GetThemeImage("background.default")) {
         group.add<engine::Image>(*background, 360.0f, 570.0f).setPosition(cx, cy);
     }
-    auto& title = group.insert(makeScreenTitle(context_.ui(), "LOADING", {"purple", "yellow"}, cx, cy));
+    auto& title = group.insert(
+        makeScreenTitle(context_.ui(), "LOADING", {TileColor::Purple, TileColor::Yellow}, cx, cy));
     title.name = "title";
 
     const auto text = context_.theme().color("text");
     const std::string font = context_.standardFont();
-    loading_ = &group.insert(
-        context_.ui().newText(LOADING_TEXT, cx, cy, font, MESSAGE_SIZE, text.r, text.g, text.b, true));
-    theme_ = &group.insert(
-        context_.ui().newText(THEME_TEXT, cx, cy, font, MESSAGE_SIZE, text.r, text.g, text.b, true));
+    loading_ = &group.insert(context_.ui().newText(
+        LOADING_TEXT, cx, cy, {.font = font, .fontSize = MESSAGE_SIZE, .color = text, .shadow = true}));
+    theme_ = &group.insert(context_.ui().newText(
+        THEME_TEXT, cx, cy, {.font = font, .fontSize = MESSAGE_SIZE, .color = text, .shadow = true}));
 }
 
 void LoadingScene::show(engine::ScenePhase phase) {
@@ -42,9 +43,10 @@ void LoadingScene::show(engine::ScenePhase phase) {
         return;
     }
     const bool isNewGame = params().isNewGame;
-    timer_ = context_.timers().start(GAME_DELAY_MS, [this, isNewGame](const engine::TimerEvent&) {
+    std::string dailyDay = params().dailyDay;
+    timer_ = context_.timers().start(GAME_DELAY_MS, [this, isNewGame, dailyDay](const engine::TimerEvent&) {
         timer_.reset();
-        toGame(isNewGame);
+        toGame(isNewGame, dailyDay);
     });
 }
 
@@ -55,7 +57,7 @@ void LoadingScene::afterThemeChange() {
     context_.navigator().goTo<SettingsScene>({.fadeMs = FADE_MS});
 }
 
-void LoadingScene::toGame(bool isNewGame) {
+void LoadingScene::toGame(bool isNewGame, const std::string& dailyDay) {
     // Read once per run; the screen stands still while it is read.
     if (!context_.hasDictionary()) context_.dictionary();
     if (!context_.dictionaryLoaded()) {
@@ -65,7 +67,7 @@ void LoadingScene::toGame(bool isNewGame) {
         });
         return;
     }
-    context_.navigator().goTo<gameplay::GameplayScene>({.fadeMs = FADE_MS}, {.isNewGame = isNewGame});
+    context_.navigator().goTo<gameplay::GameplayScene>({.fadeMs = FADE_MS}, {.isNewGame = isNewGame, .dailyDay = dailyDay});
 }
 
 void LoadingScene::hide(engine::ScenePhase phase) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "engine/timers.h"
 #include "kit/text_group.h"
@@ -14,6 +15,7 @@ namespace spectra::scenes {
 struct LoadingParams {
     bool isNewGame = false;      // for the play screen: deal a new game rather than load the saved one
     bool isThemeChange = false;  // the settings screen changed the theme: rebuild and go back there
+    std::string dailyDay{};      // with isNewGame: deal that day's deal ("YYYY-MM-DD") instead of a random one
 };
 
 class LoadingScene : public Screen<LoadingParams> {
@@ -41,7 +43,7 @@ class LoadingScene : public Screen<LoadingParams> {
 
   private:
     void afterThemeChange();
-    void toGame(bool isNewGame);
+    void toGame(bool isNewGame, const std::string& dailyDay);
 
     GameContext& context_;
     kit::TextGroup* loading_ = nullptr;

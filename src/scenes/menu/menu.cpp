@@ -1,8 +1,14 @@
 // The main menu's contents, its roads to the other screens and its visit life cycle.
 #include "scenes/menu/menu.h"
 
+#include <algorithm>
+
+#include "core/daily_deal.h"
+#include "core/daily_progress.h"
+#include "core/game_record.h"
 #include "engine/mask.h"
 #include "scenes/about/about.h"
+#include "scenes/gameover/gameover_scene.h"
 #include "scenes/gameplay/gameplay_scene.h"
 #include "scenes/help/help.h"
 #include "scenes/highscores/highscores_scene.h"
@@ -15,7 +21,8 @@ namespace {
 
 constexpr const char* TITLE_WORDS[] = {"SPECTRA", "TILES"};
 // From each word's first letter, again from red after blue.
-const std::vector<std::string_view> TITLE_COLOURS = {"red", "yellow", "green", "purple", "blue"};
+const std::vector<TileColor> TITLE_COLOURS = {TileColor::Red, TileColor::Yellow, TileColor::Green,
+                                              TileColor::Purple, TileColor::Blue};
 
 }  // namespace
 
@@ -33,6 +40,8 @@ void MenuScene::create() {
     rainLayer_->setPosition(cx, cy);
     if (const auto mask = context_.theme().GetThemeImage("mask.rain")) {
         rainLayer_->clip = engine::maskClip(context_.app().resources(), *mask);
+        // Tiles come in under the title and fall out at the window's foot, never cut short above it.
+        if (rainLayer_->clip) rainLayer_->clip->yMax = TileRain::END_BELOW_CENTER + TileRain::TILE_REACH;
     }
     rain_ = std::make_unique<TileRain>(context_, *rainLayer_,
                                        static_cast<std::uint32_t>(context_.core().clock().unixSeconds()));
@@ -55,6 +64,8 @@ void MenuScene::create() {
         return true;
     });
 
+    buildDailyButton();
+
     // From the next launch on the intro leads here.
     context_.settings().setFirstLaunch(false);
 }
@@ -69,6 +80,14 @@ void MenuScene::buildTitle() {
         span += static_cast<float>(std::string_view(TITLE_WORDS[w]).size() - 1) * TITLE_TILE_SPACING;
         if (w > 0) span += TITLE_WORD_GAP;
     }
+    // The row as laid out is wider than a phone: on a narrow screen it is drawn smaller about its
+    // centre, so the tilted end tiles keep a margin inside the content area and the band above stays
+    // clear. The tiles keep their places inside the row.
+    const float reach = span / 2 + TITLE_HALF_HEIGHT;
+    const float scale = std::min(1.0f, (context_.contentWidth() / 2 - TITLE_SIDE_MARGIN) / reach);
+    const float line = titleLineBelowAdvert(context_, TITLE_LINE_ABOVE_CENTER);
+    title_->setScale(scale);
+    title_->setPosition(context_.centerX() * (1 - scale), line - lineY * scale);
     float x = context_.centerX() - span / 2;
     std::size_t letter = 0;  // the tilt runs on across both words
     for (const std::string_view word : TITLE_WORDS) {
@@ -92,7 +111,10 @@ void MenuScene::buildButtons() {
 
     std::vector<std::pair<std::string, std::function<void()>>> table = {
         {"New Game", [this] { newGameRoad(); }},
-        {"Continue", [this] { go<LoadingScene>({.isNewGame = false}); }},
+        {"Continue",
+         [this] {
+             if (!offerWaitingResult()) go<LoadingScene>({.isNewGame = false});
+         }},
         {"High Score", [this] { go<highscores::HighscoresScene>(); }},
         {"Instructions", [this] { go<HelpScene>(); }},
         {"Settings", [this] { go<SettingsScene>(); }},
@@ -118,18 +140,36 @@ MenuButton* MenuScene::button(const std::string& label) const {
 }
 
 void MenuScene::newGameRoad() {
+    if (offerWaitingResult()) return;
+    continueOr([this] { startNewGame(); });
+}
+
+void MenuScene::continueOr(std::function<void()> fresh) {
     if (!button("Continue")->isEnabled()) {
-        startNewGame();
+        fresh();
         return;
     }
     context_.alerts().show("Continue", "A previous game was found.  Do you want to load it?", {"Yes", "No"},
-                           [this](const engine::AlertResult& result) {
+                           [this, fresh = std::move(fresh)](const engine::AlertResult& result) {
                                if (result.index == 1) {
                                    go<LoadingScene>({.isNewGame = false});
                                } else if (result.index == 2) {
-                                   startNewGame();
+                                   fresh();
                                }
                            });
+}
+
+// A finished game nobody has submitted or let go comes first: no new game takes its place unasked.
+bool MenuScene::offerWaitingResult() {
+    PublicRecord* waiting = context_.core().pendingResult().Waiting();
+    if (waiting == nullptr) return false;
+    // Stored by a run that ended before it could let the copy go.
+    if (context_.scoreManager().Holds(*waiting)) {
+        context_.core().pendingResult().Settle();
+        return false;
+    }
+    go<gameover::GameoverScene>({.record = waiting});
+    return true;
 }
 
 void MenuScene::startNewGame() {
@@ -139,6 +179,74 @@ void MenuScene::startNewGame() {
     go<LoadingScene>({.isNewGame = true});
 }
 
+void MenuScene::buildDailyButton() {
+    auto& group = view();
+    const float x = context_.centerX() + DAILY_RIGHT_OF_CENTER;
+    const float y = context_.centerY() + RATE_BELOW_CENTER;
+    daily_ = &group.add<engine::Image>(context_.theme().GetThemeImage("button.daily").value_or(""), RATE_SIZE,
+                                       RATE_SIZE);
+    daily_->name = "dailyButton";
+    daily_->setPosition(x, y);
+    daily_->setOnTap([this](const engine::TapEvent& event) {
+        if (event.numTaps != 1) return false;
+        context_.playSound("click");
+        dailyRoad();
+        return true;
+    });
+    // Ink on the white page; the texts take no touches, so a tap on them reaches the button.
+    dailyDay_ = &group.insert(context_.ui().newText(
+        "", x, y + DAILY_DAY_BELOW_BUTTON,
+        {.font = context_.standardFont(), .fontSize = DAILY_DAY_SIZE, .color = {0.16f, 0.16f, 0.22f}}));
+    dailyDay_->name = "dailyButton.day";
+    const auto text = context_.theme().color("text");
+    auto& caption = group.insert(context_.ui().newText(
+        DAILY_CAPTION, x, y + DAILY_CAPTION_BELOW_BUTTON,
+        {.font = context_.standardFont(), .fontSize = DAILY_CAPTION_SIZE, .color = text, .shadow = true}));
+    caption.name = "dailyButton.caption";
+    refreshDailyButton();
+}
+
+void MenuScene::refreshDailyButton() {
+    // The deal changes at midnight UTC, so the page does too; "2026-12-04" shows 4.
+    const std::string today = utcDay(context_.core().clock().unixSeconds());
+    dailyDay_->setText(std::to_string(std::stoi(today.substr(8, 2))));
+}
+
+std::string MenuScene::savedGameDay() const {
+    const auto saved = context_.files().LoadJson(SAVED_GAME);
+    if (!saved) return "";
+    const auto game = parseGameRecord(*saved);
+    if (!game || !game->Public.Day) return "";
+    return *game->Public.Day;
+}
+
+void MenuScene::dailyRoad() {
+    if (offerWaitingResult()) return;
+    const std::string today = utcDay(context_.core().clock().unixSeconds());
+    auto start = [this, today] {
+        if (countedDailyDay(context_.files()) != today) {
+            startDailyGame(today);
+            return;
+        }
+        context_.alerts().show(DAILY_PRACTICE_TITLE, DAILY_PRACTICE_TEXT, {"Practice", "Cancel"},
+                               [this, today](const engine::AlertResult& result) {
+                                   if (result.index == 1) startDailyGame(today);
+                               });
+    };
+    // Today's deal under way is simply taken up again.
+    if (button("Continue")->isEnabled() && savedGameDay() == today) {
+        go<LoadingScene>({.isNewGame = false});
+        return;
+    }
+    continueOr(std::move(start));
+}
+
+void MenuScene::startDailyGame(const std::string& day) {
+    context_.scenes().remove(gameplay::GameplayScene::NAME);
+    context_.discardGameData();
+    go<LoadingScene>({.isNewGame = true, .dailyDay = day});
+}
+
 void MenuScene::sendFeedback() {
     if (!context_.links().openEmail(context_.feedbackAddress(), FEEDBACK_SUBJECT, "")) {
         context_.alerts().show(NO_MAIL_TITLE, NO_MAIL_TEXT, {"OK"}, nullptr);
@@ -146,7 +254,8 @@ void MenuScene::sendFeedback() {
 }
 
 void MenuScene::openRatePage() {
-    if (!context_.links().openRatePage()) context_.alerts().show(NO_STORE_TITLE, NO_STORE_TEXT, {"OK"}, nullptr);
+    if (!context_.links().openRatePage())
+        context_.alerts().show(NO_STORE_TITLE, NO_STORE_TEXT, {"OK"}, nullptr);
     context_.settings().SetRateClicked();
 }
 
@@ -165,8 +274,11 @@ void MenuScene::ratePrompt() {
 void MenuScene::show(engine::ScenePhase phase) {
     if (phase != engine::ScenePhase::Did) return;
     button("Continue")->setEnabled(context_.files().FileExists(SAVED_GAME));
+    refreshDailyButton();
     if (!rain_->isRunning() && context_.settings().getAnimateMenu()) rain_->start();
     context_.navigator().arrived();
+    // A game that ended as the app closed is brought back to its game-over screen.
+    if (offerWaitingResult()) return;
     if (context_.scoreManager().Count() >= RATE_PROMPT_SCORES && !context_.settings().getRateClicked()) {
         ratePrompt();
     }

@@ -2,6 +2,7 @@
 // of letter tiles behind them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,9 +22,21 @@ class MenuScene : public Screen<> {
     static constexpr float BUTTON_SPACING = 44;
     static constexpr float TITLE_TILE_SPACING = 32 - 5;
     static constexpr float TITLE_WORD_GAP = 50;
+    static constexpr float TITLE_SIDE_MARGIN = 4;
     static constexpr float RATE_LEFT_OF_CENTER = 120;
     static constexpr float RATE_BELOW_CENTER = 205;
     static constexpr float RATE_SIZE = 32;
+    // Today's deal mirrors the rate button on the right, the day of the month on its calendar page.
+    static constexpr float DAILY_RIGHT_OF_CENTER = 120;
+    static constexpr float DAILY_DAY_BELOW_BUTTON = 3;
+    static constexpr float DAILY_DAY_SIZE = 9;
+    static constexpr float DAILY_CAPTION_BELOW_BUTTON = 23;
+    static constexpr float DAILY_CAPTION_SIZE = 10;
+    static constexpr const char* DAILY_CAPTION = "Today's Deal";
+    static constexpr const char* DAILY_PRACTICE_TITLE = "Today's Deal";
+    static constexpr const char* DAILY_PRACTICE_TEXT =
+        "You have finished today's deal. Play it again for practice? Practice games do not count on "
+        "today's list.";
     static constexpr double FADE_MS = 400;
     static constexpr std::size_t RATE_PROMPT_SCORES = 5;
     static constexpr const char* FEEDBACK_SUBJECT = "Spectra Tiles Feedback";
@@ -46,12 +59,25 @@ class MenuScene : public Screen<> {
     TileRain& rain() { return *rain_; }
     engine::Group& title() { return *title_; }
     engine::Image& rateButton() { return *rate_; }
+    engine::Image& dailyButton() { return *daily_; }
+    // The day of the month on the daily button, as it shows now.
+    kit::TextGroup& dailyDay() { return *dailyDay_; }
 
   private:
     void buildTitle();
     void buildButtons();
     void newGameRoad();
+    // Asks whether the saved game goes on, if there is one; otherwise, or on "No", runs fresh.
+    void continueOr(std::function<void()> fresh);
+    // True when the game-over screen of a result still waiting was opened instead.
+    bool offerWaitingResult();
     void startNewGame();
+    void buildDailyButton();
+    void refreshDailyButton();
+    void dailyRoad();
+    void startDailyGame(const std::string& day);
+    // The deal of the saved game ("" for one that is not today's deal, or none).
+    std::string savedGameDay() const;
     template <class S>
     void go(typename S::Params params = {}) {
         context_.navigator().goTo<S>({.fadeMs = FADE_MS}, std::move(params));
@@ -66,6 +92,8 @@ class MenuScene : public Screen<> {
     engine::Group* title_ = nullptr;
     std::vector<MenuButton*> buttons_;
     engine::Image* rate_ = nullptr;
+    engine::Image* daily_ = nullptr;
+    kit::TextGroup* dailyDay_ = nullptr;
 };
 
 }  // namespace spectra::scenes

@@ -8,17 +8,17 @@ namespace spectra::scenes {
 MenuButton::MenuButton(GameContext& context, const std::string& label, const MenuButtonLook& look,
                        std::function<void()> action)
     : context_(context), look_(look), action_(std::move(action)) {
-    box_ = &add<engine::Rectangle>(WIDTH, HEIGHT, CORNER_RADIUS);
+    box_ = &add<engine::Rectangle>(look_.width, look_.height, CORNER_RADIUS);
     box_->fillColor = look_.fill;
     box_->strokeColor = look_.text;
     box_->strokeWidth = OUTLINE_WIDTH;
     box_->alpha = BOX_ALPHA;
     box_->setOnTouch([this](const engine::TouchEvent& event) { return onTouch(event); });
-    label_ = &insert(context_.ui().newText(label, 0, 0, look_.font, LABEL_SIZE, look_.text.r, look_.text.g,
-                                           look_.text.b, true));
+    label_ = &insert(context_.ui().newText(
+        label, 0, 0, {.font = look_.font, .fontSize = look_.labelSize, .color = look_.text, .shadow = true}));
     // Our face runs wider than the one the buttons were laid out for: a label that would cross the
     // outline is scaled down to sit inside it.
-    const float room = WIDTH - 2 * LABEL_MARGIN;
+    const float room = look_.width - 2 * LABEL_MARGIN;
     const float labelWidth = label_->mainText().width();
     if (labelWidth > room) label_->setScale(room / labelWidth);
     name = label;
@@ -31,7 +31,7 @@ void MenuButton::setEnabled(bool enabled) {
 
 bool MenuButton::isInside(const engine::TouchEvent& event) const {
     const engine::Vec2 centre = contentTransform().apply(engine::Vec2{0, 0});
-    return std::abs(event.x - centre.x) <= WIDTH / 2 && std::abs(event.y - centre.y) <= HEIGHT / 2;
+    return std::abs(event.x - centre.x) <= look_.width / 2 && std::abs(event.y - centre.y) <= look_.height / 2;
 }
 
 void MenuButton::setLit(bool lit) {

@@ -18,16 +18,17 @@ struct MenuButtonLook {
     engine::Color fill;   // the box
     engine::Color touch;  // outline and label while pressed
     std::string font;
+    // The menu's own size; other screens use the same button smaller.
+    float width = 120;
+    float height = 30;
+    float labelSize = 19;
 };
 
 class MenuButton : public engine::Group {
   public:
-    static constexpr float WIDTH = 120;
-    static constexpr float HEIGHT = 30;
     static constexpr float CORNER_RADIUS = 8;
     static constexpr float OUTLINE_WIDTH = 2;
     static constexpr float BOX_ALPHA = 0.75f;
-    static constexpr float LABEL_SIZE = 19;
     static constexpr float LABEL_MARGIN = 6;
     static constexpr float DISABLED_ALPHA = 0.3f;
 

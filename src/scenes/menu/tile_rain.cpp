@@ -37,11 +37,11 @@ void TileRain::stop() {
 
 void TileRain::addTile() {
     auto options = std::make_shared<kit::TileOptions>();
-    options->type = "tile";
-    options->color = std::string(Constants::TileColor(random_.whole(5)));
+    options->type = kit::TileKind::Tile;
+    options->color = TILE_COLORS[static_cast<std::size_t>(random_.whole(5) - 1)];
     options->character = std::string(1, static_cast<char>('A' + random_.whole(26) - 1));
-    options->siteState = "normal";
-    options->tileState = "state1";
+    options->siteState = SiteType::Normal;
+    options->tileState = kit::TileState::Rest;
     auto& tile = layer_.insert(context_.tile().New(options));
     tile.alpha = 1;
     tile.x = static_cast<float>(random_.whole(2 * START_SPREAD + 1) - START_SPREAD - 1);

@@ -21,6 +21,7 @@ class TileRain {
     static constexpr float START_ABOVE_CENTER = 240;
     static constexpr float END_BELOW_CENTER = 580;
     static constexpr int MAX_TILT = 30;
+    static constexpr float TILE_REACH = 23;  // half the diagonal of a tilted tile
     static constexpr double MIN_FALL_MS = 3000;
     static constexpr double EXTRA_FALL_MS = 3000;
 

@@ -31,7 +31,8 @@ void SettingsScene::create() {
     }
     auto& title = group.insert(
         makeScreenTitle(context_.ui(), "SETTINGS",
-                        {"purple", "purple", "green", "green", "purple", "purple", "green", "green"},
+                        {TileColor::Purple, TileColor::Purple, TileColor::Green, TileColor::Green,
+                         TileColor::Purple, TileColor::Purple, TileColor::Green, TileColor::Green},
                         context_.centerX(), context_.centerY()));
     title.name = "settingsTitle";
 
@@ -74,8 +75,9 @@ void SettingsScene::buildRow(OptionRow& row, float y) {
     auto& ui = context_.ui();
     const std::string font = context_.standardFont();
 
-    auto& label = group.insert(ui.newText(row.label, context_.centerX() - LABEL_LEFT_OF_CENTER, y, font,
-                                          LABEL_SIZE, colors_.text.r, colors_.text.g, colors_.text.b, true));
+    auto& label = group.insert(
+        ui.newText(row.label, context_.centerX() - LABEL_LEFT_OF_CENTER, y,
+                   {.font = font, .fontSize = LABEL_SIZE, .color = colors_.text, .shadow = true}));
     label.setAnchor(0, 0.5f);
     label.name = "settings." + row.label;
 
@@ -85,7 +87,8 @@ void SettingsScene::buildRow(OptionRow& row, float y) {
     std::vector<float> centres(row.choices.size());
     std::vector<std::unique_ptr<kit::TextGroup>> texts(row.choices.size());
     for (std::size_t i = row.choices.size(); i-- > 0;) {
-        texts[i] = ui.newText(row.choices[i].label, 0, y, font, CHOICE_SIZE, 1, 1, 1, true);
+        texts[i] =
+            ui.newText(row.choices[i].label, 0, y, {.font = font, .fontSize = CHOICE_SIZE, .shadow = true});
         const float width = texts[i]->mainText().width() + CHOICE_PADDING;
         centres[i] = right - width / 2;
         right -= width + CHOICE_GAP;
@@ -153,9 +156,13 @@ void SettingsScene::buildThemeRow() {
         });
         swatches_.push_back(&swatch);
 
-        auto& name = group.insert(context_.ui().newText(entry.name, x, 0, font, SWATCH_NAME_SIZE,
-                                                        colors_.text.r, colors_.text.g, colors_.text.b, true,
-                                                        SWATCH_SIZE, 0, 1, "center"));
+        auto& name = group.insert(context_.ui().newText(entry.name, x, 0,
+                                                        {.font = font,
+                                                         .fontSize = SWATCH_NAME_SIZE,
+                                                         .color = colors_.text,
+                                                         .shadow = true,
+                                                         .wrapWidth = SWATCH_SIZE,
+                                                         .align = engine::TextAlign::Center}));
         name.y = y + SWATCH_SIZE / 2 + SWATCH_BORDER + name.mainText().height() / 2;
         name.name = "themeName." + entry.key;
     }
@@ -175,8 +182,9 @@ void SettingsScene::buildResetButton() {
     auto& group = view();
     const float x = context_.centerX();
     const float y = context_.centerY() + RESET_BELOW_CENTER;
-    auto text = context_.ui().newText("Reset Data", x, y, context_.standardFont(), LABEL_SIZE, colors_.text.r,
-                                      colors_.text.g, colors_.text.b, true);
+    auto text = context_.ui().newText(
+        "Reset Data", x, y,
+        {.font = context_.standardFont(), .fontSize = LABEL_SIZE, .color = colors_.text, .shadow = true});
     auto& box = group.add<engine::Rectangle>(text->mainText().width() + RESET_PADDING_X,
                                              text->mainText().height() + RESET_PADDING_Y, BOX_RADIUS);
     box.setPosition(x, y);
@@ -225,7 +233,7 @@ bool SettingsScene::onResetTouch(const engine::TouchEvent& event) {
     return true;
 }
 
-// Only the scores and the saved game go; the player's settings stay as they are.
+// Only the scores, the saved game and a result still waiting go; the player's settings stay as they are.
 void SettingsScene::confirmReset() {
     // The answer may come after this screen is gone; it needs only the context.
     // Enter takes "No": a slip of the key removes nothing.
@@ -235,6 +243,7 @@ void SettingsScene::confirmReset() {
             if (result.index != 1) return;
             context.scoreManager().Delete();
             context.gameData().RemoveSave();
+            context.core().pendingResult().Settle();
             context.alerts().show(RESET_DONE_TITLE, RESET_DONE_MESSAGE, {"OK"}, nullptr);
         },
         2);

@@ -1,10 +1,12 @@
 // The instructions screen: its back control counts only the end of a touch, the back key is dead,
 // the page scrolls vertically with room below it, and its examples score as their captions say.
 #include <map>
+#include <optional>
 
 #include "core/constants.h"
 #include "core/pattern_engine.h"
 #include "engine/image.h"
+#include "kit/tile_frames.h"
 #include "kit/tile_view.h"
 #include "menus_fixture.h"
 #include "scenes/help/help.h"
@@ -127,22 +129,23 @@ TEST(HelpScreen, ThePageScrollsOnlyUpAndDownWith70UnitsBelowTheModifiers) {
 }
 
 // The colour of a letter tile picture, from its face image, and its letter, from its letter frame.
-std::pair<std::string, char> tileOf(engine::DisplayObject& object) {
+std::pair<std::optional<TileColor>, char> tileOf(engine::DisplayObject& object) {
     if (auto* view = dynamic_cast<kit::TileView*>(&object)) {
-        return {view->options()->color.value_or("?"), view->options()->character.value_or("?")[0]};
+        return {view->options()->color, view->options()->character.value_or("?")[0]};
     }
     auto& group = dynamic_cast<engine::Group&>(object);
-    std::string color = "?";
+    std::optional<TileColor> color;
     char letter = '?';
     for (std::size_t i = 0; i < group.numChildren(); ++i) {
         auto& image = dynamic_cast<engine::Image&>(group.child(i));
         if (image.sheet()) {
             for (char c = 'A'; c <= 'Z'; ++c) {
-                if (Constants::CharacterIndex(c) == image.frame()) letter = c;
+                if (kit::glyphFrame(c) == image.frame()) letter = c;
             }
         } else {
-            for (const char* name : {"red", "blue", "green", "yellow", "purple"}) {
-                if (image.imageName().find(std::string("tile_") + name) != std::string::npos) color = name;
+            for (const TileColor c : TILE_COLORS) {
+                if (image.imageName().find("tile_" + std::string(colorName(c))) != std::string::npos)
+                    color = c;
             }
         }
     }
@@ -161,7 +164,7 @@ TEST(HelpScreen, EveryExampleScoresAsItsCaptionSays) {
     for (const auto& [title, shown] : expected) {
         SCOPED_TRACE(title);
         auto& box = dynamic_cast<engine::Group&>(run.object("help.example." + title));
-        std::vector<std::pair<std::string, char>> tiles;
+        std::vector<std::pair<std::optional<TileColor>, char>> tiles;
         std::string caption;
         for (std::size_t i = 1; i < box.numChildren(); ++i) {
             if (auto* text = textGroup(box.child(i))) {
@@ -173,7 +176,8 @@ TEST(HelpScreen, EveryExampleScoresAsItsCaptionSays) {
         std::vector<PatternTile> word;
         std::string letters;
         for (const auto& [color, letter] : tiles) {
-            word.push_back({color, Constants::CharacterValue(letter), '0'});
+            ASSERT_TRUE(color.has_value()) << "a tile of no colour the game has";
+            word.push_back({*color, Constants::CharacterValue(letter), '0'});
             letters += letter;
         }
         PatternEngine engine;

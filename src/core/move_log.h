@@ -1,0 +1,35 @@
+// The move log's own rules, which need no word list: from the deal, every tile of a word is the
+// visible top of its stack with that word's letter and colour, and every column is one the
+// drawing can give (for today's deal, exactly the day's). Reading a file and replaying a
+// submitted game both walk the log here.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/game_record.h"
+
+namespace spectra {
+
+inline bool hasMoveLog(const PublicRecord& record) {
+    return record.Deal.has_value() || record.Day.has_value();
+}
+
+// 11 site digits with at most two bonus sites, at most one of them a word bonus.
+bool isDrawableColumn(std::string_view digits);
+
+// The board the log starts from: the deal, or the day's board; empty without a log.
+std::vector<TileStack> dealOf(const PublicRecord& record);
+
+struct MoveLogWalk {
+    std::string problem;            // why the log cannot be; empty when it can
+    std::vector<TileStack> board;   // what the words leave of the deal
+};
+// A record without a log walks cleanly when none of its words carries one.
+MoveLogWalk walkMoveLog(const PublicRecord& record);
+
+// A saved game with a log: the walk, then the board and the present column it must leave.
+std::string savedGameProblem(const GameRecord& game);
+
+}  // namespace spectra

@@ -1,0 +1,264 @@
+// The look back: worked out in steps on the game's own thread, then drawn as one scrolling list.
+#include "scenes/hindsight/hindsight_scene.h"
+
+#include <chrono>
+#include <string_view>
+
+#include "engine/shapes.h"
+#include "scenes/back_control.h"
+#include "scenes/highscores/highscores_scene.h"
+#include "scenes/hindsight/hindsight_lines.h"
+#include "scenes/title_tiles.h"
+
+namespace spectra::scenes::hindsight {
+
+HindsightScene::HindsightScene(GameContext& context) : context_(context) {}
+
+HindsightScene::~HindsightScene() = default;
+
+void HindsightScene::create() {
+    auto& group = view();
+    if (const auto background = context_.theme().GetThemeImage("background.backbutton")) {
+        group.add<engine::Image>(*background, 360.0f, 570.0f).setPosition(context_.centerX(), context_.centerY());
+    }
+    drop_ = titleLineBelowAdvert(context_, TITLE_ABOVE_CENTER) - (context_.centerY() - TITLE_ABOVE_CENTER);
+    buildTitle();
+    buildHeadings();
+    listLayer_ = &group.add<engine::Group>();
+    listLayer_->name = "hindsight.list";
+    auto& back = addBackControl(context_, group);
+    back.setOnTouch([this](const engine::TouchEvent& event) {
+        if (event.phase != engine::TouchPhase::Ended) return false;
+        if (!context_.scenes().isTransitioning()) leave();
+        return true;
+    });
+}
+
+void HindsightScene::buildTitle() {
+    const auto& ui = context_.ui();
+    const std::string_view letters = "LOOKBACK";
+    const float width = 7 * TITLE_SPACING + TITLE_WORD_GAP;  // first to last of eight letters
+    float x = context_.centerX() - width / 2;
+    const float y = context_.centerY() - TITLE_ABOVE_CENTER + drop_;
+    auto& title = view().add<engine::Group>();
+    title.name = "hindsight.title";
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        auto& tile = title.insert(
+            ui.newTile(i < 4 ? TileColor::Green : TileColor::Purple, std::string(1, letters[i]), true));
+        tile.setPosition(x, y);
+        tile.rotation = i % 2 == 0 ? -15.0f : 15.0f;
+        x += TITLE_SPACING + (i == 3 ? TITLE_WORD_GAP : 0);
+    }
+}
+
+void HindsightScene::buildHeadings() {
+    const auto color = context_.theme().color("heading1");
+    const std::string font = context_.standardFont();
+    const float left = context_.centerX() - LIST_WIDTH / 2;
+    const float y = context_.centerY() - HEADINGS_ABOVE_CENTER + drop_;
+    auto heading = [&](const char* text, float x, float anchorX) {
+        auto& t = view().insert(context_.ui().newText(
+            text, left + x, y, {.font = font, .fontSize = HEADING_SIZE, .color = color, .shadow = true}));
+        t.setAnchor(anchorX, 0.5f);
+        t.name = std::string("hindsight.heading.") + text;
+    };
+    heading("Word", WORD_LEFT, 0);
+    heading("Value", VALUE_RIGHT, 1);
+    const float ruleY = context_.centerY() - RULE_ABOVE_CENTER + drop_;
+    auto& light = view().add<engine::Line>(engine::Vec2{left, ruleY - 1}, engine::Vec2{left + LIST_WIDTH, ruleY - 1});
+    light.color = color;
+    light.width = 1.5f;
+    auto& dark =
+        view().add<engine::Line>(engine::Vec2{left, ruleY + 0.5f}, engine::Vec2{left + LIST_WIDTH, ruleY + 0.5f});
+    dark.color = engine::BLACK;
+    dark.width = 1.5f;
+}
+
+void HindsightScene::show(engine::ScenePhase phase) {
+    if (phase == engine::ScenePhase::Will) {
+        backDown_ = false;
+        start();
+        return;
+    }
+    // Ahead of the game's own back-key rule: back goes where the look back came from, so a game not
+    // yet submitted is not left behind on the way to the menu.
+    keyListener_ = context_.app().addKeyListener([this](const engine::KeyEvent& event) { return onKey(event); });
+    context_.navigator().arrived();
+}
+
+bool HindsightScene::onKey(const engine::KeyEvent& event) {
+    if (event.keyName != "back" || context_.navigator().isNavigating() || context_.scenes().isTransitioning())
+        return false;
+    if (event.phase == engine::KeyPhase::Down) {
+        backDown_ = true;
+        return true;
+    }
+    if (!backDown_) return false;
+    backDown_ = false;
+    leave();
+    return true;
+}
+
+void HindsightScene::hide(engine::ScenePhase phase) {
+    keyListener_.reset();
+    if (phase != engine::ScenePhase::Did) return;
+    stepTimer_.reset();
+    steps_.reset();
+    hideBusy();
+    clear();
+}
+
+void HindsightScene::destroy() {
+    keyListener_.reset();
+    stepTimer_.reset();
+    steps_.reset();
+    hideBusy();
+}
+
+void HindsightScene::start() {
+    clear();
+    result_.reset();
+    stepTimer_.reset();
+    // The first frame shows the screen; the computer player's word list is read on the first step.
+    showBusy();
+    stepTimer_ = context_.timers().start(
+        0, [this](const engine::TimerEvent&) { work(); }, engine::Timers::FOREVER);
+}
+
+void HindsightScene::work() {
+    using Clock = std::chrono::steady_clock;
+    const auto began = Clock::now();
+    if (!steps_) {
+        steps_ = std::make_unique<HindsightSteps>(context_.autoPlayer(), context_.dictionary(), params().record);
+        if (!steps_->valid()) {
+            steps_.reset();
+            stepTimer_.reset();
+            hideBusy();
+            showMessage(NO_LOG_MESSAGE);
+            return;
+        }
+    }
+    while (steps_->step()) {
+        if (std::chrono::duration<double, std::milli>(Clock::now() - began).count() >= STEP_BUDGET_MS) return;
+    }
+    finish();
+}
+
+void HindsightScene::finish() {
+    result_ = steps_->result();
+    steps_.reset();
+    stepTimer_.reset();
+    hideBusy();
+    buildList(*result_);
+}
+
+void HindsightScene::clear() {
+    if (engine::DisplayObject* shown = displayed_.get()) shown->removeSelf();
+    displayed_ = {};
+}
+
+void HindsightScene::showMessage(const char* text) {
+    clear();
+    const auto color = context_.theme().color("text");
+    auto& message = listLayer_->insert(context_.ui().newText(text, context_.centerX(), context_.centerY(),
+                                                             {.font = context_.standardFont(),
+                                                              .fontSize = WORD_SIZE,
+                                                              .color = color,
+                                                              .shadow = true,
+                                                              .wrapWidth = LIST_WIDTH - 20,
+                                                              .align = engine::TextAlign::Center}));
+    message.name = "hindsight.message";
+    displayed_ = message.ref();
+}
+
+void HindsightScene::buildList(const Hindsight& look) {
+    clear();
+    const LookBackTexts texts = lookBackTexts(look);
+    // Below an advert band the list starts lower and is shorter by as much.
+    const float top = context_.centerY() - LIST_TOP_ABOVE_CENTER + drop_;
+    const float height = LIST_BOTTOM_BELOW_CENTER + LIST_TOP_ABOVE_CENTER - drop_;
+    engine::ScrollViewOptions options;
+    options.friction = LIST_FRICTION;
+    options.bottomPadding = LIST_BOTTOM_PADDING;
+    options.scrollBar = false;
+    auto& scroll = listLayer_->add<engine::ScrollView>(context_.app(), LIST_WIDTH, height, options);
+    scroll.name = "hindsight.scroll";
+    scroll.setPosition(context_.centerX(), top + height / 2);
+    engine::Group& content = scroll.content();
+
+    const std::string font = context_.standardFont();
+    const auto text = context_.theme().color("text");
+    const auto best = context_.theme().color("heading1");
+    const auto label = context_.theme().color("heading3");
+    auto cell = [&](engine::Group& into, const std::string& value, float x, float y, float size,
+                    engine::Color c, float anchorX, const std::string& name) {
+        auto& t = into.insert(
+            context_.ui().newText(value, x, y, {.font = font, .fontSize = size, .color = c, .shadow = true}));
+        t.setAnchor(anchorX, 0.5f);
+        t.name = name;
+    };
+    float y = LINE_SPACING / 2;
+    auto turnRows = [&](const std::vector<TurnLine>& lines, const std::string& prefix) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const TurnLine& line = lines[i];
+            auto& row = content.add<engine::Group>();
+            row.name = prefix + std::to_string(i + 1);
+            cell(row, line.position, POSITION_LEFT, y, WORD_SIZE, text, 0, "position");
+            cell(row, line.word, WORD_LEFT, y, WORD_SIZE, engine::WHITE, 0, "word");
+            cell(row, line.value, VALUE_RIGHT, y, WORD_SIZE, text, 1, "value");
+            if (line.bestWord.empty()) {
+                y += LINE_SPACING;
+                continue;
+            }
+            const float by = y + BEST_LINE_DOWN;
+            cell(row, BEST_LABEL, WORD_LEFT, by, LABEL_SIZE, label, 0, "bestLabel");
+            cell(row, line.bestWord, BEST_WORD_LEFT, by, BEST_SIZE, line.wasBest ? label : best, 0, "bestWord");
+            if (!line.bestValue.empty()) cell(row, line.bestValue, VALUE_RIGHT, by, BEST_SIZE, best, 1, "bestValue");
+            y += TURN_SPACING;
+        }
+    };
+    turnRows(texts.turns, "hindsight.turn.");
+
+    y += SECTION_GAP;
+    auto& rule = content.add<engine::Line>(engine::Vec2{0, y - LINE_SPACING / 2}, engine::Vec2{LIST_WIDTH, y - LINE_SPACING / 2});
+    rule.color = best;
+    rule.width = 1;
+    for (std::size_t i = 0; i < texts.summary.size(); ++i) {
+        auto& row = content.add<engine::Group>();
+        row.name = "hindsight.summary." + std::to_string(i + 1);
+        cell(row, texts.summary[i].label, POSITION_LEFT, y, WORD_SIZE, engine::WHITE, 0, "label");
+        cell(row, texts.summary[i].value, VALUE_RIGHT, y, WORD_SIZE, best, 1, "value");
+        y += LINE_SPACING;
+    }
+    if (!texts.computerTitle.empty()) {
+        y += SECTION_GAP;
+        auto& heading = content.add<engine::Group>();
+        heading.name = "hindsight.computerTitle";
+        cell(heading, texts.computerTitle, LIST_WIDTH / 2, y, HEADING_SIZE, best, 0.5f, "title");
+        y += LINE_SPACING + 4;
+        turnRows(texts.computerWords, "hindsight.computer.");
+    }
+    displayed_ = scroll.ref();
+}
+
+void HindsightScene::leave() {
+    if (const auto& gameover = params().gameover) {
+        context_.navigator().goTo<gameover::GameoverScene>({.fadeMs = BACK_FADE_MS, .click = true}, *gameover);
+        return;
+    }
+    context_.navigator().goTo<highscores::HighscoresScene>({.fadeMs = BACK_FADE_MS, .click = true});
+}
+
+void HindsightScene::showBusy() {
+    if (ownsBusy_ || context_.ui().isBusy()) return;
+    context_.ui().showBusy();
+    ownsBusy_ = true;
+}
+
+void HindsightScene::hideBusy() {
+    if (!ownsBusy_) return;
+    ownsBusy_ = false;
+    if (context_.ui().isBusy()) context_.ui().hideBusy();
+}
+
+}  // namespace spectra::scenes::hindsight
