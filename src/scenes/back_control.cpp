@@ -1,9 +1,16 @@
 // The back control.
 #include "scenes/back_control.h"
 
+#include "engine/image.h"
 #include "scenes/menu/menu.h"
 
 namespace spectra::scenes {
+
+void addBackArrowBackground(GameContext& context, engine::Group& group) {
+    if (const auto background = context.theme().GetThemeImage("background.backbutton")) {
+        group.add<engine::Image>(*background, 360.0f, 570.0f).setPosition(context.centerX(), context.centerY());
+    }
+}
 
 engine::Rectangle& addBackControl(GameContext& context, engine::Group& group) {
     auto& area = group.add<engine::Rectangle>(BACK_CONTROL_WIDTH, BACK_CONTROL_HEIGHT);

@@ -13,6 +13,9 @@ inline constexpr float BACK_CONTROL_WIDTH = 40;
 inline constexpr float BACK_CONTROL_HEIGHT = 32;
 inline constexpr double BACK_TO_MENU_FADE_MS = 200;
 
+// The theme's background of these screens, arrow included, centred under everything else.
+void addBackArrowBackground(GameContext& context, engine::Group& group);
+
 // Added on top of the group; its name is "backControl".
 engine::Rectangle& addBackControl(GameContext& context, engine::Group& group);
 

@@ -10,6 +10,10 @@ float titleLineBelowAdvert(const GameContext& context, float aboveCenter) {
     return std::max(context.centerY() - aboveCenter, context.advertBottom() + TITLE_HALF_HEIGHT);
 }
 
+float titleDropBelowAdvert(const GameContext& context, float aboveCenter) {
+    return titleLineBelowAdvert(context, aboveCenter) - (context.centerY() - aboveCenter);
+}
+
 std::unique_ptr<engine::Group> makeTileRow(const kit::Ui& ui, std::string_view word,
                                            const std::vector<TileColor>& colours, float x, float y,
                                            float spacing) {

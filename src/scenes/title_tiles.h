@@ -24,6 +24,8 @@ inline constexpr float TITLE_HALF_HEIGHT = 22;
 // The line of a title meant to stand aboveCenter above the centre, moved down as far as it takes to
 // clear the advert band; what stands under the title moves down with it.
 float titleLineBelowAdvert(const GameContext& context, float aboveCenter);
+// How far that moves the title down: 0 where no advert band is in the way.
+float titleDropBelowAdvert(const GameContext& context, float aboveCenter);
 
 // One tile per letter with shadow, tilted -15, +15, ... from the first; colours[i] for letter i.
 // The first tile's centre stands at (x, y), each next one spacing to the right.

@@ -87,9 +87,7 @@ void AboutScene::create() {
     const engine::Color text = theme.color("text");
     const float left = cx - BLOCK_WIDTH / 2;
 
-    if (const auto background = theme.GetThemeImage("background.backbutton")) {
-        group.add<engine::Image>(*background, 360.0f, 570.0f).setPosition(cx, cy);
-    }
+    addBackArrowBackground(context_, group);
     group
         .insert(makeScreenTitle(
             ui, "ABOUT",

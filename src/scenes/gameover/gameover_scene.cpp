@@ -33,11 +33,8 @@ void GameoverScene::setSubmitEnabled(bool enabled) {
 void GameoverScene::create() {
     if (const PublicRecord* record = params().record) shown_ = *record;
     auto& group = view();
-    if (const auto background = context_.theme().GetThemeImage("background.backbutton")) {
-        auto& image = group.add<engine::Image>(*background, 360.0f, 570.0f);
-        image.setPosition(context_.centerX(), context_.centerY());
-    }
-    drop_ = titleLineBelowAdvert(context_, TITLE_ABOVE_CENTER) - (context_.centerY() - TITLE_ABOVE_CENTER);
+    addBackArrowBackground(context_, group);
+    drop_ = titleDropBelowAdvert(context_, TITLE_ABOVE_CENTER);
     buildTitle();
     buildSummary();
     buildSide();

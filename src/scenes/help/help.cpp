@@ -283,9 +283,7 @@ void HelpScene::create() {
     auto& theme = context_.theme();
     const float cx = context_.centerX();
     const float cy = context_.centerY();
-    if (const auto background = theme.GetThemeImage("background.backbutton")) {
-        group.add<engine::Image>(*background, 360.0f, 570.0f).setPosition(cx, cy);
-    }
+    addBackArrowBackground(context_, group);
 
     // The title hangs across the page's top edge; below an advert band both move down and the page
     // is shorter by as much.

@@ -45,11 +45,8 @@ HighscoresScene::~HighscoresScene() = default;
 
 void HighscoresScene::create() {
     auto& group = view();
-    if (const auto background = context_.theme().GetThemeImage("background.backbutton")) {
-        auto& image = group.add<engine::Image>(*background, 360.0f, 570.0f);
-        image.setPosition(context_.centerX(), context_.centerY());
-    }
-    drop_ = titleLineBelowAdvert(context_, TITLE_ABOVE_CENTER) - (context_.centerY() - TITLE_ABOVE_CENTER);
+    addBackArrowBackground(context_, group);
+    drop_ = titleDropBelowAdvert(context_, TITLE_ABOVE_CENTER);
     buildTitle();
     buildTabs();
     buildHeadings();

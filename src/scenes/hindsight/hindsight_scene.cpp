@@ -18,10 +18,8 @@ HindsightScene::~HindsightScene() = default;
 
 void HindsightScene::create() {
     auto& group = view();
-    if (const auto background = context_.theme().GetThemeImage("background.backbutton")) {
-        group.add<engine::Image>(*background, 360.0f, 570.0f).setPosition(context_.centerX(), context_.centerY());
-    }
-    drop_ = titleLineBelowAdvert(context_, TITLE_ABOVE_CENTER) - (context_.centerY() - TITLE_ABOVE_CENTER);
+    addBackArrowBackground(context_, group);
+    drop_ = titleDropBelowAdvert(context_, TITLE_ABOVE_CENTER);
     buildTitle();
     buildHeadings();
     listLayer_ = &group.add<engine::Group>();

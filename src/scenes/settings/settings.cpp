@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "engine/image.h"
 #include "scenes/back_control.h"
 #include "scenes/loading/loading.h"
 #include "scenes/title_tiles.h"
@@ -25,10 +24,7 @@ void SettingsScene::create() {
                theme.color("settings.fills.notselected")};
 
     auto& group = view();
-    if (const auto background = theme.GetThemeImage("background.backbutton")) {
-        group.add<engine::Image>(*background, 360.0f, 570.0f)
-            .setPosition(context_.centerX(), context_.centerY());
-    }
+    addBackArrowBackground(context_, group);
     auto& title = group.insert(
         makeScreenTitle(context_.ui(), "SETTINGS",
                         {TileColor::Purple, TileColor::Purple, TileColor::Green, TileColor::Green,
