@@ -14,7 +14,7 @@
 #include "core/move_log.h"
 #include "core/turn_logic.h"
 #include "support/played_games.h"
-#include "support/temp_dir.h"
+#include "game_data_fixture.h"
 
 namespace spectra {
 namespace {
@@ -119,13 +119,7 @@ TEST(DailyDeal, DaysAreRealUtcDates) {
     for (const auto& [seconds, day] : moments) EXPECT_EQ(utcDay(seconds), day) << seconds;
 }
 
-struct MoveLogTest : ::testing::Test {
-    test::TempDir docs;
-    DebugLog log;
-    FileManager files{docs.path(), docs.path(), log};
-    ManualClock clock{1700000000};
-    MersenneRandom random;
-    GameData game{files, clock, random};
+struct MoveLogTest : test::GameDataFixture {
     PatternEngine patterns;
     TurnLogic turn{game, test::wordList(), patterns};
 

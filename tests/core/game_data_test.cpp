@@ -10,7 +10,7 @@
 #include "core/constants.h"
 #include "core/json_document.h"
 #include "malformed_documents.h"
-#include "support/temp_dir.h"
+#include "game_data_fixture.h"
 
 namespace spectra {
 namespace {
@@ -34,14 +34,7 @@ class ScriptedRandom final : public RandomSource {
     std::deque<double> reals_;
 };
 
-struct GameDataTest : ::testing::Test {
-    test::TempDir docs;
-    DebugLog log;
-    FileManager files{docs.path(), docs.path(), log};
-    ManualClock clock{1700000000};
-    MersenneRandom random;
-    GameData game{files, clock, random};
-};
+struct GameDataTest : test::GameDataFixture {};
 
 void expectValidDeal(const GameData& g) {
     ASSERT_EQ(g.Data.TileStacks.size(), 25u);

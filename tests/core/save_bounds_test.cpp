@@ -3,21 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "core/turn_logic.h"
+#include "game_data_fixture.h"
 #include "turn_recorder.h"
-#include "support/temp_dir.h"
 
 namespace spectra {
 namespace {
 
 using nlohmann::json;
 
-struct SaveBoundsTest : ::testing::Test {
-    test::TempDir docs;
-    DebugLog log;
-    FileManager files{docs.path(), docs.path(), log};
-    ManualClock clock{1700000000};
-    MersenneRandom random;
-    GameData game{files, clock, random};
+struct SaveBoundsTest : test::GameDataFixture {
 
     // A dealt game whose record has every number at the largest a game can reach.
     json atTheBounds() {
