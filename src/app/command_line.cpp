@@ -19,6 +19,28 @@ std::string deviceList() {
     return list;
 }
 
+// The device names for --help, folded under the option's text so that no line passes 80 columns.
+std::string foldedDeviceList() {
+    const std::string indent(22, ' ');
+    std::string text = indent;
+    std::size_t lineStart = 0;
+    const auto& names = engine::deviceProfileNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string word = names[i] + (i + 1 < names.size() ? "," : "");
+        if (text.size() - lineStart > indent.size()) {
+            if (text.size() - lineStart + 1 + word.size() > 80) {
+                text += "\n";
+                lineStart = text.size();
+                text += indent;
+            } else {
+                text += ' ';
+            }
+        }
+        text += word;
+    }
+    return text + "\n";
+}
+
 }  // namespace
 
 std::variant<CommandLine, CommandLineError> parseCommandLine(const std::vector<std::string>& arguments) {
@@ -93,11 +115,11 @@ std::string usageText() {
            "                      (also $SPECTRA_DATA_DIR; default: the user's data folder)\n"
            "  --resources DIR     the game's assets (also $SPECTRA_RESOURCE_DIR;\n"
            "                      default: assets beside the program or its install)\n"
-           "  --device NAME       the device to stand for: " +
-           deviceList() +
-           "\n"
+           "  --device NAME       the device to stand for, one of\n" +
+           foldedDeviceList() +
            "  --headless          run without a window, on a virtual clock\n"
-           "  --script FILE       play a script of taps, drags, keys, waits and shots (headless)\n"
+           "  --script FILE       play a script of taps, drags, keys, waits and shots\n"
+           "                      (headless)\n"
            "  --service-url URL   the leaderboard site (empty: send nothing)\n"
            "  --gallery           show the engine's gallery of display objects\n"
            "  --version           print the version\n"

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/command_line.h"
+#include "engine/device.h"
 #include "support/temp_dir.h"
 
 namespace spectra::app {
@@ -60,6 +61,23 @@ TEST(AppCommandLine, BadOptionsSayWhatIsWrongInOneLine) {
         const std::string message = errorOf(arguments);
         EXPECT_EQ(message.rfind(start, 0), 0u) << message;
         EXPECT_EQ(message.find('\n'), std::string::npos);
+    }
+}
+
+TEST(AppCommandLine, HelpNamesEveryDeviceWithinEightyColumns) {
+    const std::string text = usageText();
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "the text ends with a newline";
+        EXPECT_LE(end - start, 80u) << text.substr(start, end - start);
+        start = end + 1;
+    }
+    for (const auto& name : engine::deviceProfileNames()) {
+        const std::size_t at = text.find(" " + name);
+        ASSERT_NE(at, std::string::npos) << name;
+        const char after = text[at + 1 + name.size()];
+        EXPECT_TRUE(after == ',' || after == '\n') << name;
     }
 }
 
