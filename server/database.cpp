@@ -1,6 +1,7 @@
 // Rows, the connection pool and the choice of engine from the database address.
 #include "server/database.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "server/postgres_connection.h"
@@ -17,6 +18,22 @@ const std::string& present(const SqlRow& row, std::size_t i) {
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
+}
+
+// What libpq reads a parameter name as: %XX stands for that byte.
+std::string percentDecoded(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned value = 0;
+        if (text[i] == '%' && i + 2 < text.size() &&
+            std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16).ptr == text.data() + i + 3) {
+            out += static_cast<char>(value);
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -61,14 +78,34 @@ std::unique_ptr<Connection> openConnection(const std::string& url) {
 }
 
 std::string describeDatabase(const std::string& url) {
-    // postgresql://user:secret@host/db: the secret stays out of every message.
+    // A password may come as postgresql://user:secret@host/db or as ?password=secret (the key
+    // possibly percent-encoded, as libpq decodes it); neither reaches a message.
     const auto scheme = url.find("://");
     if (scheme == std::string::npos) return url;
-    const auto at = url.find('@', scheme + 3);
-    if (at == std::string::npos) return url;
-    const auto colon = url.find(':', scheme + 3);
-    if (colon == std::string::npos || colon > at) return url;
-    return url.substr(0, colon) + ":***" + url.substr(at);
+    const std::size_t authority = scheme + 3;
+    const std::size_t query = url.find('?', authority);
+    const std::string_view head = std::string_view(url).substr(0, query);
+    std::string shown(head);
+    const auto at = head.find('@', authority);
+    const auto colon = head.find(':', authority);
+    if (at != std::string::npos && head.find('/', authority) > at && colon < at)
+        shown = std::string(head.substr(0, colon)) + ":***" + std::string(head.substr(at));
+    if (query == std::string::npos) return shown;
+    shown += '?';
+    std::size_t from = query + 1;
+    for (bool first = true; from <= url.size(); first = false) {
+        const std::size_t end = std::min(url.find('&', from), url.size());
+        const std::string_view pair = std::string_view(url).substr(from, end - from);
+        const std::size_t equals = pair.find('=');
+        if (!first) shown += '&';
+        if (equals != std::string_view::npos && percentDecoded(pair.substr(0, equals)) == "password") {
+            shown += std::string(pair.substr(0, equals)) + "=***";
+        } else {
+            shown += pair;
+        }
+        from = end + 1;
+    }
+    return shown;
 }
 
 ConnectionPool::ConnectionPool(std::string url, std::size_t size) : url_(std::move(url)), size_(size ? size : 1) {}

@@ -208,6 +208,20 @@ INSTANTIATE_TEST_SUITE_P(Engines, Endpoints, ::testing::Values(Dialect::SQLite, 
 // What does not depend on the database.
 class ServerProgram : public ::testing::Test {
   protected:
+    // The program run with these arguments until it exits: its exit status and everything it wrote.
+    static std::pair<int, std::string> runToTheEnd(const std::vector<std::string>& args) {
+        std::string command = SPECTRA_SERVER_BINARY;
+        for (const auto& a : args) command += " '" + a + "'";
+        command += " 2>&1";
+        std::string output;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr) return {-1, output};
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+        const int status = ::pclose(pipe);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    }
+
     TestDatabase database_{Dialect::SQLite};
 };
 
@@ -285,17 +299,32 @@ TEST_F(ServerProgram, BadArgumentsExitWith2AndOneLine) {
         {"--tls-cert", "/no/such/cert.pem", "--tls-key", "/no/such/key.pem"},
     };
     for (const auto& args : cases) {
-        std::string command = std::string(SPECTRA_SERVER_BINARY) + " --database " + database_.url();
-        for (const auto& a : args) command += " '" + a + "'";
-        command += " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string output;
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-        const int status = ::pclose(pipe);
-        EXPECT_EQ(WEXITSTATUS(status), 2) << args[0] << ": " << output;
+        std::vector<std::string> all{"--database", database_.url()};
+        all.insert(all.end(), args.begin(), args.end());
+        const auto [status, output] = runToTheEnd(all);
+        EXPECT_EQ(status, 2) << args[0] << ": " << output;
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << args[0] << ": " << output;
+    }
+}
+
+TEST_F(ServerProgram, ADatabaseItCannotReachIsNamedWithoutItsPassword) {
+    // The suite's own PostgreSQL, asked for a database it does not have.
+    const std::string server = postgresServerUrl();
+    const auto at = server.find("///postgres?");
+    ASSERT_NE(at, std::string::npos) << server;
+    const std::string options = server.substr(at + 12);
+    const std::vector<std::string> urls{
+        "postgresql:///no_such_db?" + options + "&password=hunter2",
+        "postgresql:///no_such_db?password=hunter2&" + options,
+        "postgresql:///no_such_db?" + options + "&%70assword=hunter2",
+        "postgresql://postgres:hunter2@/no_such_db?" + options,
+    };
+    for (const std::string& url : urls) {
+        const auto [status, output] = runToTheEnd({"--database", url});
+        EXPECT_EQ(status, 1) << output;
+        EXPECT_NE(output.find("cannot connect to postgresql:"), std::string::npos) << output;
+        EXPECT_NE(output.find("no_such_db"), std::string::npos) << output;
+        EXPECT_EQ(output.find("hunter2"), std::string::npos) << output;
     }
 }
 
