@@ -21,6 +21,7 @@ namespace spectra::server {
 namespace {
 
 constexpr const char* JSON_TYPE = "application/json";
+constexpr const char* SUBMIT_PATH = "/services/leaderboard/submitData";
 
 // A fixed set of worker threads and a bounded queue of accepted connections: when both are full
 // the accept loop waits, and the kernel's backlog holds the rest.
@@ -90,6 +91,8 @@ std::string defaultMessage(int status) {
             return "the body is larger than 64 KB";
         case 414:
             return "the address is too long";
+        case 415:
+            return "only a submission may come compressed";
         case 429:
             return "too many requests; try again later";
         case 431:
@@ -191,6 +194,13 @@ void HttpFront::routes() {
             sendError(res, 431, defaultMessage(431));
             return httplib::Server::HandlerResponse::Handled;
         }
+        // The library would inflate a compressed body whole before anything could refuse it;
+        // only the submission reads its own, and stops at the limit.
+        if (req.has_header("Content-Encoding") && !(req.method == "POST" && req.path == SUBMIT_PATH)) {
+            res.set_header("Connection", "close");
+            sendError(res, 415, defaultMessage(415));
+            return httplib::Server::HandlerResponse::Handled;
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
     // Statuses the library sets itself (404, 413, ...) get the same JSON body as ours.
@@ -228,9 +238,24 @@ void HttpFront::routes() {
         sendJson(res, 200, service_.newDeviceId(*market));
     });
 
-    s.Post("/services/leaderboard/submitData", [this](const httplib::Request& req, httplib::Response& res) {
+    // The body is read here, whatever its declared type: the library itself would take a
+    // form-encoded one (what curl -d sends) as form fields, and refuse it beyond 8 KB.
+    s.Post("/services/leaderboard/submitData", [this](const httplib::Request& req, httplib::Response& res,
+                                                      const httplib::ContentReader& read) {
+        std::string body;
+        const bool whole =
+            req.is_multipart_form_data()
+                ? read([](const httplib::MultipartFormData&) { return true; }, [](const char*, std::size_t) { return true; })
+                : read([&body](const char* data, std::size_t length) {
+                      body.append(data, length);
+                      return body.size() <= MAX_BODY_BYTES;
+                  });
+        if (!whole || body.size() > MAX_BODY_BYTES) {
+            const int status = res.status == 413 || body.size() > MAX_BODY_BYTES ? 413 : 400;
+            return sendError(res, status, defaultMessage(status));
+        }
         if (!perAddress_.allow(req.remote_addr)) return sendError(res, 429, defaultMessage(429));
-        const DecodedSubmission decoded = decodeSubmission(req.body);
+        const DecodedSubmission decoded = decodeSubmission(body);
         if (!decoded.submission) return sendError(res, 400, decoded.error);
         if (!perDevice_.allow(decoded.submission->deviceId)) return sendError(res, 429, defaultMessage(429));
         const Reply reply = service_.submit(*decoded.submission);

@@ -142,6 +142,52 @@ TEST_P(Endpoints, MalformedRequestsGetJsonErrorsWithTheirStatus) {
     EXPECT_EQ(submit(good)->status, 200);
 }
 
+TEST_P(Endpoints, ASubmissionIsReadAsJsonWhateverTypeOrEncodingItDeclares) {
+    startServer();
+    // Indented, a real game is well past the 8 KB a library reading forms would stop at.
+    const std::string game = toJson(playedGame(43)).dump(4);
+    ASSERT_GT(game.size(), 8u * 1024);
+    const std::string spaces(1024 * 1024, ' ');
+    const struct {
+        const char* type;
+        bool gzipped;
+        std::string body;
+        int status;
+    } cases[] = {
+        {"application/json", false, "", 200},
+        {"application/x-www-form-urlencoded", false, "", 200},
+        {"text/plain", false, "", 200},
+        {"application/json", true, "", 200},
+        {"application/x-www-form-urlencoded", false, std::string(70 * 1024, ' '), 413},
+        // A few KB on the wire that inflate to a megabyte count as the megabyte.
+        {"application/json", true, spaces, 413},
+        {"multipart/form-data; boundary=b", false,
+         "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n--b--\r\n", 400},
+    };
+    int device = 0;
+    for (const auto& c : cases) {
+        const std::string body = !c.body.empty() ? c.body
+                                                 : submissionBody("device-t" + std::to_string(++device), "Tess",
+                                                                  json::parse(game))
+                                                       .dump(4);
+        client_->set_compress(c.gzipped);
+        const auto res = client_->Post("/services/leaderboard/submitData", body, c.type);
+        ASSERT_TRUE(res) << c.type;
+        EXPECT_EQ(res->status, c.status) << c.type << (c.gzipped ? " gzipped: " : ": ") << res->body;
+        EXPECT_EQ(bodyOf(res).contains("Error"), c.status != 200) << c.type << ": " << res->body;
+    }
+    // Anywhere else a compressed body is refused before the library would inflate it.
+    client_->set_compress(true);
+    for (const char* path : {"/", "/healthz", "/services/leaderboard/gettop100", "/no/such/path"}) {
+        const auto res = client_->Post(path, spaces, "application/json");
+        ASSERT_TRUE(res) << path;
+        EXPECT_EQ(res->status, 415) << path << ": " << res->body;
+        EXPECT_TRUE(bodyOf(res).contains("Error")) << path << ": " << res->body;
+    }
+    client_->set_compress(false);
+    EXPECT_EQ(top("AllTime")["Ranks"].size(), 4u);
+}
+
 TEST_P(Endpoints, AdUnitsComeFromTheAdsFile) {
     const fs::path ads = fs::temp_directory_path() / ("spectra-ads-" + randomHex(6) + ".json");
     std::ofstream(ads) << R"([{"appid": 1, "market": "androidappstore", "devicetype": "phone", "units": ["unit-a", "unit-b"]},
