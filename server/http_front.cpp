@@ -125,6 +125,24 @@ bool isCompressedOnTheFly(const std::string& type) {
     return type.rfind("text/", 0) == 0 || type.rfind("application/json", 0) == 0 || type == "image/svg+xml";
 }
 
+// A path as a log line may hold it: the library has already decoded %XX, so a control
+// character, blank or byte past ASCII is written encoded again and cannot forge a line or a field.
+std::string loggedPath(std::string_view path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : path) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b <= 0x20 || b >= 0x7F || c == '%') {
+            out += '%';
+            out += hex[b >> 4];
+            out += hex[b & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
@@ -218,15 +236,15 @@ void HttpFront::routes() {
         } catch (const std::exception& error) {
             what = error.what();
         }
-        std::fprintf(stderr, "spectra-server: %s %s failed: %s\n", req.method.c_str(), req.path.c_str(),
+        std::fprintf(stderr, "spectra-server: %s %s failed: %s\n", req.method.c_str(), loggedPath(req.path).c_str(),
                      what.c_str());
         sendError(res, status, defaultMessage(status));
     });
     if (accessLog_) {
         // The path only: no query, no body, no device id.
         s.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-            std::fprintf(stderr, "%s %s %s %d\n", req.remote_addr.c_str(), req.method.c_str(), req.path.c_str(),
-                         res.status);
+            std::fprintf(stderr, "%s %s %s %d\n", req.remote_addr.c_str(), req.method.c_str(),
+                         loggedPath(req.path).c_str(), res.status);
         });
     }
 

@@ -1,7 +1,9 @@
 // Every endpoint on a real server as the game calls it, and the statuses of what goes wrong.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <openssl/pem.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -315,6 +317,42 @@ TEST_F(ServerProgram, ServesTheBrowserBuildWithItsTypesAndNothingOutsideIt) {
     const auto page = client.Get("/");
     ASSERT_TRUE(page);
     EXPECT_NE(page->body.find("href=\"/play/\""), std::string::npos);
+}
+
+TEST_F(ServerProgram, TheAccessLogHoldsOneLinePerRequestWhateverThePath) {
+    // The server writes its log to the standard error it inherits: a file, for this one.
+    const fs::path logFile = database_.dir() / "access.log";
+    const int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(log, 0);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(log, STDERR_FILENO);
+    ServerProcess server;
+    const bool started = server.start({"--database", database_.url(), "--access-log"});
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(log);
+    ASSERT_TRUE(started) << server.listenLine();
+    httplib::Client client("127.0.0.1", server.port());
+    const std::vector<std::string> paths{
+        "/healthz",
+        "/x%0A10.0.0.9%20GET%20/admin%20200",  // a forged line
+        "/y%0D%1B%5B2K",                        // a carriage return and a terminal's erase
+        "/z%20200",                             // a forged status field
+        "/%C3%A9t%C3%A9%7F%25",
+    };
+    for (const auto& path : paths) ASSERT_TRUE(client.Get(path.c_str())) << path;
+    EXPECT_EQ(server.stop(), 0);
+    std::ifstream in(logFile);
+    const std::regex line(R"(127\.0\.0\.1 GET /[!-~]* [0-9]{3})");
+    std::vector<std::string> lines;
+    for (std::string text; std::getline(in, text);) {
+        EXPECT_TRUE(std::regex_match(text, line)) << text;
+        lines.push_back(text);
+    }
+    ASSERT_EQ(lines.size(), paths.size());
+    EXPECT_EQ(lines[0], "127.0.0.1 GET /healthz 200");
+    EXPECT_EQ(lines[1], "127.0.0.1 GET /x%0A10.0.0.9%20GET%20/admin%20200 404");
+    EXPECT_EQ(lines[4], "127.0.0.1 GET /%C3%A9t%C3%A9%7F%25 404");
 }
 
 TEST_F(ServerProgram, ServesHttpsFromCertificateFiles) {
