@@ -89,7 +89,9 @@ Verdict RecordVerifier::verify(std::string_view name, const json& gameData) cons
     if (!gameData.is_object()) return refuse("the game record is not an object");
     PublicRecord record;
     const auto time = readNumber(gameData, "TotalGameTime");
-    if (!time || *time < 0) return refuse("TotalGameTime must be a number of at least 0");
+    // The same bound as the game's own loaders: its clock never reaches a year.
+    if (!time || *time < 0 || *time > gameLimits().milliseconds)
+        return refuse("TotalGameTime must be a number of milliseconds from 0 to a year");
     record.TotalGameTime = *time;
     const auto score = readInteger(gameData, "TotalScore", 0);
     if (!score) return refuse("TotalScore must be a whole number of at least 0");

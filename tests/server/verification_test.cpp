@@ -92,6 +92,8 @@ const std::vector<Forgery>& forgeries() {
          [](json& g, std::string&) { g["Statistics"].erase("Total7LetterWords"); },
          "Statistics must hold"},
         {"a negative play time", [](json& g, std::string&) { g["TotalGameTime"] = -1; }, "TotalGameTime"},
+        // Ties go to the longer game, so a clock no game can reach would win them.
+        {"a play time beyond a year", [](json& g, std::string&) { g["TotalGameTime"] = 1e300; }, "TotalGameTime"},
         {"no application version", [](json& g, std::string&) { g.erase("ApplicationVersion"); }, "ApplicationVersion"},
         {"a malformed word", [](json& g, std::string&) { g["Words"][0]["Pattern"] = "XX"; }, "word 1 is not a word record"},
         {"a name of 14 bytes", [](json&, std::string& n) { n = "ABCDEFGHIJKLMN"; }, "name"},
