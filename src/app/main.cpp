@@ -90,6 +90,13 @@ int runHeadless(const CommandLine& line, spectra::engine::AppConfig config,
         if (const auto problem = spectra::engine::runScriptFile(*harness, *line.script)) {
             return fail(1, *line.script + ": " + problem->describe());
         }
+        // The script's end is the end of the run: the game is kept as a closed window keeps it, so
+        // the next run's Continue finds it.
+        spectra::engine::App& app = harness->app();
+        if (!app.quitRequested()) {
+            app.injectSystem(spectra::engine::SystemEventType::Exit);
+            app.quit();
+        }
         return 0;
     }
     harness->advance(HEADLESS_LAUNCH_MS);

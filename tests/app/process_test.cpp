@@ -133,6 +133,33 @@ TEST_F(ProcessTest, AHeadlessRunEndsOnSigtermOrSigintAndKeepsTheGameAsAClosedWin
     }
 }
 
+TEST_F(ProcessTest, AScriptThatEndsMidGameLeavesTheGameForTheNextContinueAsAClosedWindowDoes) {
+    const fs::path data = dir_ / "data";
+    fs::create_directories(data);
+    ASSERT_TRUE(test::saveGame(data));
+    std::ofstream(data / "settings.json") << R"({"firstLaunch": false})";
+    DebugLog log;
+    FileManager files(data, data, log);
+    const auto before = files.LoadFile("gameData.json", true);
+    ASSERT_TRUE(before);
+    const auto dealt = parseGameRecord(*before);
+    ASSERT_TRUE(dealt);
+    ASSERT_EQ(dealt->Public.TotalGameTime, 0);
+    // Past the intro, Continue, and some seconds of play, shorter than the autosave: only the end of
+    // the run can write them.
+    const fs::path script = dir_ / "script";
+    std::ofstream(script) << "wait 9000\ntap 160 168\nwait 3000\nwait 5000\n";
+    start(data, 022, script);
+    ASSERT_EQ(waitForExit(120s), 0);
+
+    const auto after = files.LoadFile("gameData.json", true);
+    ASSERT_TRUE(after);
+    const auto kept = parseGameRecord(*after);
+    ASSERT_TRUE(kept);
+    EXPECT_GT(kept->Public.TotalGameTime, 0) << "the seconds played were not kept";
+    EXPECT_EQ(kept->TileStacks, dealt->TileStacks);
+}
+
 // The game's last word typed, then SIGTERM (what a closed window or the phone ending the app comes
 // to: the quit event) under the "No more words can be made" notice or on the game-over screen: the
 // next start opens that screen again, Submit puts the game in the local table once, and the start
