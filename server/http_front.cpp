@@ -357,6 +357,7 @@ void HttpFront::routes() {
         s.Put(path, refuse);
         s.Patch(path, refuse);
         s.Delete(path, refuse);
+        s.Options(path, refuse);
     }
 }
 

@@ -121,11 +121,13 @@ TEST_P(Endpoints, MalformedRequestsGetJsonErrorsWithTheirStatus) {
         {"GET on the submission", "GET", "/services/leaderboard/submitData", "", 405},
         {"POST on the lists", "POST", "/services/leaderboard/gettop100?category=Daily", "{}", 405},
         {"DELETE on the page", "DELETE", "/", "", 405},
+        {"OPTIONS on the submission", "OPTIONS", "/services/leaderboard/submitData", "", 405},
     };
     for (const auto& c : cases) {
-        httplib::Result res = c.method == "POST"     ? post(c.path, c.body)
-                              : c.method == "DELETE" ? client_->Delete(c.path.c_str())
-                                                     : get(c.path);
+        httplib::Result res = c.method == "POST"      ? post(c.path, c.body)
+                              : c.method == "DELETE"  ? client_->Delete(c.path.c_str())
+                              : c.method == "OPTIONS" ? client_->Options(c.path.c_str())
+                                                      : get(c.path);
         ASSERT_TRUE(res) << c.what;
         EXPECT_EQ(res->status, c.status) << c.what << ": " << res->body;
         EXPECT_TRUE(bodyOf(res).contains("Error")) << c.what << ": " << res->body;
