@@ -120,7 +120,7 @@ ConnectionPool::Lease ConnectionPool::acquire() {
     if (!idle_.empty()) {
         auto connection = std::move(idle_.back());
         idle_.pop_back();
-        return Lease(*this, std::move(connection));
+        return Lease(*this, std::move(connection), true);
     }
     ++open_;
     lock.unlock();

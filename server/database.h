@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -62,21 +63,40 @@ class ConnectionPool {
 
     class Lease {
       public:
-        Lease(ConnectionPool& pool, std::unique_ptr<Connection> connection)
-            : pool_(&pool), connection_(std::move(connection)) {}
+        Lease(ConnectionPool& pool, std::unique_ptr<Connection> connection, bool reused = false)
+            : pool_(&pool), connection_(std::move(connection)), reused_(reused) {}
         Lease(Lease&&) = default;
         Lease& operator=(Lease&&) = delete;
         ~Lease();
         Connection& operator*() const { return *connection_; }
         Connection* operator->() const { return connection_.get(); }
+        // Whether the connection served earlier work rather than being opened for this.
+        bool reused() const { return reused_; }
 
       private:
         ConnectionPool* pool_;
         std::unique_ptr<Connection> connection_;
+        bool reused_;
     };
 
     // Throws StoreError when a new connection cannot be opened.
     Lease acquire();
+
+    // Runs `work` on a connection. One kept from earlier work that fails and turns out broken (the
+    // database restarted, or ended it, since) is dropped and the work runs again on the next; a
+    // failure on a connection opened for it is the answer. So work given here must be whole in
+    // one transaction, or harmless twice.
+    template <class Work>
+    auto run(Work&& work) -> decltype(work(std::declval<Connection&>())) {
+        for (std::size_t attempt = 0;; ++attempt) {
+            Lease lease = acquire();
+            try {
+                return work(*lease);
+            } catch (const StoreError&) {
+                if (!lease.reused() || lease->healthy() || attempt >= size_) throw;
+            }
+        }
+    }
     const std::string& url() const { return url_; }
 
   private:

@@ -144,16 +144,18 @@ void LeaderboardStore::migrate() {
 }
 
 int LeaderboardStore::schemaVersion() {
-    auto c = pool_.acquire();
-    const auto rows = c->query("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
-    return rows.empty() ? 0 : static_cast<int>(rows[0].integer(0));
+    return pool_.run([](Connection& c) {
+        const auto rows = c.query("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+        return rows.empty() ? 0 : static_cast<int>(rows[0].integer(0));
+    });
 }
 
 void LeaderboardStore::recordDevice(const std::string& deviceId, std::int64_t market, std::int64_t now) {
-    auto c = pool_.acquire();
-    Transaction t(*c);
-    c->execute(ADD_DEVICE, {deviceId, market, now});
-    t.commit();
+    pool_.run([&](Connection& c) {
+        Transaction t(c);
+        c.execute(ADD_DEVICE, {deviceId, market, now});
+        t.commit();
+    });
 }
 
 // One game inside the batch's transaction: the stored reply when it is there, else the new game
@@ -196,21 +198,28 @@ Reply LeaderboardStore::storeOne(Connection& c, const StoredGame& game, std::int
 
 void LeaderboardStore::storeBatch(const std::vector<Pending*>& batch) {
     try {
-        auto c = pool_.acquire();
-        Transaction t(*c);
-        for (Pending* p : batch) {
-            // A savepoint per game: one that fails leaves the others of the batch standing.
-            c->execute("SAVEPOINT one_game");
-            try {
-                p->reply = storeOne(*c, *p->game, p->rank, *p->makeReply);
-                c->execute("RELEASE SAVEPOINT one_game");
-            } catch (const StoreError&) {
-                p->error = std::current_exception();
-                c->execute("ROLLBACK TO SAVEPOINT one_game");
-                c->execute("RELEASE SAVEPOINT one_game");
+        // Run again on another connection, a game the first run did commit is found and its
+        // reply repeated.
+        pool_.run([&](Connection& c) {
+            for (Pending* p : batch) {
+                p->reply.reset();
+                p->error = nullptr;
             }
-        }
-        t.commit();
+            Transaction t(c);
+            for (Pending* p : batch) {
+                // A savepoint per game: one that fails leaves the others of the batch standing.
+                c.execute("SAVEPOINT one_game");
+                try {
+                    p->reply = storeOne(c, *p->game, p->rank, *p->makeReply);
+                    c.execute("RELEASE SAVEPOINT one_game");
+                } catch (const StoreError&) {
+                    p->error = std::current_exception();
+                    c.execute("ROLLBACK TO SAVEPOINT one_game");
+                    c.execute("RELEASE SAVEPOINT one_game");
+                }
+            }
+            t.commit();
+        });
     } catch (const StoreError&) {
         // Nothing of the batch is stored; every game in it gets the failure.
         for (Pending* p : batch) {
@@ -221,13 +230,16 @@ void LeaderboardStore::storeBatch(const std::vector<Pending*>& batch) {
 }
 
 std::int64_t LeaderboardStore::placeToday(const StoredGame& game) {
-    auto c = pool_.acquire();
+    return pool_.run([&](Connection& c) { return placeToday(c, game); });
+}
+
+std::int64_t LeaderboardStore::placeToday(Connection& c, const StoredGame& game) {
     const std::string daily(categoryName(Category::Daily));
     const std::int64_t today = periodStart(Category::Daily, game.submittedAt);
     std::int64_t score = game.score;
     double playTime = game.playTime;
     // The device's row in the list is its best game of the day, this one or an earlier one.
-    for (const SqlRow& row : c->query(DEVICE_BEST, {daily, game.deviceId, today})) {
+    for (const SqlRow& row : c.query(DEVICE_BEST, {daily, game.deviceId, today})) {
         const std::int64_t bestScore = row.integer(0);
         const double bestTime = row.real(1);
         if (bestScore > score || (bestScore == score && bestTime > playTime)) {
@@ -235,7 +247,7 @@ std::int64_t LeaderboardStore::placeToday(const StoredGame& game) {
             playTime = bestTime;
         }
     }
-    const auto above = c->query(PLACES_ABOVE, {daily, today, score, playTime, MAX_EXACT_RANK});
+    const auto above = c.query(PLACES_ABOVE, {daily, today, score, playTime, MAX_EXACT_RANK});
     return 1 + above.at(0).integer(0);
 }
 
@@ -269,41 +281,42 @@ Reply LeaderboardStore::submit(const StoredGame& game, const std::function<Reply
 }
 
 std::vector<TopRow> LeaderboardStore::top(Category category, std::int64_t now, int limit) {
-    auto c = pool_.acquire();
-    std::vector<TopRow> rows;
-    for (const SqlRow& row : c->query(TOP, {std::string(categoryName(category)), periodStart(category, now),
-                                            static_cast<std::int64_t>(limit)}))
-        rows.push_back({row.text(0), row.real(1), row.integer(2), row.integer(3) != 0});
-    return rows;
+    return pool_.run([&](Connection& c) {
+        std::vector<TopRow> rows;
+        for (const SqlRow& row : c.query(TOP, {std::string(categoryName(category)), periodStart(category, now),
+                                               static_cast<std::int64_t>(limit)}))
+            rows.push_back({row.text(0), row.real(1), row.integer(2), row.integer(3) != 0});
+        return rows;
+    });
 }
 
 std::vector<TopRow> LeaderboardStore::topOfDay(const std::string& day, int limit) {
-    auto c = pool_.acquire();
-    std::vector<TopRow> rows;
-    for (const SqlRow& row : c->query(DAY_TOP, {day, static_cast<std::int64_t>(limit)}))
-        rows.push_back({row.text(0), row.real(1), row.integer(2), true});
-    return rows;
+    return pool_.run([&](Connection& c) {
+        std::vector<TopRow> rows;
+        for (const SqlRow& row : c.query(DAY_TOP, {day, static_cast<std::int64_t>(limit)}))
+            rows.push_back({row.text(0), row.real(1), row.integer(2), true});
+        return rows;
+    });
 }
 
 std::optional<Reply> LeaderboardStore::find(const std::string& deviceId, const std::string& gameKey) {
-    auto c = pool_.acquire();
     StoredGame key;
     key.deviceId = deviceId;
     key.gameKey = gameKey;
-    return storedReply(*c, key);
+    return pool_.run([&](Connection& c) { return storedReply(c, key); });
 }
 
 std::int64_t LeaderboardStore::storedGames(bool acceptedOnly) {
-    auto c = pool_.acquire();
-    const auto rows = c->query(acceptedOnly ? "SELECT COUNT(*) FROM games WHERE accepted = 1"
-                                            : "SELECT COUNT(*) FROM games");
-    return rows.empty() ? 0 : rows[0].integer(0);
+    return pool_.run([&](Connection& c) {
+        const auto rows = c.query(acceptedOnly ? "SELECT COUNT(*) FROM games WHERE accepted = 1"
+                                               : "SELECT COUNT(*) FROM games");
+        return rows.empty() ? std::int64_t{0} : rows[0].integer(0);
+    });
 }
 
 bool LeaderboardStore::healthy() {
     try {
-        auto c = pool_.acquire();
-        c->query("SELECT 1");
+        pool_.run([](Connection& c) { c.query("SELECT 1"); });
         return true;
     } catch (const StoreError&) {
         return false;

@@ -96,6 +96,7 @@ class LeaderboardStore {
         bool done;
     };
     std::int64_t placeToday(const StoredGame& game);
+    std::int64_t placeToday(Connection& c, const StoredGame& game);
     Reply storeOne(Connection& c, const StoredGame& game, std::int64_t rank,
                    const std::function<Reply(const Placing&)>& makeReply);
     void storeBatch(const std::vector<Pending*>& batch);

@@ -219,6 +219,38 @@ TEST(StorageLost, ADatabaseThatGoesAwayAnswers503NeverAHang) {
     }
 }
 
+TEST(StorageLost, ADatabaseThatEndedEveryConnectionIsReachedAgainAtOnce) {
+    // What a restart of the database, or an operator ending idle sessions, leaves the pool with.
+    TestDatabase database(Dialect::PostgreSQL);
+    ASSERT_TRUE(database.ready());
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--database", database.url(), "--no-web"}));
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(30, 0);
+    const auto submitGame = [&](const std::string& device, std::uint32_t seed) {
+        return client.Post("/services/leaderboard/submitData",
+                           submissionBody(device, "Rae", toJson(playedGame(seed))).dump(), "application/json");
+    };
+    ASSERT_EQ(submitGame("before", 5)->status, 200);
+    ASSERT_EQ(client.Get("/healthz")->status, 200);
+    const auto ended = openConnection(database.url())
+                           ->query("SELECT COUNT(*) FILTER (WHERE CASE WHEN pid = pg_backend_pid() THEN false "
+                                   "ELSE pg_terminate_backend(pid, 10000) END) "
+                                   "FROM pg_stat_activity WHERE datname = current_database()");
+    ASSERT_GE(ended.at(0).integer(0), 1);
+
+    const auto health = client.Get("/healthz");
+    const auto list = client.Get("/services/leaderboard/gettop100?applicationid=1&category=AllTime&pid=1");
+    const auto day = client.Get("/services/leaderboard/getdaily?applicationid=1");
+    const auto submitted = submitGame("after", 6);
+    for (const auto* res : {&health, &list, &day, &submitted}) {
+        ASSERT_TRUE(*res);
+        EXPECT_EQ((*res)->status, 200) << (*res)->body;
+    }
+    EXPECT_EQ(json::parse(list->body, nullptr, false)["Ranks"].size(), 1u);
+    EXPECT_EQ(json::parse(submitted->body, nullptr, false).value("Accepted", false), true) << submitted->body;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Storage, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL), paramName);
 
 }  // namespace
