@@ -8,7 +8,8 @@ submitted from the game-over screen, the service's list has it, and the local ta
 another reload. Today's deal: the calendar button starts it, a reload takes it up again, it ends with
 the notice that no word is left, its look back opens and scrolls, the leave question submits it, the
 service replays it as verified and the day's list in the page shows it checked; after a reload the
-finished day is remembered and offers practice. Every input is a real mouse or
+finished day is remembered and offers practice. A second tab takes the saves over: the first tab
+says so, and a reload there continues the second tab's game. Every input is a real mouse or
 touch event on the canvas. The test page (probe.html, built only for tests) answers where things are
 and which word the computer player would lay next; the player's page (index.html) has no probe and is
 checked to start the same way. A screenshot is saved at every step.
@@ -391,6 +392,60 @@ class BrowserTest(unittest.TestCase):
         page.click_on("Cancel", "text")
         page.wait("the question to go", lambda: not page.probe("text", "Practice"))
         self.assertEqual(page.scene(), "menu")
+
+
+    def test_7_a_second_tab_takes_the_saves_over(self):
+        # Two tabs on the same saves: the later one plays, the earlier one says so and keeps nothing,
+        # and a reload there takes the game back with what the other tab saved.
+        browser = make_browser()
+        page = Page(browser, ARGS.shots)
+
+        def open_to_menu(first_visit):
+            page.open("/play/probe.html", self.server)
+            page.reach("scene_intro")
+            page.click(WIDTH / 2, HEIGHT / 2)
+            if first_visit:
+                page.reach("help")
+                page.click_on("backControl", "shown")
+            page.reach("menu")
+
+        def handed_over():
+            return page.wait("the note that the game is in another tab", lambda: page.js(
+                "const p = document.getElementById('problem');"
+                "return getComputedStyle(p).display !== 'none' && p.textContent"))
+
+        try:
+            open_to_menu(True)
+            first = browser.current_window_handle
+            browser.switch_to.new_window("tab")
+            second = browser.current_window_handle
+            open_to_menu(False)
+            page.click_on("New Game")
+            page.reach("gameplay")
+            page.wait("the board to be dealt", lambda: page.probe("bounds", "stack25"))
+            move = page.probe("move")
+            lay(page, move, "clicks")
+            use_word(page, move)
+
+            browser.switch_to.window(first)
+            self.assertIn("another tab", handed_over())
+            page.shot("30-first-tab-handed-over")
+
+            browser.refresh()
+            page.wait("the game to start again", lambda: page.js("return !!(window.Module && Module.probe)"))
+            page.reach("scene_intro")
+            page.click(WIDTH / 2, HEIGHT / 2)
+            page.reach("menu")
+            page.click_on("Continue")
+            page.reach("gameplay")
+            page.wait("the board to be back", lambda: page.probe("bounds", "stack25"))
+            self.assertEqual(page.game(), {"score": move["score"], "words": 1, "word": ""})
+            page.shot("31-first-tab-continues")
+
+            browser.switch_to.window(second)
+            self.assertIn("another tab", handed_over())
+        finally:
+            browser.quit()
 
 
 if __name__ == "__main__":

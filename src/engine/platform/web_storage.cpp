@@ -2,6 +2,10 @@
 // renaming it over the old; the folder is written back only after such a rename or a removal, and a
 // write-back copies the whole folder in one IndexedDB transaction, so what is kept is always a set of
 // whole documents. Write-backs never overlap: one asked for while another runs follows it.
+// A write-back also removes what the folder no longer holds, so two tabs keeping the same folder would
+// wipe each other's files: one tab at a time holds it (a Web Lock). A tab opened later asks the holder
+// to hand over; the holder stops its game, finishes its write-backs, lets go and says where the game
+// went. A holder that does not answer (a frozen tab) loses the folder after a while all the same.
 #include "engine/platform/web_storage.h"
 
 #include <emscripten.h>
@@ -13,10 +17,12 @@ namespace {
 // clang-format off
 EM_JS(void, mountStore, (const char* folderName), {
     const folder = UTF8ToString(folderName);
-    const store = Module.spectraStore = {ready: false, writing: false, again: false, writes: 0, failures: 0};
+    const store = Module.spectraStore = {ready: false, writing: false, again: false, writes: 0, failures: 0,
+                                         handedOver: false};
     const inFolder = (path) => typeof path === "string" && (path === folder || path.startsWith(folder + "/"));
+    let settled = null;
     const writeBack = () => {
-        if (!store.ready) return;
+        if (!store.ready || store.closed) return;
         if (store.writing) { store.again = true; return; }
         store.writing = true;
         FS.syncfs(false, (error) => {
@@ -24,6 +30,7 @@ EM_JS(void, mountStore, (const char* folderName), {
             if (error) { store.failures++; console.warn("Spectra Tiles: could not keep the saved games", error); }
             else store.writes++;
             if (store.again) { store.again = false; writeBack(); }
+            else if (settled) { const then = settled; settled = null; then(); }
         });
     };
     store.writeBack = writeBack;
@@ -45,10 +52,51 @@ EM_JS(void, mountStore, (const char* folderName), {
         store.ready = true;
         return;
     }
-    FS.syncfs(true, (error) => {
+    const readBack = () => FS.syncfs(true, (error) => {
         if (error) console.warn("Spectra Tiles: the saved games could not be read back", error);
         store.ready = true;
     });
+    const locks = navigator.locks;
+    if (!locks || typeof BroadcastChannel !== "function") { readBack(); return; }
+
+    const NAME = "spectra-tiles-documents";
+    const LATE_MS = 5000;
+    const channel = new BroadcastChannel(NAME);
+    let letGo = null;
+    // This tab's game stops where it is; its saves are already in the folder.
+    const stopHere = () => {
+        store.handedOver = true;
+        if (typeof Browser === "object" && Browser.mainLoop) Browser.mainLoop.pause();
+        if (Module.SDL2 && Module.SDL2.audioContext) Module.SDL2.audioContext.suspend();
+        const message = "Spectra Tiles is now open in another tab, with your saved games. " +
+                        "Reload this page to play here instead.";
+        if (Module.spectraFailed) Module.spectraFailed(message);
+        else console.warn(message);
+    };
+    channel.onmessage = (event) => {
+        if (event.data !== "hand over" || !letGo || store.handedOver) return;
+        stopHere();
+        const release = () => { store.closed = true; const done = letGo; letGo = null; done(); };
+        if (store.ready && (store.writing || store.again)) settled = release;
+        else release();
+    };
+    const hold = () => new Promise((resolve) => { letGo = resolve; readBack(); });
+    const lost = (error) => {
+        // Taken by a tab that did not wait any longer: nothing more is written from here.
+        if (letGo) { store.closed = true; letGo = null; stopHere(); }
+        else if (error && error.name !== "AbortError") console.warn("Spectra Tiles: the saved games' lock", error);
+    };
+    locks.request(NAME, {ifAvailable: true}, (lock) => {
+        if (lock) return hold();
+        channel.postMessage("hand over");
+        const waiting = new AbortController();
+        const late = setTimeout(() => {
+            waiting.abort();
+            locks.request(NAME, {steal: true}, hold).catch(lost);
+        }, LATE_MS);
+        locks.request(NAME, {signal: waiting.signal}, () => { clearTimeout(late); return hold(); }).catch(lost);
+        return undefined;
+    }).catch(lost);
 });
 
 EM_JS(int, storeReady, (), {
