@@ -194,7 +194,11 @@ std::string spaced(const Json& value) {
 class Workspace {
   public:
     explicit Workspace(fs::path resources) : resources_(std::move(resources)) {
-        std::string pattern = (fs::temp_directory_path() / "spectra-rules-XXXXXX").string();
+        // A TMPDIR that names no folder falls back to /tmp, as the C library's own temporary files do.
+        std::error_code ec;
+        fs::path temporary = fs::temp_directory_path(ec);
+        if (ec || !fs::is_directory(temporary, ec)) temporary = "/tmp";
+        std::string pattern = (temporary / "spectra-rules-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) documents_ = pattern;
         files_ =
             std::make_unique<FileManager>(documents_.empty() ? resources_ : documents_, resources_, log_);

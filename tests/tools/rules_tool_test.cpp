@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cctype>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "core/game_record.h"
 #include "core/pattern_engine.h"
 #include "run_tool.h"
+#include "support/temp_dir.h"
 
 namespace spectra {
 namespace {
@@ -371,6 +373,35 @@ TEST(RulesToolArguments, AnUnreadableWordListExitsOneAndHelpExitsZero) {
     const auto version = runTool({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("spectra-rules ") + SPECTRA_VERSION + "\n");
+}
+
+TEST(RulesToolArguments, ATemporaryFolderThatIsNotThereChangesNoAnswer) {
+    test::TempDir dir;
+    const auto dealt = runTool({"deal", "--daily", "2026-12-24"});
+    ASSERT_EQ(dealt.status, 0) << dealt.err;
+    dir.write("saved.json", dealt.out);
+    const std::string saved = (dir / "saved.json").string();
+    const std::vector<std::vector<std::string>> commands{
+        {"lookup", "QI"}, {"has-word", "QI"}, {"deal", "--seed", "5"}, {"autoplay", "--seed", "2"},
+        {"replay", saved}, {"hindsight", saved},
+    };
+    std::vector<testing::ToolResult> plain;
+    for (const auto& args : commands) plain.push_back(runTool(args));
+    // Saved and put back, so that nothing after this test sees the change.
+    const char* before = std::getenv("TMPDIR");
+    const std::string kept = before ? before : "";
+    ::setenv("TMPDIR", (dir / "no-such-folder").c_str(), 1);
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const auto r = runTool(commands[i]);
+        EXPECT_EQ(r.status, plain[i].status) << commands[i][0] << ": " << r.err;
+        EXPECT_EQ(r.out, plain[i].out) << commands[i][0];
+        EXPECT_EQ(plain[i].status, 0) << commands[i][0] << ": " << plain[i].err;
+    }
+    if (before) {
+        ::setenv("TMPDIR", kept.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
 }
 
 }  // namespace
