@@ -118,7 +118,8 @@ class BrowserTest(unittest.TestCase):
     def test_1_served_files(self):
         # The page, its script, wasm and data come from /play with the types a browser needs.
         for name, kind in [("index.html", "text/html"), ("spectra-tiles.js", "javascript"),
-                           ("spectra-tiles.wasm", "application/wasm"), ("spectra-tiles.data", "")]:
+                           ("spectra-tiles.wasm", "application/wasm"), ("spectra-tiles.data", ""),
+                           ("icon.svg", "image/svg+xml"), ("icon-256.png", "image/png")]:
             with urllib.request.urlopen(self.server.url + "/play/" + name, timeout=10) as reply:
                 self.assertEqual(reply.status, 200, name)
                 self.assertIn(kind, reply.headers.get("Content-Type", ""), name)
@@ -215,10 +216,13 @@ class BrowserTest(unittest.TestCase):
 
     def test_3_players_page_has_no_probe(self):
         page = Page(self.browser, ARGS.shots)
+        self.browser.get_log("browser")  # what earlier pages said is theirs
         self.browser.get(self.server.url + "/play/")
         page.wait("the first frame", lambda: page.js("return window.spectraFirstFrame !== undefined"))
         self.assertFalse(page.js("return 'probe' in Module"))
         self.assertEqual(page.js("return getComputedStyle(document.getElementById('problem')).display"), "none")
+        # Nothing the page asks for is missing (a tab's icon included).
+        self.assertEqual(page.console(), "")
         time.sleep(1.5)
         page.shot("13-players-page-intro")
 

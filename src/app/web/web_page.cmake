@@ -39,6 +39,10 @@ function(spectra_web_page target page)
     COMMENT "Writing ${page} and the compressed files")
 endfunction()
 
+# The game's icon for the browser's tab and a phone's home screen, beside the page.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/icons/spectra-tiles.svg ${SPECTRA_WEB_OUTPUT}/icon.svg COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/icons/spectra-tiles-256.png ${SPECTRA_WEB_OUTPUT}/icon-256.png COPYONLY)
+
 spectra_web_page(spectra-tiles index.html web_main.cpp)
 if(SPECTRA_WEB_PROBE)
   spectra_web_page(spectra-tiles-probe probe.html web_main.cpp web/web_probe.cpp)
