@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <chrono>
 #include <thread>
 
@@ -102,6 +103,15 @@ std::vector<SqlRow> SqliteConnection::query(std::string_view sql, const std::vec
         for (int c = 0; c < n; ++c) {
             if (sqlite3_column_type(statement, c) == SQLITE_NULL) {
                 row.columns.emplace_back();
+                continue;
+            }
+            if (sqlite3_column_type(statement, c) == SQLITE_FLOAT) {
+                // SQLite's own text of a real keeps 15 digits; play times need all of theirs to
+                // compare equal to themselves.
+                char digits[32];
+                const auto end =
+                    std::to_chars(digits, digits + sizeof digits, sqlite3_column_double(statement, c)).ptr;
+                row.columns.emplace_back(std::string(digits, end));
                 continue;
             }
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));

@@ -136,6 +136,29 @@ TEST_P(DailyList, RanksOnlyReplayedFirstGamesOfTheDayBestFirst) {
     EXPECT_NE(todays.find("&#10003;"), std::string::npos);
 }
 
+// Play times carry every digit of a double; a list that rounded them would rank a game behind
+// itself and lose the row the game looks for.
+TEST_P(DailyList, AGameIsNeverBehindItselfWhateverItsPlayTimesDigits) {
+    startServer();
+    const std::string d = today();
+    PublicRecord game = endedAfter(playedGame(5, d), 4);
+    game.TotalGameTime = game.Words.back().GameTimeWhenCreated + 1000.000000000407;
+    json reply = send("device-g", "Gus", game);
+    EXPECT_EQ(reply["Verified"], true) << reply.dump();
+    EXPECT_EQ(reply["DailyRank"], 1);
+    EXPECT_EQ(reply["Rank"], 1);
+
+    // A worse second game leaves the device's first as its row, still first.
+    reply = send("device-g", "Gus", endedAfter(playedGame(5, d), 2));
+    EXPECT_EQ(reply["DailyRank"], 1);
+    EXPECT_EQ(reply["Rank"], 1);
+
+    const json list = day("&day=" + d);
+    ASSERT_EQ(list["Ranks"].size(), 1u) << list.dump();
+    EXPECT_EQ(list["Ranks"][0]["PlayTime"].get<double>(), game.TotalGameTime);
+    EXPECT_EQ(top("Daily")["Ranks"][0]["PlayTime"].get<double>(), game.TotalGameTime);
+}
+
 TEST_P(DailyList, ADayFarFromTheServersIsReplayedButNotRanked) {
     startServer();
     const PublicRecord early = playedGame(4, std::string("2031-07-15"));
