@@ -434,7 +434,15 @@ struct GameFile {
 std::optional<GameFile> readGameFile(const std::string& path, std::ostream& err) {
     const auto text = readRegularFile(path, MAX_DOCUMENT_BYTES);
     if (!text) {
-        err << "spectra-rules: cannot read " << path << "\n";
+        std::error_code ec;
+        const bool regular = fs::is_regular_file(path, ec);
+        const auto size = regular ? fs::file_size(path, ec) : 0;
+        if (regular && !ec && size > MAX_DOCUMENT_BYTES) {
+            err << "spectra-rules: " << path << " is larger than " << MAX_DOCUMENT_BYTES / (1024 * 1024)
+                << " MB, more than any game file\n";
+        } else {
+            err << "spectra-rules: cannot read " << path << "\n";
+        }
         return std::nullopt;
     }
     const auto document = decodeDocument(*text);

@@ -69,11 +69,23 @@ TEST(RulesToolDaily, ReplayVerifiesARealGameAndNamesWhatIsWrongWithAForgedOne) {
     EXPECT_EQ(unfinished["reason"], "the board is not what the words leave of the deal");
 
     dir.write("nonsense.json", "[1, 2]");
-    for (const std::string& file : {(dir / "nonsense.json").string(), (dir / "missing.json").string()}) {
-        const auto r = runTool({"replay", file});
-        EXPECT_EQ(r.status, 3) << file;
+    // A real game padded past the size any game file has.
+    json padded = toJson(test::playedGame(3, std::string("2026-12-24")));
+    padded["Padding"] = std::string(5 * 1024 * 1024, ' ');
+    dir.write("huge.json", padded.dump());
+    const struct {
+        std::string file, says;
+    } unreadable[] = {
+        {(dir / "nonsense.json").string(), "holds no game record"},
+        {(dir / "missing.json").string(), "cannot read"},
+        {(dir / "huge.json").string(), "is larger than 4 MB"},
+    };
+    for (const auto& c : unreadable) {
+        const auto r = runTool({"replay", c.file});
+        EXPECT_EQ(r.status, 3) << c.file;
         EXPECT_TRUE(r.out.empty());
-        EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.file), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
 }
 
