@@ -71,7 +71,7 @@ constexpr std::string_view USAGE =
     "  --version                    the version\n"
     "\n"
     "Exit status: 0 done, 1 the word list cannot be read, 2 bad arguments,\n"
-    "3 the FILE cannot be read or holds no game.\n";
+    "3 the FILE cannot be read or holds no game, 4 the answer cannot be written.\n";
 
 struct Options {
     std::string command;

@@ -15,6 +15,8 @@ inline constexpr int EXIT_OK = 0;
 inline constexpr int EXIT_NO_WORD_LIST = 1;
 inline constexpr int EXIT_BAD_ARGUMENTS = 2;
 inline constexpr int EXIT_NO_GAME = 3;
+// Standard output took not all of the answer (a full disk, a closed file).
+inline constexpr int EXIT_NO_OUTPUT = 4;
 
 // args are the words after the program name. defaultResources is used without --resources.
 int runRulesTool(const std::vector<std::string>& args, const std::filesystem::path& defaultResources,

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <array>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -401,6 +402,23 @@ TEST(RulesToolArguments, ATemporaryFolderThatIsNotThereChangesNoAnswer) {
         ::setenv("TMPDIR", kept.c_str(), 1);
     } else {
         ::unsetenv("TMPDIR");
+    }
+}
+
+TEST(RulesToolArguments, AnAnswerThatCannotBeWrittenExitsFour) {
+    ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+    test::TempDir dir;
+    const std::string errors = (dir / "errors.txt").string();
+    for (const std::string args : {"deal --seed 5", "lookup QI", "autoplay --games 3", "--help"}) {
+        // /dev/full takes nothing: every write fails as on a full disk.
+        const std::string command = std::string(SPECTRA_RULES) + " " + args + " >/dev/full 2>" + errors;
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << args;
+        EXPECT_EQ(WEXITSTATUS(status), 4) << args;
+        std::ifstream in(errors);
+        std::stringstream said;
+        said << in.rdbuf();
+        EXPECT_EQ(said.str(), "spectra-rules: cannot write the answer to standard output\n") << args;
     }
 }
 
