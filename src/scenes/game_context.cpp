@@ -16,6 +16,8 @@ namespace {
 
 // How often a reply being waited for is looked for.
 constexpr double REPLY_POLL_MS = 20;
+// A desktop's link handler answers in its own time; a few looks a second are enough.
+constexpr double HANDLER_POLL_MS = 200;
 
 kit::Platform platformOf(const engine::DeviceFacts& device) {
     if (device.platform == "Kindle Fire") return kit::Platform::KindleFire;
@@ -51,9 +53,12 @@ GameContext::GameContext(engine::App& app, GameOptions options)
         if (app_.framesPresented() > 0) mixer_->open();
         if (http_) http_->pump();
         if (scores_) scores_->pump();
+        if (links_) links_->pump();
         // Replies are looked for while any is awaited; a still screen otherwise sleeps.
         if ((http_ && http_->pending() > 0) || (scores_ && scores_->pending() > 0))
             app_.requestFrame(REPLY_POLL_MS);
+        else if (links_ && links_->pending())
+            app_.requestFrame(HANDLER_POLL_MS);
     });
 }
 

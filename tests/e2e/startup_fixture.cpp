@@ -43,7 +43,17 @@ Launch::Launch(LaunchOptions options, std::filesystem::path dataDir) {
 
     scenes::GameOptions game = test::offlineGame(dataDir_, options.resources);
     game.ratePageUrl = options.ratePage;
-    game.urlOpener = [opened = opened_, opens = options.systemOpens](const std::string& url) {
+    game.urlOpener = [opened = opened_, opens = options.systemOpens,
+                      failsLater = options.failsLater](const std::string& url) -> engine::UrlOpening {
+        if (failsLater) {
+            engine::UrlOpening opening(true);
+            // Not known on the first look, as with a desktop's xdg-open.
+            opening.outcome = [looks = 0]() mutable -> std::optional<bool> {
+                if (looks++ == 0) return std::nullopt;
+                return false;
+            };
+            return opening;
+        }
         if (opens) opened->push_back(url);
         return opens;
     };

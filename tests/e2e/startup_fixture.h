@@ -56,6 +56,7 @@ struct LaunchOptions {
     std::filesystem::path resources = SPECTRA_SOURCE_ASSETS;
     std::int64_t now = LAUNCH_TIME;
     bool systemOpens = true;  // false: a system with no browser or mail program
+    bool failsLater = false;  // the system takes the address, then its handler finds no program
     std::string ratePage = "https://store.example/rate";
 };
 

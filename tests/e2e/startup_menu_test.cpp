@@ -218,9 +218,12 @@ TEST(MainMenu, FeedbackAndRateSayWhenNothingCanBeOpened) {
     };
     LaunchOptions noMail{.settings = returningPlayer(), .systemOpens = false};
     LaunchOptions noStore{.settings = returningPlayer(), .ratePage = ""};
+    LaunchOptions failsLater{.settings = returningPlayer(), .failsLater = true};
     for (const Case& c : {Case{noMail, true, scenes::MenuScene::NO_MAIL_TEXT},
                           Case{noMail, false, scenes::MenuScene::NO_STORE_TEXT},
-                          Case{noStore, false, scenes::MenuScene::NO_STORE_TEXT}}) {
+                          Case{noStore, false, scenes::MenuScene::NO_STORE_TEXT},
+                          Case{failsLater, true, scenes::MenuScene::NO_MAIL_TEXT},
+                          Case{failsLater, false, scenes::MenuScene::NO_STORE_TEXT}}) {
         SCOPED_TRACE(c.message);
         Launch game(c.options);
         game.toMenu();
@@ -230,7 +233,7 @@ TEST(MainMenu, FeedbackAndRateSayWhenNothingCanBeOpened) {
             const auto rate = game.menu().rateButton().contentBounds().center();
             game.harness().tap(rate.x, rate.y);
         }
-        game.harness().frame();
+        game.harness().advance(500);
         ASSERT_TRUE(game.context().alerts().isShowing());
         EXPECT_NE(game.harness().findText(c.message), nullptr);
         EXPECT_TRUE(game.opened().empty());

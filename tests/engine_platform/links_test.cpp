@@ -4,7 +4,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace spectra::engine {
 namespace {
@@ -85,6 +91,69 @@ TEST_F(LinksTest, AFailingOpenerIsReportedAndLogged) {
     EXPECT_FALSE(links.openRatePage());
     EXPECT_EQ(log_.lines().size(), 2u);
 }
+
+#ifdef __linux__
+// The desktop's own handler, with an xdg-open of the test's on PATH: its exit status is the answer,
+// which arrives from pump() after the call has returned.
+class DesktopHandlerTest : public LinksTest {
+  protected:
+    void SetUp() override {
+        LinksTest::SetUp();
+        const char* path = std::getenv("PATH");
+        oldPath_ = path ? path : "";
+        setenv("PATH", folder_.str().c_str(), 1);
+    }
+    void TearDown() override { setenv("PATH", oldPath_.c_str(), 1); }
+
+    void handler(const std::string& script) {
+        folder_.write("xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + (folder_ / "address").string() + "'\n" + script);
+        std::filesystem::permissions(folder_ / "xdg-open", std::filesystem::perms::owner_all);
+    }
+    // Pumps until every handler has answered (a handler that never does fails the test).
+    void settle(Links& links) {
+        for (int i = 0; i < 1000 && links.pending(); ++i) {
+            links.pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_FALSE(links.pending());
+    }
+
+    test::TempDir folder_;
+    std::string oldPath_;
+};
+
+TEST_F(DesktopHandlerTest, AHandlerThatFailsLaterIsReportedOnceFromThePump) {
+    struct Case {
+        const char* script;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"exit 3\n", true},                    // no program for the address
+        {"exit 0\n", false},                   // a desktop's own opener that took it
+        {"/bin/sleep 0.3\nexit 0\n", false},  // a mail program that ran and closed
+        {"kill -9 $$\n", true},               // a handler that died
+    };
+    for (const Case& c : cases) {
+        handler(c.script);
+        Links links(log_, systemUrlOpener(), "");
+        int failures = 0;
+        ASSERT_TRUE(links.openEmail("a b@c.example", "Hi; rm -rf ~", "", [&] { ++failures; })) << c.script;
+        settle(links);
+        EXPECT_EQ(failures, c.fails ? 1 : 0) << c.script;
+        EXPECT_EQ(folder_.read("address"), "mailto:a%20b@c.example?subject=Hi%3B%20rm%20-rf%20~")
+            << "the address reaches the handler as one argument";
+    }
+}
+
+TEST_F(DesktopHandlerTest, NoHandlerOnThePathIsRefusedAtOnce) {
+    Links links(log_, systemUrlOpener(), "");
+    int failures = 0;
+    EXPECT_FALSE(links.openWebAddress("https://www.example.com/", [&] { ++failures; }));
+    EXPECT_FALSE(links.pending());
+    EXPECT_EQ(failures, 0) << "a refusal at once is the caller's to show, not the later callback's";
+    EXPECT_EQ(log_.lines().size(), 1u);
+}
+#endif
 
 TEST(LinksClose, ClosingTheAppPostsAQuitEvent) {
     ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();

@@ -248,14 +248,16 @@ void MenuScene::startDailyGame(const std::string& day) {
 }
 
 void MenuScene::sendFeedback() {
-    if (!context_.links().openEmail(context_.feedbackAddress(), FEEDBACK_SUBJECT, "")) {
-        context_.alerts().show(NO_MAIL_TITLE, NO_MAIL_TEXT, {"OK"}, nullptr);
-    }
+    // The context owns the links, so the later answer cannot outlive what it shows the alert on.
+    const auto noMail = [&context = context_] { context.alerts().show(NO_MAIL_TITLE, NO_MAIL_TEXT, {"OK"}, nullptr); };
+    if (!context_.links().openEmail(context_.feedbackAddress(), FEEDBACK_SUBJECT, "", noMail)) noMail();
 }
 
 void MenuScene::openRatePage() {
-    if (!context_.links().openRatePage())
-        context_.alerts().show(NO_STORE_TITLE, NO_STORE_TEXT, {"OK"}, nullptr);
+    const auto noStore = [&context = context_] {
+        context.alerts().show(NO_STORE_TITLE, NO_STORE_TEXT, {"OK"}, nullptr);
+    };
+    if (!context_.links().openRatePage(noStore)) noStore();
     context_.settings().SetRateClicked();
 }
 
