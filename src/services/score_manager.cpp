@@ -126,6 +126,7 @@ void ScoreManager::submit(std::shared_ptr<Submission> submission) {
         finishLater(std::move(submission));
         return;
     }
+    submission->answer.sent = true;
     const auto held = settings_.getDeviceId();
     if (held && !held->empty()) {
         sendScore(std::move(submission), *held);
@@ -181,6 +182,7 @@ void ScoreManager::sendScore(std::shared_ptr<Submission> submission, const std::
                        log_.write(std::to_string(reply.status));
                        log_.write(reply.body);
                        submission->answer = parseSubmitAnswer(reply.succeeded(), reply.body);
+                       submission->answer.sent = true;
                    }
                    finish(*submission);
                }));

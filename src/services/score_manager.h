@@ -29,6 +29,7 @@ inline constexpr const char* SUBMIT_CATEGORY = "Daily";
 // move by move and, for a game of today's deal, its place on the day's list (0: not ranked, as a
 // practice game or one that did not replay). A service from before the day's lists sends neither.
 struct SubmitAnswer {
+    bool sent = false;      // a service was asked (false: none is named, the score stays local)
     bool answered = false;  // a reply with a 2xx status came
     std::optional<bool> verified;
     std::optional<int> dailyRank;

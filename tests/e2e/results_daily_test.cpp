@@ -137,6 +137,18 @@ TEST(TodaysDealResults, SubmitTellsThePlaceThenTheDaysListShowsItMarked) {
     EXPECT_FALSE(screen.showsDayList());
 }
 
+TEST(TodaysDealResults, WithoutAServiceTheDaysGameGoesStraightToTheTable) {
+    ResultsApp app({.site = ""});
+    PublicRecord game = finishedGame(4321, 61000);
+    game.Day = today(app);
+    app.showGameOver(game);
+    app.typeName("Ada");
+    app.tap("gameover.submit");
+    ASSERT_TRUE(app.waitFor([&] { return app.current() == "highscores"; }));
+    EXPECT_FALSE(app.alertShowing()) << "no service named: no day's list to miss";
+    EXPECT_EQ(app.highscores().markedRow(), 1);
+}
+
 TEST(TodaysDealResults, APracticeGameOrARandomDealGoesStraightToTheTableAsBefore) {
     for (const bool practice : {true, false}) {
         SCOPED_TRACE(practice);
@@ -164,6 +176,7 @@ TEST(TodaysDealResults, AGameWithoutAPlaceOnTheDaysListIsToldWhy) {
         const char* what;
         const char* reply;
         const char* text;
+        int status = 200;  // 0: nothing listens at the service's address
     };
     using namespace scenes::gameover;
     const Case cases[] = {
@@ -174,12 +187,14 @@ TEST(TodaysDealResults, AGameWithoutAPlaceOnTheDaysListIsToldWhy) {
          OTHER_DAY_TEXT},
         {"a service from before the day's lists", R"({"Accepted": true, "Rank": 3})", NO_DAY_LIST_TEXT},
         {"a reply of no use", "<html>", NO_DAY_LIST_TEXT},
+        {"refused by the service", R"({"Accepted": false})", NOT_TAKEN_TEXT, 503},
+        {"no service at the address", "", NOT_TAKEN_TEXT, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TopListServer service;
-        ResultsApp app({.site = service.site()});
-        service.answer("submitData", {200, c.reply});
+        ResultsApp app({.site = c.status == 0 ? refusedSite() : service.site()});
+        service.answer("submitData", {c.status, c.reply});
         PublicRecord game = finishedGame(4321, 61000);
         game.Day = today(app);
         app.showGameOver(game);
