@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -199,18 +200,27 @@ TEST_P(Storage, SigtermUnderLoadExitsCleanlyKeepingWhatItAccepted) {
     stopUnderLoad(*database_, false);
 }
 
-TEST(StorageLost, ADatabaseThatGoesAwayAnswers503NeverAHang) {
-    TestDatabase database(Dialect::PostgreSQL);
-    ASSERT_TRUE(database.ready());
+// A server on a PostgreSQL database of its own, for what happens when the database goes.
+class StorageLost : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(database.ready());
+        ASSERT_TRUE(server.start({"--database", database.url(), "--no-web"}));
+        client = std::make_unique<httplib::Client>("127.0.0.1", server.port());
+        client->set_read_timeout(30, 0);
+    }
+
+    TestDatabase database{Dialect::PostgreSQL};
     ServerProcess server;
-    ASSERT_TRUE(server.start({"--database", database.url(), "--no-web"}));
-    httplib::Client client("127.0.0.1", server.port());
-    client.set_read_timeout(30, 0);
-    ASSERT_EQ(client.Get("/healthz")->status, 200);
+    std::unique_ptr<httplib::Client> client;
+};
+
+TEST_F(StorageLost, ADatabaseThatGoesAwayAnswers503NeverAHang) {
+    ASSERT_EQ(client->Get("/healthz")->status, 200);
     database.dropNow();
-    const auto health = client.Get("/healthz");
-    const auto list = client.Get("/services/leaderboard/gettop100?applicationid=1&category=Weekly&pid=1");
-    const auto submitted = client.Post("/services/leaderboard/submitData",
+    const auto health = client->Get("/healthz");
+    const auto list = client->Get("/services/leaderboard/gettop100?applicationid=1&category=Weekly&pid=1");
+    const auto submitted = client->Post("/services/leaderboard/submitData",
                                        submissionBody("lost", "Lou", toJson(playedGame(5))).dump(), "application/json");
     for (const auto* res : {&health, &list, &submitted}) {
         ASSERT_TRUE(*res);
@@ -219,29 +229,23 @@ TEST(StorageLost, ADatabaseThatGoesAwayAnswers503NeverAHang) {
     }
 }
 
-TEST(StorageLost, ADatabaseThatEndedEveryConnectionIsReachedAgainAtOnce) {
+TEST_F(StorageLost, ADatabaseThatEndedEveryConnectionIsReachedAgainAtOnce) {
     // What a restart of the database, or an operator ending idle sessions, leaves the pool with.
-    TestDatabase database(Dialect::PostgreSQL);
-    ASSERT_TRUE(database.ready());
-    ServerProcess server;
-    ASSERT_TRUE(server.start({"--database", database.url(), "--no-web"}));
-    httplib::Client client("127.0.0.1", server.port());
-    client.set_read_timeout(30, 0);
     const auto submitGame = [&](const std::string& device, std::uint32_t seed) {
-        return client.Post("/services/leaderboard/submitData",
+        return client->Post("/services/leaderboard/submitData",
                            submissionBody(device, "Rae", toJson(playedGame(seed))).dump(), "application/json");
     };
     ASSERT_EQ(submitGame("before", 5)->status, 200);
-    ASSERT_EQ(client.Get("/healthz")->status, 200);
+    ASSERT_EQ(client->Get("/healthz")->status, 200);
     const auto ended = openConnection(database.url())
                            ->query("SELECT COUNT(*) FILTER (WHERE CASE WHEN pid = pg_backend_pid() THEN false "
                                    "ELSE pg_terminate_backend(pid, 10000) END) "
                                    "FROM pg_stat_activity WHERE datname = current_database()");
     ASSERT_GE(ended.at(0).integer(0), 1);
 
-    const auto health = client.Get("/healthz");
-    const auto list = client.Get("/services/leaderboard/gettop100?applicationid=1&category=AllTime&pid=1");
-    const auto day = client.Get("/services/leaderboard/getdaily?applicationid=1");
+    const auto health = client->Get("/healthz");
+    const auto list = client->Get("/services/leaderboard/gettop100?applicationid=1&category=AllTime&pid=1");
+    const auto day = client->Get("/services/leaderboard/getdaily?applicationid=1");
     const auto submitted = submitGame("after", 6);
     for (const auto* res : {&health, &list, &day, &submitted}) {
         ASSERT_TRUE(*res);
