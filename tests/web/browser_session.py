@@ -135,5 +135,19 @@ class Page:
         action.pointer_action.pointer_up()
         action.perform()
 
+    def insert_text(self, text):
+        """Text as a phone's on-screen keyboard gives it: no keys, only the text."""
+        self.browser.execute_cdp_cmd("Input.insertText", {"text": text})
+
+    def press_enter(self):
+        for kind in ["keyDown", "keyUp"]:
+            self.browser.execute_cdp_cmd("Input.dispatchKeyEvent", {
+                "type": kind, "key": "Enter", "code": "Enter", "windowsVirtualKeyCode": 13,
+                "nativeVirtualKeyCode": 13, **({"text": "\r"} if kind == "keyDown" else {})})
+
+    def focused_input(self):
+        """Whether an input element of the page has the focus (as the canvas has otherwise)."""
+        return self.js("return document.activeElement && document.activeElement.tagName === 'INPUT'")
+
     def game(self):
         return self.probe("game")

@@ -4,7 +4,8 @@
 A player's path: the intro shows, a click goes on (instructions on the first visit), the menu, a new
 game is dealt, a word is laid by clicks and a drag and used; back to the menu, the page reloaded,
 Continue brings the game back; the game is played to its end by clicks and touches, the score is
-submitted from the game-over screen, the service's list has it, and the local table still has it after
+submitted from the game-over screen (the name typed with a mouse and a keyboard, then by touch through the
+phone's on-screen keyboard, which types into an input of the page), the service's list has it, and the local table still has it after
 another reload. Today's deal: the calendar button starts it, a reload takes it up again, it ends with
 the notice that no word is left, its look back opens and scrolls, the leave question submits it, the
 service replays it as verified and the day's list in the page shows it checked; after a reload the
@@ -186,20 +187,38 @@ class BrowserTest(unittest.TestCase):
         page.reach("gameover")
         page.shot("10-game-over")
 
-        # The player's name by the keyboard, then submit.
+        # On a desktop the name goes in by the keyboard, every letter once, and Return ends the typing.
         page.click_on("gameover.name")
+        self.assertFalse(page.focused_input(), "a mouse click types through the game, not the page's input")
         page.browser.switch_to.active_element.send_keys("Web Tester")
         page.wait("the typed name", lambda: page.probe("text", "Web Tester"))
-        page.click_on("gameover.submit")
-        page.reach("highscores")
+        page.press_enter()
+
+        # On a phone a touch on the field brings up its keyboard: the page's input takes the focus, the
+        # keyboard's text replaces the name, Enter puts the keyboard away, and a touch submits.
+        page.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        try:
+            page.touch_tap(*page.centre("gameover.name"))
+            page.wait("the page's input to have the focus", page.focused_input)
+            page.insert_text("Phone Player")
+            page.wait("the name from the phone's keyboard", lambda: page.probe("text", "Phone Player"))
+            page.shot("11-name-by-touch")
+            page.press_enter()
+            page.wait("the phone's keyboard to be put away", lambda: not page.focused_input())
+            self.assertTrue(page.probe("text", "Phone Player"))
+            page.touch_tap(*page.centre("gameover.submit"))
+            page.reach("highscores")
+            page.wait("the game on the local list", lambda: page.probe("text", "Phone Player"))
+        finally:
+            page.browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
         page.shot("11-high-scores")
 
         query = urllib.parse.urlencode({"applicationid": 1, "category": "Daily", "pid": 1})
         status, body = self.server.get("/services/leaderboard/gettop100?" + query)
         self.assertEqual(status, 200)
         ranks = json.loads(body)["Ranks"]
-        self.assertTrue(any(r.get("Name") == "Web Tester" and int(r.get("Score", -1)) == total for r in ranks),
-                        f"the service's list {ranks} lacks Web Tester with {total} after {moves} words")
+        self.assertTrue(any(r.get("Name") == "Phone Player" and int(r.get("Score", -1)) == total for r in ranks),
+                        f"the service's list {ranks} lacks Phone Player with {total} after {moves} words")
 
         # The local table is kept across a reload too.
         page.wait("the local table to reach the browser's storage",
@@ -211,7 +230,7 @@ class BrowserTest(unittest.TestCase):
         page.reach("menu")
         page.click_on("High Score")
         page.reach("highscores")
-        page.wait("Web Tester in the local table after a reload", lambda: page.probe("text", "Web Tester"))
+        page.wait("Phone Player in the local table after a reload", lambda: page.probe("text", "Phone Player"))
         page.shot("12-local-table-after-reload")
 
     def test_3_players_page_has_no_probe(self):

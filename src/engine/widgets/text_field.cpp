@@ -3,7 +3,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/shapes.h"
 #include "engine/text.h"
@@ -20,6 +25,155 @@ constexpr float CARET_WIDTH = 1.5f;
 TextField* focusedField = nullptr;
 
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// clang-format off
+// A browser draws no keyboard of its own for a canvas, so on a touch screen a transparent input over the
+// field takes the typing: focusing it is what brings up the phone's keyboard, and its whole value becomes
+// the field's text on every change (which keeps composing and autocorrecting keyboards right). While it
+// has the focus it is the only way in: its keys do not reach the game, so nothing arrives twice.
+EM_JS(void, webKeyboardPrepare, (), {
+    if (Module.spectraKeyboard) return;
+    let lastPointer = "";
+    document.addEventListener("pointerdown", (e) => { lastPointer = e.pointerType; }, true);
+    document.addEventListener("touchstart", () => { lastPointer = "touch"; }, true);
+    const form = document.createElement("form");
+    form.action = "#";
+    form.style.cssText = "position:absolute;left:0;top:0;width:1px;height:1px;margin:0;padding:0;" +
+        "display:none;opacity:0;pointer-events:none;overflow:hidden;z-index:1;";
+    const input = document.createElement("input");
+    input.type = "text";
+    input.id = "keyboard";
+    input.setAttribute("autocomplete", "off");
+    input.setAttribute("autocapitalize", "words");
+    input.setAttribute("enterkeyhint", "done");
+    input.setAttribute("aria-label", "Text");
+    input.spellcheck = false;
+    // 16 px keeps a phone from zooming in on it.
+    input.style.cssText = "width:100%;height:100%;box-sizing:border-box;margin:0;padding:0;border:0;" +
+        "outline:none;font-size:16px;background:transparent;color:transparent;caret-color:transparent;" +
+        "-webkit-user-select:text;user-select:text;";
+    form.appendChild(input);
+    document.body.appendChild(form);
+
+    const k = {active: false, closing: false};
+    const ended = (submit) => { if (k.active) _spectraKeyboardEnded(submit); };
+    k.touchLike = () => lastPointer === "touch" ||
+        (lastPointer === "" && !!window.matchMedia && matchMedia("(pointer: coarse)").matches);
+    // The caret counts characters; the input's counts UTF-16 units.
+    k.open = (text, selectAll, caret) => {
+        if (!k.active) {
+            k.active = true;
+            input.value = text;
+            form.style.display = "block";
+        }
+        if (document.activeElement !== input) input.focus({preventScroll: true});
+        const at = Array.from(input.value).slice(0, caret).join("").length;
+        if (selectAll) input.select(); else input.setSelectionRange(at, at);
+    };
+    k.close = () => {
+        if (!k.active) return;
+        k.active = false;
+        k.closing = true;
+        input.blur();
+        k.closing = false;
+        form.style.display = "none";
+    };
+    // The field's box in the canvas's pixels.
+    k.place = (x, y, w, h) => {
+        const canvas = Module.canvas, box = canvas.getBoundingClientRect();
+        const sx = canvas.width > 0 ? box.width / canvas.width : 1;
+        const sy = canvas.height > 0 ? box.height / canvas.height : 1;
+        form.style.left = (box.left + x * sx) + "px";
+        form.style.top = (box.top + y * sy) + "px";
+        form.style.width = Math.max(1, w * sx) + "px";
+        form.style.height = Math.max(1, h * sy) + "px";
+    };
+    input.addEventListener("input", (e) => {
+        if (!k.active) return;
+        const size = lengthBytesUTF8(input.value) + 1;
+        const ptr = _malloc(size);
+        stringToUTF8(input.value, ptr, size);
+        const caret = Array.from(input.value.slice(0, input.selectionStart || 0)).length;
+        const kept = UTF8ToString(_spectraKeyboardTyped(ptr, caret));
+        _free(ptr);
+        // Past the field's limit the input is cut back too, but not under a word still being composed.
+        if (kept !== input.value && !e.isComposing) input.value = kept;
+    });
+    input.addEventListener("keydown", (e) => {
+        e.stopPropagation();
+        if (e.key === "Enter" || e.keyCode === 13) {
+            e.preventDefault();
+            ended(1);
+        } else if (e.key === "Escape") {
+            e.preventDefault();
+            ended(0);
+        }
+    });
+    input.addEventListener("keyup", (e) => e.stopPropagation());
+    input.addEventListener("keypress", (e) => e.stopPropagation());
+    // A keyboard's Go that sends no Enter key still submits the form.
+    form.addEventListener("submit", (e) => { e.preventDefault(); ended(1); });
+    // The keyboard put away, or the page left.
+    input.addEventListener("blur", () => { if (!k.closing) ended(0); });
+    // A phone shows its keyboard only for a focus given while the finger is on the screen: the field took
+    // the focus during this touch, so the input takes it again as the touch ends.
+    document.addEventListener("touchend", () => {
+        if (k.active && document.activeElement !== input) input.focus({preventScroll: true});
+    }, true);
+    Module.spectraKeyboard = k;
+});
+
+EM_JS(void, webKeyboardOpen, (const char* text, int selectAll, int caret), {
+    const k = Module.spectraKeyboard;
+    if (k && k.touchLike()) k.open(UTF8ToString(text), selectAll, caret);
+});
+
+EM_JS(void, webKeyboardClose, (), {
+    if (Module.spectraKeyboard) Module.spectraKeyboard.close();
+});
+
+EM_JS(void, webKeyboardPlace, (int x, int y, int w, int h), {
+    if (Module.spectraKeyboard) Module.spectraKeyboard.place(x, y, w, h);
+});
+// clang-format on
+
+}  // namespace
+
+struct WebKeyboard {
+    static const char* typed(const char* value, std::size_t caret) {
+        static std::string kept;
+        kept.clear();
+        TextField* field = focusedField;
+        if (field == nullptr) return kept.c_str();
+        const std::string before = field->text_;
+        field->allSelected_ = false;
+        field->setText(value);
+        field->caret_ = std::min(caret, utf8::length(field->text_));
+        field->refresh();
+        field->lastActivity_ = field->app_.now();
+        kept = field->text_;
+        if (field->text_ != before) field->changed();
+        return kept.c_str();
+    }
+
+    static void ended(bool submit) {
+        TextField* field = focusedField;
+        if (field == nullptr) return;
+        field->setFocus(false);
+        if (submit && field->onSubmit_) field->onSubmit_();
+    }
+};
+#else
+namespace {
+void webKeyboardPrepare() {}
+void webKeyboardOpen(const char*, int, int) {}
+void webKeyboardClose() {}
+void webKeyboardPlace(int, int, int, int) {}
+}  // namespace
+#endif
 
 TextField::TextField(App& app, float width, float height, TextFieldStyle style)
     : app_(app), style_(std::move(style)), width_(width), height_(height) {
@@ -57,6 +211,8 @@ TextField::TextField(App& app, float width, float height, TextFieldStyle style)
                 allSelected_ = false;
                 placeCaretAt(event.x);
             }
+            // A finger on a field that a mouse focused still wants the on-screen keyboard.
+            if (wasFocused) webKeyboardOpen(text_.c_str(), 0, static_cast<int>(caret_));
         }
         return true;
     });
@@ -67,6 +223,7 @@ TextField::TextField(App& app, float width, float height, TextFieldStyle style)
         caretBar_->isVisible = focused_ && phase < BLINK_MS;
         if (focused_) app_.requestFrame((phase < BLINK_MS ? BLINK_MS : 2 * BLINK_MS) - phase);
     });
+    webKeyboardPrepare();
     refresh();
 }
 
@@ -74,6 +231,7 @@ TextField::~TextField() {
     if (focused_) {
         focused_ = false;
         if (focusedField == this) focusedField = nullptr;
+        webKeyboardClose();
         app_.stopTextInput();
     }
 }
@@ -102,12 +260,14 @@ void TextField::setFocus(bool focus) {
         allSelected_ = style_.selectOnFocus && !text_.empty();
         if (allSelected_) caret_ = utf8::length(text_);
         refresh();
+        webKeyboardOpen(text_.c_str(), allSelected_ ? 1 : 0, static_cast<int>(caret_));
     } else {
         focused_ = false;
         allSelected_ = false;
         if (focusedField == this) focusedField = nullptr;
         if (swallowRelease_.empty()) keyListener_.reset();
         composition_.clear();
+        webKeyboardClose();
         app_.stopTextInput();
     }
     lastActivity_ = app_.now();
@@ -276,6 +436,20 @@ void TextField::tellInputMethodWhere() {
     SDL_Rect rect{static_cast<int>(topLeft.x), static_cast<int>(topLeft.y),
                   static_cast<int>(bottomRight.x - topLeft.x), static_cast<int>(bottomRight.y - topLeft.y)};
     SDL_SetTextInputRect(&rect);
+    webKeyboardPlace(rect.x, rect.y, rect.w, rect.h);
 }
 
 }  // namespace spectra::engine
+
+#ifdef __EMSCRIPTEN__
+extern "C" {
+// Called from the hidden input's script: its whole value with its caret (in characters), and the end of
+// the typing (1 with Enter).
+EMSCRIPTEN_KEEPALIVE const char* spectraKeyboardTyped(const char* value, int caret) {
+    return spectra::engine::WebKeyboard::typed(value, caret > 0 ? static_cast<std::size_t>(caret) : 0);
+}
+EMSCRIPTEN_KEEPALIVE void spectraKeyboardEnded(int submit) {
+    spectra::engine::WebKeyboard::ended(submit != 0);
+}
+}
+#endif

@@ -1,5 +1,6 @@
 // A one-line text field with keyboard focus: typed and pasted UTF-8, input-method composition, a caret,
-// a limit in characters. Taking the focus away closes the on-screen keyboard.
+// a limit in characters. Taking the focus away closes the on-screen keyboard. In a browser on a touch
+// screen the typing goes through a hidden input of the page, which is what brings up the phone's keyboard.
 #pragma once
 
 #include <cstddef>
@@ -64,6 +65,8 @@ class TextField : public Group {
     float height() const { return height_; }
 
   private:
+    // The browser's hidden input hands over its whole text and the end of the typing.
+    friend struct WebKeyboard;
     void insert(std::string_view typed);
     bool eraseSelection();
     void erase(std::size_t from, std::size_t to);  // characters [from, to)
