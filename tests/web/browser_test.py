@@ -33,6 +33,14 @@ from browser_session import HEIGHT, WIDTH, Page, Server, make_browser
 
 ARGS = None
 
+def reload_to_menu(page):
+    """Reloads the page and goes past the intro to the menu; a later visit shows no instructions."""
+    page.browser.refresh()
+    page.wait("the game to start again", lambda: page.js("return !!(window.Module && Module.probe)"))
+    page.reach("scene_intro")
+    page.click(WIDTH / 2, HEIGHT / 2)
+    page.reach("menu")
+
 def lay(page, move, how):
     """Lays the computer player's word: by clicks, the last letter by a drag, or every letter by touch."""
     stacks = move["stacks"]
@@ -160,11 +168,7 @@ class BrowserTest(unittest.TestCase):
         page.reach("menu")
         page.wait("the save to reach the browser's storage",
                   lambda: page.js("const s = Module.spectraStore; return s.writes > 0 && !s.writing && !s.again"))
-        page.browser.refresh()
-        page.wait("the game to start again", lambda: page.js("return !!(window.Module && Module.probe)"))
-        page.reach("scene_intro")
-        page.click(WIDTH / 2, HEIGHT / 2)
-        page.reach("menu")  # no instructions on a later visit: the settings were kept too
+        reload_to_menu(page)  # no instructions on a later visit: the settings were kept too
         page.shot("07-menu-after-reload")
         page.click_on("Continue")
         page.reach("gameplay")
@@ -223,11 +227,7 @@ class BrowserTest(unittest.TestCase):
         # The local table is kept across a reload too.
         page.wait("the local table to reach the browser's storage",
                   lambda: page.js("const s = Module.spectraStore; return !s.writing && !s.again"))
-        page.browser.refresh()
-        page.wait("the game to start again", lambda: page.js("return !!(window.Module && Module.probe)"))
-        page.reach("scene_intro")
-        page.click(WIDTH / 2, HEIGHT / 2)
-        page.reach("menu")
+        reload_to_menu(page)
         page.click_on("High Score")
         page.reach("highscores")
         page.wait("Phone Player in the local table after a reload", lambda: page.probe("text", "Phone Player"))
@@ -314,11 +314,7 @@ class BrowserTest(unittest.TestCase):
 
     def todays_deal(self, page):
         def start_again():
-            page.browser.refresh()
-            page.wait("the game to start again", lambda: page.js("return !!(window.Module && Module.probe)"))
-            page.reach("scene_intro")
-            page.click(WIDTH / 2, HEIGHT / 2)
-            page.reach("menu")
+            reload_to_menu(page)
 
         def kept():
             return page.js("const s = Module.spectraStore; return s.writes > 0 && !s.writing && !s.again")
@@ -454,11 +450,7 @@ class BrowserTest(unittest.TestCase):
             self.assertIn("another tab", handed_over())
             page.shot("30-first-tab-handed-over")
 
-            browser.refresh()
-            page.wait("the game to start again", lambda: page.js("return !!(window.Module && Module.probe)"))
-            page.reach("scene_intro")
-            page.click(WIDTH / 2, HEIGHT / 2)
-            page.reach("menu")
+            reload_to_menu(page)
             page.click_on("Continue")
             page.reach("gameplay")
             page.wait("the board to be back", lambda: page.probe("bounds", "stack25"))
