@@ -190,7 +190,11 @@ float AboutScene::addLink(const std::string& name, const std::string& url, float
     area.setOnTouch([this, url](const engine::TouchEvent& event) {
         if (event.phase != engine::TouchPhase::Ended) return true;
         context_.playSound("click");
-        context_.links().openWebAddress(url);
+        // The context owns the links, so a later answer cannot outlive what shows the alert.
+        const auto noBrowser = [&context = context_] {
+            context.alerts().show(NO_BROWSER_TITLE, NO_BROWSER_TEXT, {"OK"}, nullptr);
+        };
+        if (!context_.links().openWebAddress(url, noBrowser)) noBrowser();
         return true;
     });
     return bottom + 1;

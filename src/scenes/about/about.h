@@ -23,6 +23,8 @@ class AboutScene : public Screen<> {
     static constexpr float ENGINE_LOGO_SIZE = 32;
     static constexpr float FOOTER_BELOW_CENTER = 228;
     static constexpr const char* MAKER_NAME = "Larkspur Works";
+    static constexpr const char* NO_BROWSER_TITLE = "About";
+    static constexpr const char* NO_BROWSER_TEXT = "No web browser could be opened on this device.";
     static constexpr const char* THANKS =
         "We would like to say thanks to everyone that helped make Spectra Tiles a reality!";
 

@@ -56,6 +56,18 @@ TEST(AboutScreen, ALinkOpensItsAddressWhenTheTouchEndsOnIt) {
     }
 }
 
+TEST(AboutScreen, ALinkTheDeviceCannotOpenSaysSo) {
+    GameRun run({.settingsJson = R"({"firstLaunch": false})", .systemOpens = false});
+    run.reach("About");
+    const engine::Vec2 link = run.centreOf("link.maker");
+    run.harness().tap(link.x, link.y);
+    run.harness().frame();
+    ASSERT_TRUE(run.alertShown());
+    EXPECT_NE(run.harness().findText(scenes::AboutScene::NO_BROWSER_TEXT), nullptr);
+    EXPECT_TRUE(run.opened().empty());
+    EXPECT_EQ(run.current(), scenes::AboutScene::NAME);
+}
+
 TEST(AboutScreen, TheBuildsAddressesAreWebAddresses) {
     for (const std::string& address : {scenes::buildMakerUrl(), scenes::buildEngineUrl()}) {
         EXPECT_EQ(address.rfind("https://", 0), 0u) << address;

@@ -107,9 +107,9 @@ GameRun::GameRun(RunOptions options) {
                                   .resources = options.resources});
 
     scenes::GameOptions game = test::offlineGame(dir_, options.resources);
-    game.urlOpener = [this](const std::string& url) {
-        opened_.push_back(url);
-        return true;
+    game.urlOpener = [this, opens = options.systemOpens](const std::string& url) {
+        if (opens) opened_.push_back(url);
+        return opens;
     };
     game.core.clock = std::make_unique<ManualClock>(options.unixSeconds);
     game_ = std::make_unique<app::Game>(harness_->app(), std::move(game));

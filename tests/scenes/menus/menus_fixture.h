@@ -66,6 +66,8 @@ struct RunOptions {
     std::optional<std::string> settingsJson = std::nullopt;
     // Sound effects long enough to count every click (see AssetsCopy).
     bool countClicks = false;
+    // false: a device with no browser or mail program, which refuses every address.
+    bool systemOpens = true;
     // The wall clock, pinned: 15 June 2031, midday UTC.
     std::int64_t unixSeconds = 1939204800;
 };
