@@ -85,4 +85,23 @@ class Ui {
     engine::BusyIndicator busy_;
 };
 
+// A screen's hold on the one spinner: shown only when no other screen holds it, and hidden only by
+// the screen that showed it.
+class BusyClaim {
+  public:
+    void show(Ui& ui) {
+        if (held_ || ui.isBusy()) return;
+        ui.showBusy();
+        held_ = true;
+    }
+    void hide(Ui& ui) {
+        if (!held_) return;
+        held_ = false;
+        if (ui.isBusy()) ui.hideBusy();
+    }
+
+  private:
+    bool held_ = false;
+};
+
 }  // namespace spectra::kit

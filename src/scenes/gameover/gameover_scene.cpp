@@ -429,15 +429,11 @@ void GameoverScene::submitted(std::uint64_t show, const services::SubmitAnswer& 
 }
 
 void GameoverScene::showBusy() {
-    if (ownsBusy_ || context_.ui().isBusy()) return;
-    context_.ui().showBusy();
-    ownsBusy_ = true;
+    busy_.show(context_.ui());
 }
 
 void GameoverScene::hideBusy() {
-    if (!ownsBusy_) return;
-    ownsBusy_ = false;
-    if (context_.ui().isBusy()) context_.ui().hideBusy();
+    busy_.hide(context_.ui());
 }
 
 }  // namespace spectra::scenes::gameover

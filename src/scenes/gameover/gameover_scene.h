@@ -161,7 +161,7 @@ class GameoverScene : public Screen<GameoverParams> {
     bool asking_ = false;                                // the leave question is open
     bool backDown_ = false;                              // the back key went down on this screen
     engine::Subscription keyListener_;
-    bool ownsBusy_ = false;
+    kit::BusyClaim busy_;
     // Moves on at every hide, so a submission's completion knows whether its screen is still up.
     std::uint64_t showCount_ = 0;
     engine::Lifeline life_;  // the submission may finish after the screen has gone

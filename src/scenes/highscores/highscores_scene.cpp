@@ -457,17 +457,11 @@ void HighscoresScene::openLookBack(std::size_t localRow) {
 }
 
 void HighscoresScene::showBusy() {
-    if (ownsBusy_) return;
-    // The one spinner may be another screen's; that one is left alone.
-    if (context_.ui().isBusy()) return;
-    context_.ui().showBusy();
-    ownsBusy_ = true;
+    busy_.show(context_.ui());
 }
 
 void HighscoresScene::hideBusy() {
-    if (!ownsBusy_) return;
-    ownsBusy_ = false;
-    if (context_.ui().isBusy()) context_.ui().hideBusy();
+    busy_.hide(context_.ui());
 }
 
 }  // namespace spectra::scenes::highscores

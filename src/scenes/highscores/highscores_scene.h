@@ -137,7 +137,7 @@ class HighscoresScene : public Screen<HighscoresParams> {
     int activeTab_ = LOCAL_TAB;
     int markedRow_ = 0;
     bool leaving_ = false;
-    bool ownsBusy_ = false;
+    kit::BusyClaim busy_;
     // Every load and every hide moves it on, so an answer knows whether it is still wanted.
     std::uint64_t loadCount_ = 0;
     std::string requestNumber_;

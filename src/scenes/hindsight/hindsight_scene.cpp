@@ -248,15 +248,11 @@ void HindsightScene::leave() {
 }
 
 void HindsightScene::showBusy() {
-    if (ownsBusy_ || context_.ui().isBusy()) return;
-    context_.ui().showBusy();
-    ownsBusy_ = true;
+    busy_.show(context_.ui());
 }
 
 void HindsightScene::hideBusy() {
-    if (!ownsBusy_) return;
-    ownsBusy_ = false;
-    if (context_.ui().isBusy()) context_.ui().hideBusy();
+    busy_.hide(context_.ui());
 }
 
 }  // namespace spectra::scenes::hindsight

@@ -92,7 +92,7 @@ class HindsightScene : public Screen<HindsightParams> {
     engine::Subscription stepTimer_;
     engine::Subscription keyListener_;
     bool backDown_ = false;
-    bool ownsBusy_ = false;
+    kit::BusyClaim busy_;
 };
 
 }  // namespace spectra::scenes::hindsight
