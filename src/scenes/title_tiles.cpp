@@ -28,6 +28,23 @@ std::unique_ptr<engine::Group> makeTileRow(const kit::Ui& ui, std::string_view w
     return row;
 }
 
+std::unique_ptr<engine::Group> makeTwoWordTitle(const kit::Ui& ui, std::string_view first, TileColor firstColour,
+                                                std::string_view second, TileColor secondColour, float centerX,
+                                                float y, float spacing, float gap) {
+    const std::string letters = std::string(first) + std::string(second);
+    const float width = static_cast<float>(letters.size() - 1) * spacing + gap;  // first tile's centre to last's
+    auto row = std::make_unique<engine::Group>();
+    float x = centerX - width / 2;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        auto& tile = row->insert(
+            ui.newTile(i < first.size() ? firstColour : secondColour, std::string(1, letters[i]), true));
+        tile.setPosition(x, y);
+        tile.rotation = i % 2 == 0 ? -TITLE_TILT : TITLE_TILT;
+        x += spacing + (i + 1 == first.size() ? gap : 0);
+    }
+    return row;
+}
+
 std::unique_ptr<engine::Group> makeScreenTitle(const kit::Ui& ui, std::string_view word,
                                                const std::vector<TileColor>& colours, float centerX,
                                                float centerY) {

@@ -33,6 +33,12 @@ std::unique_ptr<engine::Group> makeTileRow(const kit::Ui& ui, std::string_view w
                                            const std::vector<TileColor>& colours, float x, float y,
                                            float spacing);
 
+// Two words of one colour each, tilted -15, +15, ... across both, `spacing` apart with `gap` more
+// between the words, the whole row centred on centerX.
+std::unique_ptr<engine::Group> makeTwoWordTitle(const kit::Ui& ui, std::string_view first, TileColor firstColour,
+                                                std::string_view second, TileColor secondColour, float centerX,
+                                                float y, float spacing, float gap);
+
 // The title of a screen: first tile 135 left of and 168 above the centre, 24.5 apart.
 std::unique_ptr<engine::Group> makeScreenTitle(const kit::Ui& ui, std::string_view word,
                                                const std::vector<TileColor>& colours, float centerX,

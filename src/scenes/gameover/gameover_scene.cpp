@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <string>
-#include <string_view>
 
 #include "core/record_verifier.h"
 #include "core/utility.h"
@@ -45,20 +44,10 @@ void GameoverScene::create() {
 }
 
 void GameoverScene::buildTitle() {
-    const auto& ui = context_.ui();
-    const float width = 7 * TITLE_SPACING + TITLE_WORD_GAP;  // first to last of eight letters
-    float x = context_.centerX() - width / 2;
-    const float y = summaryCenterY() - TITLE_ABOVE_CENTER;
-    auto& title = view().add<engine::Group>();
+    auto& title = view().insert(makeTwoWordTitle(context_.ui(), "GAME", TileColor::Yellow, "OVER", TileColor::Blue,
+                                                 context_.centerX(), summaryCenterY() - TITLE_ABOVE_CENTER,
+                                                 TITLE_SPACING, TITLE_WORD_GAP));
     title.name = "gameover.title";
-    const std::string_view letters = "GAMEOVER";
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        auto& tile = title.insert(
-            ui.newTile(i < 4 ? TileColor::Yellow : TileColor::Blue, std::string(1, letters[i]), true));
-        tile.setPosition(x, y);
-        tile.rotation = i % 2 == 0 ? -15.0f : 15.0f;
-        x += TITLE_SPACING + (i == 3 ? TITLE_WORD_GAP : 0);
-    }
 }
 
 void GameoverScene::buildSummary() {

@@ -2,7 +2,6 @@
 #include "scenes/hindsight/hindsight_scene.h"
 
 #include <chrono>
-#include <string_view>
 
 #include "engine/shapes.h"
 #include "scenes/back_control.h"
@@ -33,20 +32,10 @@ void HindsightScene::create() {
 }
 
 void HindsightScene::buildTitle() {
-    const auto& ui = context_.ui();
-    const std::string_view letters = "LOOKBACK";
-    const float width = 7 * TITLE_SPACING + TITLE_WORD_GAP;  // first to last of eight letters
-    float x = context_.centerX() - width / 2;
-    const float y = context_.centerY() - TITLE_ABOVE_CENTER + drop_;
-    auto& title = view().add<engine::Group>();
+    auto& title = view().insert(makeTwoWordTitle(context_.ui(), "LOOK", TileColor::Green, "BACK", TileColor::Purple,
+                                                 context_.centerX(), context_.centerY() - TITLE_ABOVE_CENTER + drop_,
+                                                 TITLE_SPACING, TITLE_WORD_GAP));
     title.name = "hindsight.title";
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        auto& tile = title.insert(
-            ui.newTile(i < 4 ? TileColor::Green : TileColor::Purple, std::string(1, letters[i]), true));
-        tile.setPosition(x, y);
-        tile.rotation = i % 2 == 0 ? -15.0f : 15.0f;
-        x += TITLE_SPACING + (i == 3 ? TITLE_WORD_GAP : 0);
-    }
 }
 
 void HindsightScene::buildHeadings() {
