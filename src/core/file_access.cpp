@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <system_error>
@@ -170,7 +171,14 @@ bool replaceFileAtomically(const fs::path& target, std::string_view bytes) {
         return false;
     }
     syncDirectory(dir);
+    afterFileChange("write", target);
     return true;
+}
+
+void afterFileChange(std::string_view operation, const fs::path& file) {
+    const char* wanted = std::getenv(KILL_AFTER_ENVIRONMENT);
+    if (wanted == nullptr) return;
+    if (std::string(operation) + " " + file.filename().string() == wanted) ::raise(SIGKILL);
 }
 
 bool makePrivateDirectory(const fs::path& dir) {

@@ -25,6 +25,12 @@ bool isReadableRegularFile(const std::filesystem::path& path);
 // removeStaleTemporaries clears.
 bool replaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
+// A test's way to stop the process at one exact point between file changes: with SPECTRA_KILL_AFTER
+// set to "write NAME" or "remove NAME", the process ends by SIGKILL right after the file NAME was
+// replaced or removed. Unset, it does nothing.
+inline constexpr const char* KILL_AFTER_ENVIRONMENT = "SPECTRA_KILL_AFTER";
+void afterFileChange(std::string_view operation, const std::filesystem::path& file);
+
 // Creates the folder and any missing parents owner-only (0700) whatever the umask. Folders that
 // already exist are left as they are. True when the folder exists afterwards.
 bool makePrivateDirectory(const std::filesystem::path& dir);

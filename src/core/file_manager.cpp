@@ -82,6 +82,7 @@ void FileManager::DeleteFile(std::string_view name) const {
     std::error_code ec;
     if (fs::remove(*path, ec)) {
         log_.write("file removed");
+        afterFileChange("remove", *path);
     } else {
         log_.write("file does not exist " + ec.message());
     }

@@ -1,7 +1,11 @@
 // The waiting result's file: written at the end of a game, checked when read, removed when settled.
 #include "core/pending_result.h"
 
+#include <algorithm>
 #include <numeric>
+
+#include "core/daily_deal.h"
+#include "core/daily_progress.h"
 
 namespace spectra {
 
@@ -22,6 +26,43 @@ bool PendingResult::Keep(const PublicRecord& record) {
     return files_.SaveFile(FileName, toJson(record));
 }
 
+namespace {
+
+// The save still holds an earlier state of the game that ended: the same deal, the words so far.
+bool isEarlierCopyOf(const GameRecord& saved, const PublicRecord& ended) {
+    const PublicRecord& pub = saved.Public;
+    return pub.Deal == ended.Deal && pub.Day == ended.Day && pub.Words.size() <= ended.Words.size() &&
+           std::equal(pub.Words.begin(), pub.Words.end(), ended.Words.begin()) &&
+           pub.TotalGameTime <= ended.TotalGameTime;
+}
+
+}  // namespace
+
+bool PendingResult::KeepEndedGame(GameData& game) {
+    PublicRecord& record = game.Data.Public;
+    if (record.TotalScore <= 0) {
+        read_ = true;
+        game.RemoveSave();
+        return true;
+    }
+    // The first game of a day's deal that scored counts; the mark travels in the result itself, so
+    // the file that carries the game also carries what kind it was.
+    if (record.Day) record.Practice = !isValidDay(*record.Day) || countedDailyDay(files_) == *record.Day;
+    if (!Keep(record)) return false;
+    if (record.Day && !record.Practice) finishDailyGame(files_, *record.Day);
+    game.RemoveSave();
+    return true;
+}
+
+void PendingResult::finishEnding(const PublicRecord& record) {
+    if (record.Day && !record.Practice && countedDailyDay(files_) != *record.Day)
+        finishDailyGame(files_, *record.Day);
+    if (!files_.FileExists(GameData::SaveFileName)) return;
+    const auto document = files_.LoadJson(GameData::SaveFileName);
+    const auto saved = document ? parseGameRecord(*document) : std::nullopt;
+    if (saved && isEarlierCopyOf(*saved, record)) files_.DeleteFile(GameData::SaveFileName);
+}
+
 void PendingResult::readOnce() {
     if (read_) return;
     read_ = true;
@@ -31,6 +72,7 @@ void PendingResult::readOnce() {
     if (record && isShowable(*record)) {
         record_ = std::move(*record);
         waiting_ = true;
+        finishEnding(*record_);
         return;
     }
     // Out of the way, not deleted: the next start is clean and nothing is destroyed.

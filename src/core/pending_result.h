@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/file_manager.h"
+#include "core/game_data.h"
 #include "core/game_record.h"
 
 namespace spectra {
@@ -20,6 +21,11 @@ class PendingResult {
 
     // The end of a game that scored; a game of 0 has no result to keep. False when not written.
     bool Keep(const PublicRecord& record);
+    // The whole end of a game, in an order where some file holds it at every instant: the result
+    // written and synced (a game of today's deal marked counted or practice in it), then the day
+    // marked counted, and only then the save removed. A game of 0 only loses its save. False when
+    // the result could not be written; the save then stays, so the game is still on disk.
+    bool KeepEndedGame(GameData& game);
     // The result waiting for the player, or null. The file is read once per run; after that the
     // record in memory is the truth, so a file that could not be removed is not offered twice.
     PublicRecord* Waiting();
@@ -34,6 +40,8 @@ class PendingResult {
 
   private:
     void readOnce();
+    // What a kill inside KeepEndedGame left undone, done when the result is read back.
+    void finishEnding(const PublicRecord& record);
 
     FileManager& files_;
     // Kept after it is settled: a screen still showing it may hold on to it.

@@ -81,9 +81,12 @@ struct WordCleared {
     bool operator==(const WordCleared&) const = default;
 };
 
-// The game is over and its save file gone. `record` is the running game's own public record.
+// The game is over: its result is kept (for today's deal marked counted or practice) and its save
+// file gone. `record` is the running game's own public record. Not kept: the result could not be
+// written, so the save stays and the player should hear of it.
 struct GameEnded {
     PublicRecord* record = nullptr;
+    bool kept = true;
     bool operator==(const GameEnded&) const = default;
 };
 

@@ -17,8 +17,12 @@ std::size_t at(int oneBased) {
 }  // namespace
 
 TurnLogic::TurnLogic(GameData& game, const DictionaryHelper& dictionary, PatternEngine& patterns,
-                     TurnListener listener)
-    : game_(game), dictionary_(dictionary), patterns_(patterns), listener_(std::move(listener)) {}
+                     TurnListener listener, PendingResult* results)
+    : game_(game),
+      dictionary_(dictionary),
+      patterns_(patterns),
+      listener_(std::move(listener)),
+      results_(results) {}
 
 void TurnLogic::report(TurnEvent event) const {
     if (listener_) listener_(event);
@@ -260,8 +264,13 @@ void TurnLogic::CheckForEnd() {
 void TurnLogic::EndGame() {
     if (gameEnded_) return;
     gameEnded_ = true;
-    game_.RemoveSave();
-    report(GameEnded{&game_.Data.Public});
+    bool kept = true;
+    if (results_ != nullptr) {
+        kept = results_->KeepEndedGame(game_);
+    } else {
+        game_.RemoveSave();
+    }
+    report(GameEnded{&game_.Data.Public, kept});
 }
 
 bool TurnLogic::ResetWord() {

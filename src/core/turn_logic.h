@@ -9,15 +9,17 @@
 #include "core/dictionary_helper.h"
 #include "core/game_data.h"
 #include "core/pattern_engine.h"
+#include "core/pending_result.h"
 #include "core/turn_events.h"
 
 namespace spectra {
 
 class TurnLogic {
   public:
-    // Without a listener the game is played in silence (the rules tool, the automatic player).
+    // Without a listener the game is played in silence (the rules tool, the automatic player);
+    // without results its end only removes the save, keeping no result.
     TurnLogic(GameData& game, const DictionaryHelper& dictionary, PatternEngine& patterns,
-              TurnListener listener = {});
+              TurnListener listener = {}, PendingResult* results = nullptr);
 
     // A loaded or newly dealt game starts here: empty word, nothing dimmed, both word buttons
     // disabled. Draws nothing; the screen builds its views from the state afterwards.
@@ -38,7 +40,8 @@ class TurnLogic {
     bool ResetWord();
     // false: the reset path's clear (types stay); true: after an accept (new types drawn).
     void ClearWord(bool accepted);
-    // The end test's verdict, or the player's answer to the quit question.
+    // The end test's verdict, or the player's answer to the quit question: the result is kept and
+    // the save removed (PendingResult::KeepEndedGame) before the event goes up.
     void EndGame();
 
     // Steps the operations run; public because the screen and the tests name them.
@@ -77,6 +80,7 @@ class TurnLogic {
     const DictionaryHelper& dictionary_;
     PatternEngine& patterns_;
     TurnListener listener_;
+    PendingResult* results_;
 
     std::array<bool, STACK_COUNT> dimmed_{};
     bool boardLocked_ = false;

@@ -16,6 +16,7 @@
 
 #include "app/core_dumps.h"
 #include "core/clock.h"
+#include "core/file_access.h"
 #include "core/file_manager.h"
 #include "core/game_data.h"
 #include "core/random_source.h"
@@ -43,8 +44,10 @@ class ProcessTest : public ::testing::Test {
         fs::remove_all(dir_, ec);
     }
 
-    // Starts the game headless on the data folder, with the umask given.
-    void start(const fs::path& data, mode_t mask, const std::optional<fs::path>& script = {}) {
+    // Starts the game headless on the data folder, with the umask given; killAfter names the file
+    // change after which the file layer kills the process.
+    void start(const fs::path& data, mode_t mask, const std::optional<fs::path>& script = {},
+               const std::string& killAfter = "") {
         std::vector<std::string> args{SPECTRA_TILES, "--headless", "--device",
                                       "iphone",      "--data-dir", data.string()};
         if (script) args.insert(args.end(), {"--script", script->string()});
@@ -52,6 +55,7 @@ class ProcessTest : public ::testing::Test {
         ASSERT_GE(child_, 0);
         if (child_ == 0) {
             ::umask(mask);
+            if (!killAfter.empty()) ::setenv(KILL_AFTER_ENVIRONMENT, killAfter.c_str(), 1);
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -161,15 +165,19 @@ TEST_F(ProcessTest, AScriptThatEndsMidGameLeavesTheGameForTheNextContinueAsAClos
 }
 
 // The game's last word typed, then SIGTERM (what a closed window or the phone ending the app comes
-// to: the quit event) under the "No more words can be made" notice or on the game-over screen: the
-// next start opens that screen again, Submit puts the game in the local table once, and the start
-// after that offers nothing.
-TEST_F(ProcessTest, AGameEndedBeforeSigtermIsOfferedAgainAtTheNextStartAndSubmitStoresItOnce) {
+// to: the quit event) under the "No more words can be made" notice or on the game-over screen, or
+// SIGKILL from the file layer right after each file change that ends the game: the next start opens
+// that screen again, Submit puts the game in the local table once, and the start after that offers
+// nothing.
+TEST_F(ProcessTest, AGameEndedBeforeSigtermOrKilledAsItEndsIsOfferedAgainAndSubmitStoresItOnce) {
     struct Moment {
         std::string name;
         const char* afterLastWord;  // script lines between the last word and the signal
+        std::string killAfter;      // or the file change the process is killed after
     };
-    for (const Moment& moment : {Moment{"notice", ""}, Moment{"gameover", "wait 3000\n"}}) {
+    for (const Moment& moment : {Moment{"notice", "", ""}, Moment{"gameover", "wait 3000\n", ""},
+                                 Moment{"kill-result", "", "write pendingResult.json"},
+                                 Moment{"kill-save", "", "remove gameData.json"}}) {
         SCOPED_TRACE(moment.name);
         const fs::path data = dir_ / moment.name;
         fs::create_directories(data);
@@ -185,19 +193,26 @@ TEST_F(ProcessTest, AGameEndedBeforeSigtermIsOfferedAgainAtTheNextStartAndSubmit
                 << moment.afterLastWord << "shot " << ready.string() << "\n";
             for (int i = 0; i < 20000; ++i) out << "shot " << (dir_ / "busy.png").string() << "\n";
         }
-        start(data, 022, ending);
-        const auto deadline = std::chrono::steady_clock::now() + 120s;
-        while (!fs::exists(ready) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(20ms);
-        ASSERT_TRUE(fs::exists(ready)) << "the script never reached the end of the game";
-        ASSERT_EQ(::kill(child_, SIGTERM), 0);
-        ASSERT_EQ(waitForExit(30s), 0);
+        start(data, 022, ending, moment.killAfter);
+        if (moment.killAfter.empty()) {
+            const auto deadline = std::chrono::steady_clock::now() + 120s;
+            while (!fs::exists(ready) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(20ms);
+            ASSERT_TRUE(fs::exists(ready)) << "the script never reached the end of the game";
+            ASSERT_EQ(::kill(child_, SIGTERM), 0);
+            ASSERT_EQ(waitForExit(30s), 0);
+        } else {
+            ASSERT_EQ(waitForExit(120s), 128 + SIGKILL) << "the kill point was never reached";
+            ASSERT_FALSE(fs::exists(ready));
+        }
 
         DebugLog log;
         FileManager files(data, data, log);
-        EXPECT_FALSE(files.FileExists("gameData.json")) << "no half-finished copy to continue";
+        if (moment.killAfter.empty()) {
+            EXPECT_FALSE(files.FileExists("gameData.json")) << "no half-finished copy to continue";
+        }
         const auto pending = files.LoadJson("pendingResult.json");
-        ASSERT_TRUE(pending);
+        ASSERT_TRUE(pending) << "the finished game is gone";
         const auto score = pending->value("TotalScore", std::int64_t{0});
         EXPECT_GT(score, 0);
 
@@ -212,6 +227,7 @@ TEST_F(ProcessTest, AGameEndedBeforeSigtermIsOfferedAgainAtTheNextStartAndSubmit
             start(data, 022, submitting);
             ASSERT_EQ(waitForExit(120s), 0);
             EXPECT_FALSE(files.FileExists("pendingResult.json"));
+            EXPECT_FALSE(files.FileExists("gameData.json")) << "the ended game could be continued";
             const auto table = files.LoadJson("localScores.json");
             ASSERT_TRUE(table);
             ASSERT_EQ((*table)["Ranks"].size(), 1u);

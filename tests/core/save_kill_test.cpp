@@ -1,4 +1,5 @@
-// A process killed at any moment of a save leaves the old document or the new one, never a torn one.
+// A process killed at any moment of a save leaves the old document or the new one, never a torn one;
+// killed between the file changes that end a game, it leaves the game on disk.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,7 +12,10 @@
 #include <random>
 #include <thread>
 
+#include "core/daily_progress.h"
+#include "core/file_access.h"
 #include "core/file_manager.h"
+#include "core/turn_logic.h"
 #include "support/temp_dir.h"
 
 namespace spectra {
@@ -139,6 +143,95 @@ TEST(SaveKill, AtomicSavesSurviveSigkillAtAnyMoment) {
 TEST(SaveKill, InPlaceSavesDoTearUnderTheSameKills) {
     const KillResult r = killRepeatedly(false, 400, true);
     EXPECT_GE(r.torn, 1) << "no torn file in " << r.runs << " kills";
+}
+
+// A game that scored one word, saved before its end as the autosave leaves it: an ordinary deal or
+// today's. The word is the two tops of stacks 1 and 2, the only word the list holds.
+struct EndingGame {
+    test::TempDir dir;
+    DebugLog log;
+    FileManager files{dir.path(), dir.path(), log};
+    ManualClock clock{1700000000};
+    MersenneRandom random;
+    GameData game{files, clock, random};
+    DictionaryHelper dictionary;
+    PatternEngine patterns;
+    PendingResult results{files};
+    TurnLogic turn{game, dictionary, patterns, {}, &results};
+
+    explicit EndingGame(const std::optional<std::string>& day) {
+        if (day) {
+            game.NewDailyGame(*day);
+        } else {
+            game.NewGame();
+        }
+        const std::string word{game.Data.TileStacks[0].front().character,
+                               game.Data.TileStacks[1].front().character};
+        EXPECT_TRUE(dictionary.Load(word + "\n"));
+        EXPECT_TRUE(game.Save());
+        turn.startTurn();
+    }
+    // Plays the word and ends the game, as the flag's "Yes" does when the list still has words.
+    void playToTheEnd() {
+        EXPECT_TRUE(turn.TakeTile(1) && turn.TakeTile(2) && turn.AcceptWord());
+        turn.EndGame();
+    }
+};
+
+// SIGKILL right after each file change of the end of a game (no timing: the file layer's own hook
+// kills at that point); the next run finds the game waiting, of the kind it was, and no copy left
+// to continue.
+TEST(SaveKill, AKillBetweenTheFileChangesThatEndAGameLosesNothing) {
+    struct Case {
+        std::optional<std::string> day;
+        std::string killAfter;
+    };
+    const std::string day = "2026-12-24";
+    const std::vector<Case> cases{
+        {std::nullopt, "write pendingResult.json"},
+        {std::nullopt, "remove gameData.json"},
+        {day, "write pendingResult.json"},
+        {day, "write dailyDeal.json"},
+        {day, "remove gameData.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.day ? "today's deal, " : "ordinary deal, ") + c.killAfter);
+        EndingGame ending(c.day);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::setenv(KILL_AFTER_ENVIRONMENT, c.killAfter.c_str(), 1);
+            ending.playToTheEnd();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the kill point was never reached";
+
+        // What the child would have shown, played the same way here without the kill.
+        EndingGame reference(c.day);
+        reference.playToTheEnd();
+        const PublicRecord& ended = reference.game.Data.Public;
+        ASSERT_GT(ended.TotalScore, 0);
+
+        PendingResult nextRun(ending.files);
+        const PublicRecord* waiting = nextRun.Waiting();
+        ASSERT_NE(waiting, nullptr) << "the finished game is gone";
+        EXPECT_EQ(waiting->Words, ended.Words);
+        EXPECT_EQ(waiting->TotalScore, ended.TotalScore);
+        EXPECT_FALSE(waiting->Practice) << "the day's one counted game became practice";
+        EXPECT_EQ(countedDailyDay(ending.files), c.day.value_or(""));
+        EXPECT_FALSE(ending.files.FileExists(GameData::SaveFileName)) << "the ended game could be continued";
+    }
+}
+
+// A result that cannot be written leaves the save where it was, so the game stays on disk.
+TEST(SaveKill, AnEndWhoseResultCannotBeWrittenKeepsTheSaveAndCountsNoDay) {
+    EndingGame ending(std::string("2026-12-24"));
+    std::filesystem::create_directory(ending.dir.path() / std::string(PendingResult::FileName));
+    ending.playToTheEnd();
+    EXPECT_TRUE(ending.files.FileExists(GameData::SaveFileName));
+    EXPECT_EQ(countedDailyDay(ending.files), "");
 }
 
 }  // namespace

@@ -61,8 +61,9 @@ void GameplayScene::startGame(bool isNewGame, const std::string& dailyDay) {
         context_.gameData().NewGame();
     }
     game_ = &context_.gameData();
-    turn_ = std::make_unique<TurnLogic>(*game_, context_.dictionary(), context_.core().patternEngine(),
-                                        [this](const TurnEvent& event) { onTurn(event); });
+    turn_ = std::make_unique<TurnLogic>(
+        *game_, context_.dictionary(), context_.core().patternEngine(),
+        [this](const TurnEvent& event) { onTurn(event); }, &context_.core().pendingResult());
     turn_->startTurn();
 }
 
@@ -371,15 +372,12 @@ void GameplayScene::stopClock() {
     clock_.reset();
 }
 
-// The rules ended the game: the player is told so over the board before the screen changes. The
-// result is on disk by then, so closing the window meanwhile loses nothing; the player's own "Yes"
+// The rules ended the game, its result already on disk, so closing the window meanwhile loses
+// nothing: the player is told so over the board before the screen changes; the player's own "Yes"
 // needs no notice.
 void GameplayScene::leaveEndedGame(const GameEnded& ended) {
     stopClock();
     PublicRecord* record = ended.record;
-    settleDailyGame(record);
-    // On disk before anything moves: the save is gone, and the app may end before the player submits.
-    if (record != nullptr) context_.core().pendingResult().Keep(*record);
     if (endingByPlayer_) {
         goToNextScreen(record);
         return;
@@ -387,18 +385,10 @@ void GameplayScene::leaveEndedGame(const GameEnded& ended) {
     feedback_->showEndNotice(board_->stackCentre(MIDDLE_STACK), [this, record] { goToNextScreen(record); });
 }
 
-// The first game of the day's deal that scored is the one that counts; the service is told of every
-// later one, so it never ranks it.
-void GameplayScene::settleDailyGame(PublicRecord* record) {
-    if (record == nullptr || record->TotalScore <= 0 || !record->Day) return;
-    record->Practice = !finishDailyGame(context_.files(), *record->Day);
-}
-
 // A game that scored shows its statistics; one that scored nothing has nothing to show.
 void GameplayScene::goToNextScreen(PublicRecord* record) {
     if (record != nullptr && record->TotalScore > 0) {
-        context_.navigator().goTo<gameover::GameoverScene>({.fadeMs = SCENE_FADE_MS},
-                                                           {.record = record});
+        context_.navigator().goTo<gameover::GameoverScene>({.fadeMs = SCENE_FADE_MS}, {.record = record});
     } else {
         context_.navigator().goTo<MenuScene>({.fadeMs = SCENE_FADE_MS});
     }

@@ -79,7 +79,6 @@ class GameplayScene final : public Screen<GameplayParams> {
     void showPopped(const StackPopped& popped);
     void leaveEndedGame(const GameEnded& ended);
     void goToNextScreen(PublicRecord* record);
-    void settleDailyGame(PublicRecord* record);
     // A word the list does not hold, or a letter no tile can give: the column shakes.
     void refuse();
     void RefreshMarkers();
