@@ -126,11 +126,12 @@ std::string usageText() {
            "  --help              print this text\n";
 }
 
-std::filesystem::path chooseDataDir(const std::optional<std::string>& option, const char* environment,
-                                    const std::filesystem::path& platformDefault) {
-    if (option) return *option;
-    if (environment && *environment) return environment;
-    return platformDefault;
+std::optional<std::filesystem::path> chooseDataDir(
+    const std::optional<std::string>& option, const char* environment,
+    const std::function<std::optional<std::filesystem::path>()>& platformDefault) {
+    if (option) return std::filesystem::path(*option);
+    if (environment && *environment) return std::filesystem::path(environment);
+    return platformDefault();
 }
 
 bool isResourceDir(const std::filesystem::path& dir) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -33,9 +34,11 @@ std::variant<CommandLine, CommandLineError> parseCommandLine(const std::vector<s
 
 std::string usageText();
 
-// The first that is given: the option, the environment value, the platform's own folder.
-std::filesystem::path chooseDataDir(const std::optional<std::string>& option, const char* environment,
-                                    const std::filesystem::path& platformDefault);
+// The first that is given: the option, the environment value, the platform's own folder. The
+// platform is asked only when neither is given (asking makes its folder); absent when it has none.
+std::optional<std::filesystem::path> chooseDataDir(
+    const std::optional<std::string>& option, const char* environment,
+    const std::function<std::optional<std::filesystem::path>()>& platformDefault);
 
 // A folder holding the game's assets (it has the theme list).
 bool isResourceDir(const std::filesystem::path& dir);

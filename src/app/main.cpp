@@ -11,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "app/core_dumps.h"
+#include "app/data_lock.h"
 #include "app/startup.h"
 #include "core/file_access.h"
 #include "core/resource_locations.h"
@@ -123,19 +124,31 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const auto platformDir = platformDataDir();
-    if (!line.dataDir && !std::getenv(spectra::app::DATA_DIR_ENVIRONMENT) && !platformDir) {
+    const auto dataDir = spectra::app::chooseDataDir(
+        line.dataDir, std::getenv(spectra::app::DATA_DIR_ENVIRONMENT), platformDataDir);
+    if (!dataDir) {
         return fail(1, std::string("no folder for the game's data (") + SDL_GetError() +
                            "); give one with --data-dir");
     }
-    const fs::path dataDir = spectra::app::chooseDataDir(
-        line.dataDir, std::getenv(spectra::app::DATA_DIR_ENVIRONMENT), platformDir.value_or(fs::path()));
-    if (!spectra::makePrivateDirectory(dataDir))
-        return fail(1, "cannot make the data folder " + dataDir.string());
+    if (!spectra::makePrivateDirectory(*dataDir))
+        return fail(1, "cannot make the data folder " + dataDir->string());
+    // Before any file of the folder is read or written: two copies on one folder would overwrite
+    // each other's games. Held until the process ends.
+    const spectra::app::DataFolderLock lock(*dataDir);
+    if (lock.state() == spectra::app::DataFolderLock::State::HeldElsewhere)
+        return fail(1, "the game is already open on " + dataDir->string());
+    if (lock.state() != spectra::app::DataFolderLock::State::Held)
+        return fail(1, "cannot lock the data folder " + dataDir->string());
 
+    const auto candidates = resourceCandidates();
     const auto resourceDir = spectra::app::chooseResourceDir(
-        line.resources, std::getenv(spectra::app::RESOURCE_DIR_ENVIRONMENT), resourceCandidates());
-    if (!resourceDir) return fail(1, "cannot find the game's assets; give their folder with --resources");
+        line.resources, std::getenv(spectra::app::RESOURCE_DIR_ENVIRONMENT), candidates);
+    if (!resourceDir) {
+        std::string looked;
+        for (const auto& dir : candidates) looked += (looked.empty() ? "" : ", ") + dir.string();
+        return fail(1, "cannot find the game's assets (looked in " + looked +
+                           "); give their folder with --resources");
+    }
     if (!spectra::app::isResourceDir(*resourceDir)) {
         return fail(line.resources ? 2 : 1,
                     resourceDir->string() + " holds no game assets (no graphics/theme/themeList.json)");
@@ -145,20 +158,20 @@ int main(int argc, char** argv) {
     config.profile = line.device;
     config.headless = line.headless;
     config.resourceRoot = resourceDir->string();
-    config.windowPlaceFile = (dataDir / "window.txt").string();
+    config.windowPlaceFile = (*dataDir / "window.txt").string();
 
     if (!line.headless && !hasDisplay()) {
         return fail(1, "no display to open a window on; run with --headless to play without one");
     }
     // A headless run has no one to listen, and probing sound cards only fills the terminal.
     if (line.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (line.headless) return runHeadless(line, std::move(config), gameOptions(line, dataDir, *resourceDir));
+    if (line.headless) return runHeadless(line, std::move(config), gameOptions(line, *dataDir, *resourceDir));
 
     std::string error;
     auto app = spectra::engine::App::create(config, &error);
     if (!app) return fail(1, "cannot open the game's window: " + error);
     if (line.gallery) return spectra::engine::runGallery(*app);
-    spectra::app::Game game(*app, gameOptions(line, dataDir, *resourceDir));
+    spectra::app::Game game(*app, gameOptions(line, *dataDir, *resourceDir));
     // For bench/scripts/launch.sh: the wall-clock time of the first frame, then quit.
     spectra::engine::Subscription firstFrameReport;
     if (std::getenv("SPECTRA_BENCH_FIRST_FRAME")) {

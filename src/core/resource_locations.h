@@ -9,8 +9,12 @@
 
 namespace spectra {
 
+// True for a program that runs inside the build tree it was built in. Only such a run may fall back
+// on the source tree: its path is compiled in, and on another machine it may be anyone's to make.
+bool runsFromBuildTree(const std::filesystem::path& programDir);
+
 // Beside the program (a build tree or an unpacked copy), under its install prefix
-// (bin/../share/spectra-tiles/assets), and last the source tree it was built from.
+// (bin/../share/spectra-tiles/assets), and last, for a build-tree run only, the source tree.
 std::vector<std::filesystem::path> defaultResourceCandidates(const std::filesystem::path& programDir);
 
 // The first candidate holding `file` (a path inside the asset folder); absent when none does.

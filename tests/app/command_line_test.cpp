@@ -1,10 +1,12 @@
 // The command line and the choice of the two store folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
 #include "app/command_line.h"
+#include "core/resource_locations.h"
 #include "engine/device.h"
 #include "support/temp_dir.h"
 
@@ -81,11 +83,47 @@ TEST(AppCommandLine, HelpNamesEveryDeviceWithinEightyColumns) {
     }
 }
 
+// The platform's folder is made by asking for it, so it is asked only when it is the one used.
 TEST(AppCommandLine, DataFolderOptionThenEnvironmentThenThePlatformsOwn) {
-    EXPECT_EQ(chooseDataDir(std::string("/opt"), "/env", "/pref"), "/opt");
-    EXPECT_EQ(chooseDataDir(std::nullopt, "/env", "/pref"), "/env");
-    EXPECT_EQ(chooseDataDir(std::nullopt, "", "/pref"), "/pref");
-    EXPECT_EQ(chooseDataDir(std::nullopt, nullptr, "/pref"), "/pref");
+    struct Case {
+        std::optional<std::string> option;
+        const char* environment;
+        std::optional<std::filesystem::path> platform;
+        std::optional<std::filesystem::path> chosen;
+        bool platformAsked;
+    };
+    const std::vector<Case> cases{
+        {"/opt", "/env", "/pref", "/opt", false},
+        {std::nullopt, "/env", "/pref", "/env", false},
+        {std::nullopt, "", "/pref", "/pref", true},
+        {std::nullopt, nullptr, "/pref", "/pref", true},
+        {std::nullopt, nullptr, std::nullopt, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        bool asked = false;
+        const auto chosen = chooseDataDir(c.option, c.environment, [&] {
+            asked = true;
+            return c.platform;
+        });
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(asked, c.platformAsked) << c.chosen.value_or("none");
+    }
+}
+
+// The source tree is a place only for a program in the build tree it came from.
+TEST(AppCommandLine, OnlyABuildTreeRunLooksAtTheSourceTree) {
+    const std::filesystem::path source = SPECTRA_SOURCE_ASSETS;
+    const auto hasSource = [&](const std::filesystem::path& programDir) {
+        const auto found = defaultResourceCandidates(programDir);
+        return std::find(found.begin(), found.end(), source) != found.end();
+    };
+    EXPECT_TRUE(hasSource(SPECTRA_TILES_DIR));
+    EXPECT_TRUE(runsFromBuildTree(SPECTRA_TILES_DIR));
+    for (const char* installed : {"/usr/games", "/usr/local/bin", "/opt/spectra/bin"}) {
+        EXPECT_FALSE(hasSource(installed)) << installed;
+        EXPECT_FALSE(runsFromBuildTree(installed)) << installed;
+    }
+    EXPECT_TRUE(defaultResourceCandidates("").empty());
 }
 
 TEST(AppCommandLine, ResourceFolderIsTheFirstCandidateThatHoldsTheAssets) {

@@ -1,8 +1,10 @@
 // The built game as a process: a headless run ends on SIGTERM or SIGINT, keeping the game as a closed
 // window does, a finished game's result outlives it, and what it writes into its data folder is
 // owner-only whatever the umask.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -48,20 +51,36 @@ class ProcessTest : public ::testing::Test {
     // change after which the file layer kills the process.
     void start(const fs::path& data, mode_t mask, const std::optional<fs::path>& script = {},
                const std::string& killAfter = "") {
-        std::vector<std::string> args{SPECTRA_TILES, "--headless", "--device",
-                                      "iphone",      "--data-dir", data.string()};
+        std::vector<std::string> args{"--headless", "--device", "iphone", "--data-dir", data.string()};
         if (script) args.insert(args.end(), {"--script", script->string()});
+        Environment environment;
+        if (!killAfter.empty()) environment.emplace_back(KILL_AFTER_ENVIRONMENT, killAfter);
+        launch(SPECTRA_TILES, args, mask, environment);
+    }
+
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+    // Starts a program with the arguments after its name, its standard error into errors().
+    void launch(const fs::path& program, std::vector<std::string> args, mode_t mask = 022,
+                const Environment& environment = {}) {
+        args.insert(args.begin(), program.string());
         child_ = ::fork();
         ASSERT_GE(child_, 0);
         if (child_ == 0) {
             ::umask(mask);
-            if (!killAfter.empty()) ::setenv(KILL_AFTER_ENVIRONMENT, killAfter.c_str(), 1);
+            for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+            const int err = ::open(errorsFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (err >= 0) ::dup2(err, STDERR_FILENO);
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
-            ::execv(SPECTRA_TILES, argv.data());
+            ::execv(program.c_str(), argv.data());
             ::_exit(127);
         }
+    }
+    fs::path errorsFile() const { return dir_ / "stderr.txt"; }
+    std::string errors() const {
+        std::ifstream in(errorsFile());
+        return {std::istreambuf_iterator<char>(in), {}};
     }
 
     // The exit status once the process has ended; absent when it is still running after atMost.
@@ -234,6 +253,71 @@ TEST_F(ProcessTest, AGameEndedBeforeSigtermOrKilledAsItEndsIsOfferedAgainAndSubm
             EXPECT_EQ((*table)["Ranks"][0]["Score"], score);
         }
     }
+}
+
+// Every name in the folder with its size and time of change, to show that nothing was touched.
+std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> listing(const fs::path& dir) {
+    std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> out;
+    for (const auto& entry : fs::directory_iterator(dir))
+        out[entry.path().filename().string()] = {entry.is_regular_file() ? entry.file_size() : 0,
+                                                 entry.last_write_time()};
+    return out;
+}
+
+// A copy that holds the folder's lock (here the test itself, as a running game holds it): a second
+// one says the game is open and ends without touching a file, not even a stale temporary file
+// that a start would clear. Once the lock is let go, as the kernel lets it go when the first copy
+// dies, the game starts on the folder again; another folder is free all along.
+TEST_F(ProcessTest, ASecondCopyOnTheSameDataFolderSaysTheGameIsOpenAndTouchesNothing) {
+    const fs::path data = dir_ / "data";
+    fs::create_directories(data);
+    ASSERT_TRUE(test::saveGame(data));
+    std::ofstream(data / ".gameData.json.999999999.tmp") << "left by a dead save";
+    std::ofstream(data / ".lock");
+    const int held = ::open((data / ".lock").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const auto before = listing(data);
+
+    start(data, 022);
+    EXPECT_EQ(waitForExit(120s), 1);
+    EXPECT_NE(errors().find("the game is already open"), std::string::npos) << errors();
+    EXPECT_EQ(listing(data), before);
+
+    const fs::path other = dir_ / "other";
+    start(other, 022);
+    EXPECT_EQ(waitForExit(120s), 0) << errors();
+
+    ::close(held);
+    start(data, 022);
+    EXPECT_EQ(waitForExit(120s), 0) << errors();
+    EXPECT_FALSE(fs::exists(data / ".gameData.json.999999999.tmp"));
+}
+
+// A data folder named on the command line is the only one the game makes or writes.
+TEST_F(ProcessTest, ANamedDataFolderLeavesTheUsersOwnDataFolderUnmade) {
+    const fs::path home = dir_ / "home";
+    fs::create_directories(home);
+    launch(SPECTRA_TILES, {"--headless", "--data-dir", (dir_ / "data").string()}, 022,
+           {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "xdg").string()}});
+    ASSERT_EQ(waitForExit(120s), 0) << errors();
+    EXPECT_TRUE(fs::is_empty(home)) << "something made in the user's home";
+    EXPECT_TRUE(fs::exists(dir_ / "data" / "device_id"));
+}
+
+// An installed copy (no build tree around it, no assets under its prefix) does not take the
+// source tree of the machine it was built on: it names where it looked and ends.
+TEST_F(ProcessTest, AnInstalledProgramWithoutItsAssetsNamesWhereItLookedAndEnds) {
+    const fs::path bin = dir_ / "prefix" / "games";
+    fs::create_directories(bin);
+    fs::copy_file(SPECTRA_TILES, bin / "spectra-tiles");
+    launch(bin / "spectra-tiles", {"--headless", "--data-dir", (dir_ / "data").string()}, 022,
+           {{"SPECTRA_RESOURCE_DIR", ""}});
+    EXPECT_EQ(waitForExit(120s), 1);
+    const std::string said = errors();
+    EXPECT_NE(said.find("cannot find the game's assets"), std::string::npos) << said;
+    EXPECT_NE(said.find((bin / "assets").string()), std::string::npos) << said;
+    EXPECT_EQ(said.find(SPECTRA_SOURCE_ASSETS), std::string::npos) << said;
 }
 
 TEST(CoreDumps, AReleaseBuildMarksTheProcessNonDumpable) {
