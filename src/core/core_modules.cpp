@@ -47,6 +47,11 @@ DictionaryHelper& CoreModules::dictionary() {
     return *dictionary_;
 }
 
+WordDefinitions& CoreModules::definitions() {
+    if (!definitions_) definitions_ = std::make_unique<WordDefinitions>(config_.resourceRoot / WordDefinitions::FileName);
+    return *definitions_;
+}
+
 GameData& CoreModules::gameData() {
     if (!gameData_) gameData_ = std::make_unique<GameData>(files(), clock(), random());
     return *gameData_;

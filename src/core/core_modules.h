@@ -18,6 +18,7 @@
 #include "core/pattern_engine.h"
 #include "core/pending_result.h"
 #include "core/random_source.h"
+#include "core/word_definitions.h"
 
 namespace spectra {
 
@@ -58,6 +59,8 @@ class CoreModules {
     // the list could be read.
     DictionaryHelper& dictionary();
     bool hasDictionary() const { return dictionary_ != nullptr; }
+    // What the words mean; its file is read on the first look-up, not here.
+    WordDefinitions& definitions();
 
     // The running game; a fresh one in the initial state after discardGameData().
     GameData& gameData();
@@ -74,6 +77,7 @@ class CoreModules {
     std::unique_ptr<GameSettings> settings_;
     std::unique_ptr<PatternEngine> patternEngine_;
     std::unique_ptr<DictionaryHelper> dictionary_;
+    std::unique_ptr<WordDefinitions> definitions_;
     std::unique_ptr<GameData> gameData_;
     std::unique_ptr<PendingResult> pendingResult_;
 };

@@ -1,4 +1,4 @@
-// Argument checking and the five commands of the rules tool. Every bad argument is reported in one
+// Argument checking and the commands of the rules tool. Every bad argument is reported in one
 // line that names it; nothing here throws.
 #include "tools/rules_cli.h"
 
@@ -30,6 +30,7 @@
 #include "core/random_source.h"
 #include "core/replay.h"
 #include "core/turn_logic.h"
+#include "core/word_definitions.h"
 
 namespace spectra::tools {
 
@@ -53,6 +54,10 @@ constexpr std::string_view USAGE =
     "  lookup WORD...               one line per word: WORD true|false; a word that is\n"
     "                               not letters A..Z is named on standard error and the\n"
     "                               others are still answered (exit 2)\n"
+    "  define WORD...               what each word means: one line per sense,\n"
+    "                               WORD part-of-speech: gloss, with (LEMMA) after the\n"
+    "                               part of speech when the sense is of the word's lemma;\n"
+    "                               WORD no definition when the definitions lack it\n"
     "  has-word LETTERS             true when some word of the list can be spelt from LETTERS\n"
     "  deal [--seed N | --daily YYYY-MM-DD]\n"
     "                               a newly dealt game as gameData.json holds it;\n"
@@ -66,11 +71,13 @@ constexpr std::string_view USAGE =
     "                               per turn (turn, word, value, bestWord, bestValue),\n"
     "                               then a summary line\n"
     "\n"
-    "  --resources DIR              the folder holding dictionary/en-us.txt\n"
+    "  --resources DIR              the folder holding dictionary/en-us.txt and\n"
+    "                               dictionary/definitions.txt\n"
     "  --help                       this text\n"
     "  --version                    the version\n"
     "\n"
-    "Exit status: 0 done, 1 the word list cannot be read, 2 bad arguments,\n"
+    "Exit status: 0 done, 1 the word list (define: the definitions) cannot be read,\n"
+    "2 bad arguments,\n"
     "3 the FILE cannot be read or holds no game, 4 the answer cannot be written.\n";
 
 struct Options {
@@ -214,6 +221,7 @@ class Workspace {
     FileManager& files() { return *files_; }
     DebugLog& log() { return log_; }
     fs::path wordListPath() const { return resources_ / WORD_LIST; }
+    const fs::path& resources() const { return resources_; }
 
     // The word list's text, or the reason it is not usable.
     std::optional<std::string> readWordList(std::ostream& err) {
@@ -316,6 +324,32 @@ int lookupCommand(const Options& o, Workspace& workspace, std::ostream& out, std
         }
         const std::string text = upper(word);
         out << text << ' ' << (dictionary->Contains(text) ? "true" : "false") << "\n";
+    }
+    return status;
+}
+
+int defineCommand(const Options& o, Workspace& workspace, std::ostream& out, std::ostream& err) {
+    WordDefinitions definitions(workspace.resources() / WordDefinitions::FileName);
+    if (!definitions.available()) {
+        err << "spectra-rules: cannot read the definitions "
+            << (workspace.resources() / WordDefinitions::FileName).string() << "\n";
+        return EXIT_NO_WORD_LIST;
+    }
+    int status = EXIT_OK;
+    for (const std::string& word : o.positional) {
+        if (auto problem = checkWord(word)) {
+            err << "spectra-rules: " << *problem << "\n";
+            status = EXIT_BAD_ARGUMENTS;
+            continue;
+        }
+        const std::string text = upper(word);
+        const auto senses = definitions.Define(text);
+        if (senses.empty()) out << text << " no definition\n";
+        for (const WordSense& s : senses) {
+            out << text << ' ' << partOfSpeechName(s.partOfSpeech);
+            if (s.lemma != text) out << " (" << s.lemma << ")";
+            out << ": " << s.gloss << "\n";
+        }
     }
     return status;
 }
@@ -521,6 +555,10 @@ Problem checkCommand(const Options& o) {
         // each word is checked as it is answered
         return std::nullopt;
     }
+    if (o.command == "define") {
+        if (o.positional.empty()) return std::string("define needs at least one WORD");
+        return std::nullopt;
+    }
     if (o.command == "has-word") {
         if (auto p = checkPositional(o, 1, 1, "LETTERS")) return p;
         if (!allLetters(o.positional[0]))
@@ -550,7 +588,7 @@ int runRulesTool(const std::vector<std::string>& args, const fs::path& defaultRe
         return EXIT_OK;
     }
     if (options.command.empty()) {
-        err << "spectra-rules: missing COMMAND (score, lookup, has-word, deal, autoplay, replay, hindsight; see --help)\n";
+        err << "spectra-rules: missing COMMAND (score, lookup, define, has-word, deal, autoplay, replay, hindsight; see --help)\n";
         return EXIT_BAD_ARGUMENTS;
     }
     if (auto problem = checkCommand(options)) {
@@ -561,6 +599,7 @@ int runRulesTool(const std::vector<std::string>& args, const fs::path& defaultRe
 
     Workspace workspace(options.resources.value_or(defaultResources));
     if (options.command == "lookup") return lookupCommand(options, workspace, out, err);
+    if (options.command == "define") return defineCommand(options, workspace, out, err);
     if (options.command == "has-word") return hasWordCommand(options, workspace, out, err);
     if (options.command == "deal") return dealCommand(options, workspace, out);
     if (options.command == "replay") return replayCommand(options, workspace, out, err);

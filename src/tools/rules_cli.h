@@ -1,5 +1,5 @@
-// The rules tool's commands: score a word, look words up, test letters, deal a game, and let the
-// computer player play whole games. Scripts depend on the output formats, so they stay fixed.
+// The rules tool's commands: score a word, look words up, say what they mean, test letters, deal a
+// game, and let the computer player play whole games. Scripts depend on the output formats, so they stay fixed.
 #pragma once
 
 #include <filesystem>

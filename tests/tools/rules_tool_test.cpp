@@ -223,6 +223,32 @@ TEST(RulesToolWordList, LookupAnswersEveryGoodWordAndNamesEachBadOne) {
               "spectra-rules: bad WORD 'a-b': letters A..Z\n");
 }
 
+// What a word means, as the card shows it: a base word, an inflected form through its lemma, a
+// word the definitions lack said plainly, a bad word named while the rest are answered.
+TEST(RulesToolDefine, PrintsEachSenseAndSaysWhatItLacks) {
+    const auto r = runTool({"define", "adieus", "BRIARROOT", "a-b", "ZZXQ"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out,
+              "ADIEUS noun (ADIEU): a farewell remark\n"
+              "BRIARROOT noun: hard woody root of the briar Erica arborea\n"
+              "ZZXQ no definition\n");
+    EXPECT_EQ(r.err, "spectra-rules: bad WORD 'a-b': letters A..Z\n");
+
+    const auto played = runTool({"define", "PLAYED"});
+    EXPECT_EQ(played.status, 0);
+    EXPECT_EQ(std::count(played.out.begin(), played.out.end(), '\n'), 3) << played.out;
+    EXPECT_EQ(played.out.rfind("PLAYED adjective: ", 0), 0u) << played.out;
+    EXPECT_NE(played.out.find("PLAYED verb (PLAY): participate in games or sport\n"), std::string::npos)
+        << played.out;
+
+    test::TempDir dir;
+    const auto none = runTool({"define", "QI", "--resources", dir.str()});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(none.out.empty());
+    EXPECT_NE(none.err.find(dir.str() + "/dictionary/definitions.txt"), std::string::npos) << none.err;
+    EXPECT_EQ(runTool({"define"}).status, 2);
+}
+
 TEST(RulesToolWordList, HasWordAgreesWithABruteForce) {
     std::mt19937 rng(11);
     // Rare letters make "false" likely, common ones "true"; both must come out right.
