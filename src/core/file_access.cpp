@@ -175,6 +175,21 @@ bool replaceFileAtomically(const fs::path& target, std::string_view bytes) {
     return true;
 }
 
+bool writeFileExclusively(const fs::path& target, std::string_view bytes) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool written = ::fchmod(fd, 0600) == 0 && writeFully(fd, bytes) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        const int error = errno == EEXIST ? EIO : errno;
+        ::unlink(target.c_str());
+        errno = error;
+        return false;
+    }
+    syncDirectory(target.parent_path());
+    return true;
+}
+
 void afterFileChange(std::string_view operation, const fs::path& file) {
     const char* wanted = std::getenv(KILL_AFTER_ENVIRONMENT);
     if (wanted == nullptr) return;

@@ -25,6 +25,10 @@ bool isReadableRegularFile(const std::filesystem::path& path);
 // removeStaleTemporaries clears.
 bool replaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
+// Writes a new file, owner-only and durable, that must not exist yet; false with errno EEXIST when
+// it does. A crash may leave it short, never an old file torn.
+bool writeFileExclusively(const std::filesystem::path& target, std::string_view bytes);
+
 // A test's way to stop the process at one exact point between file changes: with SPECTRA_KILL_AFTER
 // set to "write NAME" or "remove NAME", the process ends by SIGKILL right after the file NAME was
 // replaced or removed. Unset, it does nothing.

@@ -1,6 +1,10 @@
 // Reading and atomically replacing files in the two stores.
 #include "core/file_manager.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "core/file_access.h"
 #include "core/json_document.h"
 
@@ -96,6 +100,34 @@ bool FileManager::MoveFile(std::string_view from, std::string_view to) const {
     if (!fs::is_regular_file(fs::symlink_status(*source, ec))) return false;
     fs::rename(*source, *target, ec);
     return !ec;
+}
+
+std::optional<std::string> FileManager::SetAside(std::string_view name, std::string_view stem,
+                                                 Aside how) const {
+    constexpr int MOST_KEPT = 1000;
+    const auto source = resolve(name, Store::Document);
+    if (!source) return std::nullopt;
+    std::optional<std::string> bytes;
+    if (how == Aside::Copy) {
+        bytes = readRegularFile(*source, MAX_DOCUMENT_BYTES);
+        if (!bytes) return std::nullopt;
+    } else if (!isReadableRegularFile(*source)) {
+        return std::nullopt;
+    }
+    for (int n = 1; n <= MOST_KEPT; ++n) {
+        const std::string kept = std::string(stem) + (n == 1 ? "" : "." + std::to_string(n)) + ".json";
+        const auto target = resolve(kept, Store::Document);
+        if (!target) return std::nullopt;
+        // A hard link never replaces what is there; the move is the link and the old name's removal.
+        if (how == Aside::Move ? ::link(source->c_str(), target->c_str()) == 0
+                               : writeFileExclusively(*target, *bytes)) {
+            if (how == Aside::Move) ::unlink(source->c_str());
+            log_.write("Set aside as " + kept + ": " + std::string(name));
+            return kept;
+        }
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 bool FileManager::FileExists(std::string_view name) const {

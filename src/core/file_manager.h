@@ -34,6 +34,11 @@ class FileManager {
     // Renames a regular file within the document store, replacing the target. False when it could not.
     bool MoveFile(std::string_view from, std::string_view to) const;
     bool FileExists(std::string_view name) const;
+    // Keeps a document the game cannot read out of the way of the next save, under the first free
+    // name of "STEM.json", "STEM.2.json", ...: an earlier one kept so is never replaced. Moved
+    // (the name is free afterwards), or copied (it stays). The name kept under, absent when none.
+    enum class Aside { Move, Copy };
+    std::optional<std::string> SetAside(std::string_view name, std::string_view stem, Aside how) const;
 
     // Full path of a name, or absent for a name that would leave the store (absolute, "..").
     std::optional<std::filesystem::path> resolve(std::string_view name, Store store) const;

@@ -5,6 +5,7 @@
 
 #include "core/file_access.h"
 #include "core/json_document.h"
+#include "core/record_verifier.h"
 
 namespace spectra {
 namespace {
@@ -44,6 +45,14 @@ bool isExpiration(const json& v) {
     return (v.is_boolean() && !v.get<bool>()) || asNumber(v).has_value();
 }
 
+// At most maxBytes of the text, cut before a character that would not fit whole.
+void cutToBytes(std::string& text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return;
+    std::size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+}
+
 int countOf(const json& object, const char* key, int fallback) {
     const auto n = readInteger(object, key, 0, INT_MAX);
     return n ? static_cast<int>(*n) : fallback;
@@ -66,6 +75,9 @@ void GameSettings::load(const std::string& deviceIdentifier) {
     dropUnless(record_, "deviceId", isString);
     if (!record_.contains("deviceId") && !deviceIdentifier.empty()) record_["deviceId"] = deviceIdentifier;
     applyDefault(record_, "playerName", isString, "");
+    // Bounded as the name field bounds it: a file edited elsewhere could hold megabytes of name,
+    // written back on every save.
+    cutToBytes(record_["playerName"].get_ref<std::string&>(), MAX_PLAYER_NAME_BYTES);
     applyDefault(record_, "handPosition", isHand, "left");
     applyDefault(record_, "highScoreTabIndex", isTabIndex, 1);
     applyDefault(record_, "animateMenu", isBool, true);
@@ -171,7 +183,9 @@ bool GameSettings::getFirstLaunch() const {
     return readBool(record_, "firstLaunch").value_or(true);
 }
 void GameSettings::SetPlayerName(std::string_view value) {
-    setTop("playerName", std::string(value));
+    std::string name(value);
+    cutToBytes(name, MAX_PLAYER_NAME_BYTES);
+    setTop("playerName", name);
 }
 std::string GameSettings::getPlayerName() const {
     return readString(record_, "playerName").value_or("");

@@ -76,7 +76,7 @@ void PendingResult::readOnce() {
         return;
     }
     // Out of the way, not deleted: the next start is clean and nothing is destroyed.
-    if (!files_.MoveFile(FileName, SetAsideName)) files_.DeleteFile(FileName);
+    if (!files_.SetAside(FileName, SetAsideStem, FileManager::Aside::Move)) files_.DeleteFile(FileName);
 }
 
 PublicRecord* PendingResult::Waiting() {

@@ -14,8 +14,9 @@ namespace spectra {
 class PendingResult {
   public:
     static constexpr std::string_view FileName = "pendingResult.json";
-    // Where a file the game could not have written goes, kept for whoever wants to look at it.
-    static constexpr std::string_view SetAsideName = "pendingResult.unreadable.json";
+    // Where a file the game could not have written goes, kept for whoever wants to look at it:
+    // "pendingResult.unreadable.json", then numbered ".2", ".3", ... beside it.
+    static constexpr std::string_view SetAsideStem = "pendingResult.unreadable";
 
     explicit PendingResult(FileManager& files) : files_(files) {}
 

@@ -66,17 +66,26 @@ ScoreManager::ScoreManager(FileManager& files, GameSettings& settings, engine::H
 ScoreManager::~ScoreManager() = default;
 
 void ScoreManager::load() {
+    if (!files_.FileExists(LOCAL_SCORES_FILE)) return;
     const auto document = files_.LoadFile(LOCAL_SCORES_FILE, true);
-    if (!document) return;
-    ParsedTable parsed = parseScoreTable(*document);
+    ParsedTable parsed;
+    if (document) {
+        parsed = parseScoreTable(*document);
+    } else {
+        parsed.wrongShape = true;
+    }
     if (parsed.wrongShape) {
         log_.write("The high-score table is not in a form the game wrote; starting from an empty one");
+    } else if (parsed.droppedRows > 0) {
+        log_.write("High-score rows left out as unreadable: " + std::to_string(parsed.droppedRows));
+        table_ = std::move(parsed.table);
+    } else {
+        table_ = std::move(parsed.table);
         return;
     }
-    if (parsed.droppedRows > 0) {
-        log_.write("High-score rows left out as unreadable: " + std::to_string(parsed.droppedRows));
-    }
-    table_ = std::move(parsed.table);
+    // The next save would write the table without what was left out: a copy of the file as it was
+    // is kept first, and the table written at once so the next start does not copy it again.
+    if (files_.SetAside(LOCAL_SCORES_FILE, LOCAL_SCORES_SET_ASIDE, FileManager::Aside::Copy)) Save();
 }
 
 bool ScoreManager::Save() {
@@ -100,8 +109,8 @@ void ScoreManager::Delete() {
 
 bool ScoreManager::AddScore(const std::string& playerName, const PublicRecord& record, Completion done) {
     return AddScore(playerName, record, Answered([done = std::move(done)](const SubmitAnswer&) {
-                 if (done) done();
-             }));
+                        if (done) done();
+                    }));
 }
 
 bool ScoreManager::AddScore(const std::string& playerName, const PublicRecord& record, Answered done) {

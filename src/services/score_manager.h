@@ -22,6 +22,8 @@
 namespace spectra::services {
 
 inline constexpr const char* LOCAL_SCORES_FILE = "localScores.json";
+// A table with rows the game cannot read is copied to "localScores.unreadable.json" (then ".2", ...).
+inline constexpr const char* LOCAL_SCORES_SET_ASIDE = "localScores.unreadable";
 inline constexpr int APPLICATION_ID = 1;
 inline constexpr const char* SUBMIT_CATEGORY = "Daily";
 

@@ -48,6 +48,29 @@ const json kDefaults = {{"soundOn", false},
                           {"guestGames", 0},
                           {"loginPrompt", 10}}}};
 
+// A name is bounded on load as the name field bounds it, cut on a whole character.
+TEST_F(SettingsTest, APlayerNameFromTheFileIsBoundedAsTheNameFieldBoundsIt) {
+    struct Case {
+        std::string stored;
+        std::string loaded;
+    };
+    const std::vector<Case> cases{
+        {"Ann", "Ann"},
+        {"Thirteen char", "Thirteen char"},
+        {std::string(1 << 20, 'x'), std::string(13, 'x')},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+         "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loaded);
+        ASSERT_TRUE(files.SaveFile("settings.json", json{{"playerName", c.stored}}));
+        auto s = open();
+        EXPECT_EQ(s.getPlayerName(), c.loaded);
+        s.ToggleSound(true);
+        EXPECT_EQ(file()["playerName"], c.loaded) << "written back whole";
+    }
+}
+
 TEST_F(SettingsTest, FreshInstallWritesNothingUntilTheFirstSetterThenEverything) {
     auto s = open();
     EXPECT_FALSE(hasFile());
@@ -191,7 +214,7 @@ TEST_F(SettingsTest, EverySetterSavesAndEveryGetterReadsItBack) {
     s.ToggleHandPosition("right");
     s.ToggleHandPosition("middle");
     s.setFirstLaunch(false);
-    s.SetPlayerName("Ann \"Tiles\" Ünal");
+    s.SetPlayerName("Ann \"T\" Ünal");
     s.SetHighScoreTabIndex(3);
     s.SetHighScoreTabIndex(9);
     s.SetAnimateMenu(false);
@@ -211,7 +234,7 @@ TEST_F(SettingsTest, EverySetterSavesAndEveryGetterReadsItBack) {
     EXPECT_FALSE(r.getShareBox());
     EXPECT_EQ(r.getHandPosition(), "right");
     EXPECT_FALSE(r.getFirstLaunch());
-    EXPECT_EQ(r.getPlayerName(), "Ann \"Tiles\" Ünal");
+    EXPECT_EQ(r.getPlayerName(), "Ann \"T\" Ünal");
     EXPECT_EQ(r.getHighscoreTabIndex(), 3);
     EXPECT_FALSE(r.getAnimateMenu());
     EXPECT_FALSE(r.getBlinkAnimation());

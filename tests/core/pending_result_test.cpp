@@ -35,7 +35,7 @@ PublicRecord scoredGame() {
 class PendingResultTest : public ::testing::Test {
   protected:
     bool onDisk() const { return fs::exists(dir_ / std::string(PendingResult::FileName)); }
-    bool setAside() const { return fs::exists(dir_ / std::string(PendingResult::SetAsideName)); }
+    bool setAside() const { return fs::exists(dir_ / (std::string(PendingResult::SetAsideStem) + ".json")); }
 
     test::TempDir dir_;
     DebugLog log_;
@@ -129,6 +129,20 @@ TEST_P(UnreadableResult, IsSetAsideAndNothingIsOffered) {
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableResult, ::testing::ValuesIn(unreadableFiles()),
                          test::PrintedName{});
+
+// Each unreadable result of a run after another is kept: none replaces one set aside before.
+TEST_F(PendingResultTest, EveryUnreadableResultIsKeptUnderANameOfItsOwn) {
+    const std::vector<std::string> texts{"{", "[1]", "not json"};
+    for (const std::string& text : texts) {
+        dir_.write(std::string(PendingResult::FileName), text);
+        EXPECT_EQ(PendingResult(files_).Waiting(), nullptr);
+    }
+    const std::string stem(PendingResult::SetAsideStem);
+    EXPECT_EQ(dir_.read(stem + ".json"), texts[0]);
+    EXPECT_EQ(dir_.read(stem + ".2.json"), texts[1]);
+    EXPECT_EQ(dir_.read(stem + ".3.json"), texts[2]);
+    EXPECT_FALSE(onDisk());
+}
 
 TEST_F(PendingResultTest, AFolderInTheFilesPlaceIsNoResultAndIsLeftAlone) {
     fs::create_directories(dir_ / std::string(PendingResult::FileName));

@@ -191,7 +191,7 @@ TEST(PendingResult, ABadFileGivesAnOrdinaryStartAndLosesNothingElse) {
         EXPECT_EQ(readJson(dir / "gameData.json"), saved);
         EXPECT_EQ(game.context().settings().getPlayerName(), "Ann");
         EXPECT_FALSE(fs::exists(dir / PENDING));
-        std::ifstream aside(dir / std::string(PendingResult::SetAsideName), std::ios::binary);
+        std::ifstream aside(dir / (std::string(PendingResult::SetAsideStem) + ".json"), std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), text);
     }
 }
@@ -245,7 +245,8 @@ TEST(PendingResult, ADaysGameKeepsItsKindThroughTheRestart) {
                 ASSERT_TRUE(first.tapAlertButton("Practice"));
             }
             ASSERT_TRUE(first.waitFor(S::gameplay));
-            auto& play = dynamic_cast<scenes::gameplay::GameplayScene&>(*first.context().scenes().find(S::gameplay));
+            auto& play =
+                dynamic_cast<scenes::gameplay::GameplayScene&>(*first.context().scenes().find(S::gameplay));
             GameData& data = first.context().gameData();
             const auto move = test::computerPlayer().FindBestMove(data.Data.TileStacks, data.SiteString);
             ASSERT_TRUE(move);

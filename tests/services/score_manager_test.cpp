@@ -488,6 +488,9 @@ TEST_F(ScoreManagerTest, ATableFileOfTheWrongShapeReadsAsEmpty) {
         EXPECT_EQ(table()["Ranks"].size(), 1u);
         EXPECT_EQ(table()["Ranks"][0]["Name"], "Jo");
     }
+    // Each file as it was, kept under a name of its own.
+    EXPECT_EQ(docs.read("localScores.unreadable.json"), "");
+    EXPECT_EQ(docs.read("localScores.unreadable.8.json"), "{\"Ranks\":[");
 }
 
 TEST_F(ScoreManagerTest, RowsOfTheWrongShapeAreDroppedAndTheRestKept) {
@@ -509,6 +512,18 @@ TEST_F(ScoreManagerTest, RowsOfTheWrongShapeAreDroppedAndTheRestKept) {
     EXPECT_EQ(manager->scores().Ranks[0].Name, "good");
     EXPECT_EQ(manager->scores().Ranks[1].Name, "other");
     EXPECT_TRUE(log.contains("High-score rows left out as unreadable: 10"));
+
+    // The rows left out are kept aside before any save could write the table without them; the
+    // table is then the readable rows, so the next start keeps no second copy.
+    const std::string original = json{{"Ranks", rows}}.dump();
+    EXPECT_EQ(docs.read("localScores.unreadable.json"), original);
+    EXPECT_EQ(table()["Ranks"].size(), 2u);
+    Completions done;
+    addScore(*manager, "Jo", game(200, 2000), done);
+    open("");
+    EXPECT_EQ(manager->Count(), 3u);
+    EXPECT_EQ(docs.read("localScores.unreadable.json"), original);
+    EXPECT_FALSE(std::filesystem::exists(docs / "localScores.unreadable.2.json"));
 }
 
 TEST_F(ScoreManagerTest, SubmittedGamesComeBackInTheServiceTopList) {
@@ -577,7 +592,8 @@ TEST(SubmitAnswer, ThePlaceOnTheDaysListIsReadOnlyFromAGoodReply) {
     };
     const Case cases[] = {
         // As the service answers a game of today's deal.
-        {"ranked", true, R"({"Accepted": true, "Rank": 4, "Verified": true, "Day": "2026-12-24", "DailyRank": 3, "DailyPlayers": 17})",
+        {"ranked", true,
+         R"({"Accepted": true, "Rank": 4, "Verified": true, "Day": "2026-12-24", "DailyRank": 3, "DailyPlayers": 17})",
          true, 3, 17, true},
         {"did not replay", true,
          R"({"Accepted": true, "Rank": 4, "Verified": false, "VerifyReason": "word 2: ...", "Day": "2026-12-24", "DailyRank": 0, "DailyPlayers": 5})",
@@ -587,10 +603,12 @@ TEST(SubmitAnswer, ThePlaceOnTheDaysListIsReadOnlyFromAGoodReply) {
         {"no day", true, R"({"Accepted": true, "Rank": 4})", true, std::nullopt, std::nullopt, std::nullopt},
         {"wrong types", true, R"({"DailyRank": "3", "DailyPlayers": 2.5, "Verified": 1})", true, std::nullopt,
          std::nullopt, std::nullopt},
-        {"negative", true, R"({"DailyRank": -1, "DailyPlayers": -4})", true, std::nullopt, std::nullopt, std::nullopt},
+        {"negative", true, R"({"DailyRank": -1, "DailyPlayers": -4})", true, std::nullopt, std::nullopt,
+         std::nullopt},
         {"not json", true, "<html>", true, std::nullopt, std::nullopt, std::nullopt},
         {"not an object", true, "[3]", true, std::nullopt, std::nullopt, std::nullopt},
-        {"refused", false, R"({"DailyRank": 3, "Verified": true})", false, std::nullopt, std::nullopt, std::nullopt},
+        {"refused", false, R"({"DailyRank": 3, "Verified": true})", false, std::nullopt, std::nullopt,
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -607,7 +625,8 @@ TEST_F(ScoreManagerTest, TheCompletionHearsTheServicesAnswerOrThatThereWasNone) 
     server.answerSubmissionWith({200, R"({"Status":"Success","DailyRank":2,"DailyPlayers":9})"});
     open(server.baseUrl());
     std::optional<SubmitAnswer> heard;
-    manager->AddScore("Ada", game(242, 1000), ScoreManager::Answered([&](const SubmitAnswer& a) { heard = a; }));
+    manager->AddScore("Ada", game(242, 1000),
+                      ScoreManager::Answered([&](const SubmitAnswer& a) { heard = a; }));
     ASSERT_TRUE(pumpUntil([&] { return heard.has_value(); }));
     EXPECT_TRUE(heard->answered);
     EXPECT_EQ(heard->dailyRank, 2);
@@ -616,13 +635,15 @@ TEST_F(ScoreManagerTest, TheCompletionHearsTheServicesAnswerOrThatThereWasNone) 
     // A refused submission and a service that cannot be reached give no answer to read.
     server.answerSubmissionWith({500, R"({"DailyRank":1})"});
     heard.reset();
-    manager->AddScore("Ada", game(243, 1000), ScoreManager::Answered([&](const SubmitAnswer& a) { heard = a; }));
+    manager->AddScore("Ada", game(243, 1000),
+                      ScoreManager::Answered([&](const SubmitAnswer& a) { heard = a; }));
     ASSERT_TRUE(pumpUntil([&] { return heard.has_value(); }));
     EXPECT_FALSE(heard->answered);
     EXPECT_FALSE(heard->dailyRank);
     open(refusedBaseUrl());
     heard.reset();
-    manager->AddScore("Ada", game(244, 1000), ScoreManager::Answered([&](const SubmitAnswer& a) { heard = a; }));
+    manager->AddScore("Ada", game(244, 1000),
+                      ScoreManager::Answered([&](const SubmitAnswer& a) { heard = a; }));
     ASSERT_TRUE(pumpUntil([&] { return heard.has_value(); }));
     EXPECT_FALSE(heard->answered);
 }
