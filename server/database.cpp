@@ -144,4 +144,20 @@ void ConnectionPool::release(std::unique_ptr<Connection> connection) {
     freed_.notify_one();
 }
 
+std::string oneLine(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || text[i] == '\r') {
+            std::size_t end = i;
+            while (end < text.size() && (text[end] == '\n' || text[end] == '\r' || text[end] == ' ' || text[end] == '\t'))
+                ++end;
+            text.replace(i, end - i, " | ");
+            i += 2;
+        } else if (static_cast<unsigned char>(text[i]) < 0x20) {
+            text[i] = ' ';
+        }
+    }
+    return text;
+}
+
 }  // namespace spectra::server

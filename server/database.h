@@ -53,6 +53,8 @@ class Connection {
 // Opens a connection from a database address: "sqlite:PATH" or "postgresql://..." (also
 // "postgres://..."). Throws StoreError when the address is malformed or the database unreachable.
 std::unique_ptr<Connection> openConnection(const std::string& url);
+// A message of a library (libpq's span several lines) as one line of the log.
+std::string oneLine(std::string text);
 // The address with any password left out, for messages.
 std::string describeDatabase(const std::string& url);
 

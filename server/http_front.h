@@ -1,56 +1,69 @@
-// The HTTP side of the service: routes, status codes, limits, and the clean stop.
+// The HTTP side of the service: the route table, status codes, JSON errors, rates and the log.
 #pragma once
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "server/ad_table.h"
+#include "server/http_listener.h"
+#include "server/http_message.h"
 #include "server/leaderboard_service.h"
 #include "server/rate_limiter.h"
+#include "server/route_table.h"
 #include "server/server_options.h"
 #include "server/static_folder.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace spectra::server {
 
 inline constexpr std::size_t MAX_BODY_BYTES = 64 * 1024;
-inline constexpr std::size_t MAX_HEADERS = 64;
-inline constexpr int IO_TIMEOUT_SECONDS = 5;
 
 class HttpFront {
   public:
     HttpFront(LeaderboardService& service, LeaderboardStore& store, const AdTable& ads, StaticFolder web,
               const ServerOptions& options);
-    ~HttpFront();
     HttpFront(const HttpFront&) = delete;
     HttpFront& operator=(const HttpFront&) = delete;
 
     // False with a reason when the TLS files do not load.
     bool valid(std::string& reason) const;
-    // The bound port (the chosen one for port 0), or -1.
-    int bind(const std::string& host, int port);
-    // Serves until stop(); requests in flight finish first.
-    bool run();
+    // The bound port (the chosen one for port 0), or -1 with the reason.
+    int bind(const std::string& host, int port, std::string& reason);
+    // Serves until stop() and the drain that follows.
+    void run();
     void stop();
-    bool tls() const { return tls_; }
+    bool tls() const { return listener_.tls(); }
+
+    // What the routes answer, without the network: the handler, or 404 / 405 with Allow.
+    HttpResponse handle(const HttpRequest& request);
 
   private:
-    void routes();
+    void addRoutes();
+    std::optional<HttpResponse> screen(const HttpRequest& request) const;
+    HttpResponse submit(const HttpRequest& request);
+    HttpResponse topList(const HttpRequest& request);
+    HttpResponse tooMany(const RateLimiter& limiter) const;
+    void log(const HttpRequest& request, const HttpResponse& response) const;
 
     LeaderboardService& service_;
     LeaderboardStore& store_;
     const AdTable& ads_;
     StaticFolder web_;
-    bool tls_ = false;
     bool accessLog_ = false;
     RateLimiter perDevice_;
     RateLimiter perAddress_;
-    std::unique_ptr<httplib::Server> http_;
-    std::atomic<bool> finished_{false};
+    RouteTable routes_;
+    std::string tlsError_;
+    // The last list of each category, gzipped once for every client that takes gzip.
+    std::mutex packedMutex_;
+    std::shared_ptr<const TopList> packedList_[3];
+    std::string packed_[3];
+    HttpListener listener_;
 };
+
+// {"Error": message} with its status.
+HttpResponse jsonError(int status, const std::string& message);
+// The message of a status this service sends without a more particular one.
+std::string defaultMessage(int status);
 
 }  // namespace spectra::server

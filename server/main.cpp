@@ -1,6 +1,7 @@
 // spectra-server: start-up, the one line that says where it listens, and the clean stop on
 // SIGTERM or SIGINT.
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -49,6 +50,15 @@ std::optional<fs::path> defaultWeb() {
     return std::nullopt;
 }
 
+// Every idle kept-alive connection is a descriptor: take all the system allows this process.
+void raiseOpenFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +81,7 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    raiseOpenFileLimit();
 
     const fs::path resources = options.resources.value_or(defaultResources());
     spectra::DictionaryHelper dictionary;
@@ -101,8 +112,9 @@ int main(int argc, char** argv) {
     HttpFront front(service, store, ads, std::move(web), options);
     std::string reason;
     if (!front.valid(reason)) return fail(2, reason);
-    const int port = front.bind(options.host, options.port);
-    if (port < 0) return fail(1, "cannot listen on " + options.host + ":" + std::to_string(options.port));
+    const int port = front.bind(options.host, options.port, reason);
+    if (port < 0)
+        return fail(1, "cannot listen on " + options.host + ":" + std::to_string(options.port) + ": " + reason);
 
     std::thread stopper([&] {
         int signal = 0;
@@ -112,9 +124,9 @@ int main(int argc, char** argv) {
     const std::string shownHost = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
     std::cout << "listening on " << (front.tls() ? "https" : "http") << "://" << shownHost << ":" << port
               << std::endl;
-    const bool served = front.run();
+    front.run();
     // Wakes the stopper when the loop ended on its own.
     kill(getpid(), SIGTERM);
     stopper.join();
-    return served ? 0 : fail(1, "the listening socket failed");
+    return 0;
 }

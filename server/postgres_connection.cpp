@@ -11,9 +11,7 @@ namespace spectra::server {
 namespace {
 
 std::string lastError(const PGconn* db) {
-    std::string message = PQerrorMessage(db);
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-    return message;
+    return oneLine(PQerrorMessage(db));
 }
 
 std::string asText(double value) {

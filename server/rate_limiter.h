@@ -17,6 +17,8 @@ class RateLimiter {
     explicit RateLimiter(int perMinute, std::size_t maxKeys = 100000) : perMinute_(perMinute), maxKeys_(maxKeys) {}
 
     bool allow(const std::string& key, Clock::time_point now = Clock::now());
+    // When a refused key has its next token at the latest, in whole seconds (for Retry-After).
+    int retryAfterSeconds() const { return perMinute_ > 0 ? (60 + perMinute_ - 1) / perMinute_ : 1; }
 
   private:
     struct Bucket {

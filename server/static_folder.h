@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "server/http_message.h"
+
 namespace spectra::server {
 
 // The content type for a file name; application/octet-stream for what we do not know.
@@ -21,6 +23,11 @@ class StaticFolder {
     // The regular file at the decoded request path below the folder ("" and "/" give index.html),
     // or absent when there is none or the path tries to leave the folder.
     std::optional<std::filesystem::path> resolve(std::string_view relative) const;
+
+    // The reply to GET of `relative` below the folder: the file, its .gz twin when the client takes
+    // gzip and the build left one, or the one byte range asked for (a list of ranges gets the
+    // whole file: a reply of many parts would cost memory for nothing a game needs).
+    HttpResponse serve(std::string_view relative, const HttpRequest& request) const;
 
   private:
     std::optional<std::filesystem::path> root_;

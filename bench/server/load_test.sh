@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The service under load on loopback, in one run: the HTTP library's hello-world (the ceiling), the
+# The service under load on loopback, in one run: the HTTP front's hello-world (the ceiling), the
 # top-100 lists with a million games stored, verified submissions per second on SQLite, and the
 # verification of one game (a real one, and the longest the letter set allows). Not part of
 # `make test`: it takes a few minutes and its figures depend on the machine. Builds what it needs in
@@ -72,7 +72,7 @@ start "$build/bench/server/http_hello"
 read -r hello hello_p99 < <(measure "$site/")
 read -r hello5k hello5k_p99 < <(measure "$site/5k")
 stop_last
-printf '  %-44s %10s req/s  p99 %s\n' "hello-world (cpp-httplib, server settings)" "$hello" "$hello_p99"
+printf '  %-44s %10s req/s  p99 %s\n' "hello-world (the same HTTP front, no work)" "$hello" "$hello_p99"
 printf '  %-44s %10s req/s  p99 %s\n' "the same with a 5,000-byte body" "$hello5k" "$hello5k_p99"
 
 db="$work/million.db"

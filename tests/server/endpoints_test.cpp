@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 
 #include "support/self_signed.h"
 #include "core/game_record.h"
@@ -243,6 +244,8 @@ TEST_P(Endpoints, SubmissionsBeyondTheRateGet429) {
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 429);
     EXPECT_TRUE(bodyOf(res).contains("Error"));
+    // The address's bucket of 4 a minute has its next token within 15 seconds.
+    EXPECT_EQ(res->get_header_value("Retry-After"), "15");
 }
 
 TEST_P(Endpoints, StopsCleanlyOnSigterm) {
@@ -351,10 +354,15 @@ TEST_F(ServerProgram, TheAccessLogHoldsOneLinePerRequestWhateverThePath) {
         EXPECT_TRUE(std::regex_match(text, line)) << text;
         lines.push_back(text);
     }
-    ASSERT_EQ(lines.size(), paths.size());
-    EXPECT_EQ(lines[0], "127.0.0.1 GET /healthz 200");
-    EXPECT_EQ(lines[1], "127.0.0.1 GET /x%0A10.0.0.9%20GET%20/admin%20200 404");
-    EXPECT_EQ(lines[4], "127.0.0.1 GET /%C3%A9t%C3%A9%7F%25 404");
+    // Each request once, in whatever order the server's threads wrote them.
+    const std::multiset<std::string> expected{
+        "127.0.0.1 GET /healthz 200",
+        "127.0.0.1 GET /x%0A10.0.0.9%20GET%20/admin%20200 404",
+        "127.0.0.1 GET /y%0D%1B[2K 404",
+        "127.0.0.1 GET /z%20200 404",
+        "127.0.0.1 GET /%C3%A9t%C3%A9%7F%25 404",
+    };
+    EXPECT_EQ(std::multiset<std::string>(lines.begin(), lines.end()), expected);
 }
 
 TEST_F(ServerProgram, ServesHttpsFromCertificateFiles) {

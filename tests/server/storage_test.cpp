@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -205,12 +207,21 @@ class StorageLost : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(database.ready());
-        ASSERT_TRUE(server.start({"--database", database.url(), "--no-web"}));
+        ASSERT_TRUE(server.start({"--database", database.url(), "--no-web"}, log.string()));
         client = std::make_unique<httplib::Client>("127.0.0.1", server.port());
         client->set_read_timeout(30, 0);
     }
 
+    // Every line the log holds.
+    std::vector<std::string> logLines() const {
+        std::ifstream in(log);
+        std::vector<std::string> lines;
+        for (std::string text; std::getline(in, text);) lines.push_back(text);
+        return lines;
+    }
+
     TestDatabase database{Dialect::PostgreSQL};
+    std::filesystem::path log = database.dir() / "server.log";
     ServerProcess server;
     std::unique_ptr<httplib::Client> client;
 };
@@ -227,6 +238,10 @@ TEST_F(StorageLost, ADatabaseThatGoesAwayAnswers503NeverAHang) {
         EXPECT_EQ((*res)->status, 503) << (*res)->body;
         EXPECT_TRUE(json::parse((*res)->body, nullptr, false).contains("Error")) << (*res)->body;
     }
+    // The database's own messages span lines; each failure is still one line of the log.
+    const auto lines = logLines();
+    EXPECT_FALSE(lines.empty());
+    for (const auto& line : lines) EXPECT_EQ(line.rfind("spectra-server: ", 0), 0u) << line;
 }
 
 TEST_F(StorageLost, ADatabaseThatEndedEveryConnectionIsReachedAgainAtOnce) {

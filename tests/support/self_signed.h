@@ -15,8 +15,8 @@ struct SelfSigned {
     EVP_PKEY* key = nullptr;
     X509* certificate = nullptr;
 
-    explicit SelfSigned(const char* names = "IP:127.0.0.1,DNS:localhost") {
-        key = EVP_EC_gen("P-256");
+    explicit SelfSigned(const char* names = "IP:127.0.0.1,DNS:localhost", bool rsa = false) {
+        key = rsa ? EVP_RSA_gen(2048) : EVP_EC_gen("P-256");
         certificate = X509_new();
         X509_set_version(certificate, 2);
         ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);

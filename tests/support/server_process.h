@@ -24,8 +24,9 @@ class ServerProcess {
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     // Starts the server with these arguments and "--listen 127.0.0.1:0" unless they name one.
-    // True once it printed its "listening on" line; the line is in listenLine().
-    bool start(std::vector<std::string> args) {
+    // True once it printed its "listening on" line; the line is in listenLine(). With `errorFile`,
+    // its standard error (the log) goes to that file.
+    bool start(std::vector<std::string> args, const std::string& errorFile = "") {
         bool listens = false;
         for (const auto& a : args) listens = listens || a == "--listen";
         if (!listens) args.insert(args.begin(), {"--listen", "127.0.0.1:0"});
@@ -36,6 +37,9 @@ class ServerProcess {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
+        if (!errorFile.empty())
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                             0600);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -55,12 +59,30 @@ class ServerProcess {
         return port_ > 0;
     }
 
-    // SIGTERM and the exit status (-1 when it did not exit by itself).
-    int stop() { return endWith(SIGTERM); }
+    // SIGTERM and the exit status (-1 when it did not exit by itself). A server still running after
+    // the guard is killed, and gives -2: the guard keeps a hung server from hanging the test.
+    int stop(std::chrono::seconds guard = std::chrono::seconds(60)) {
+        if (pid_ <= 0) return -1;
+        ::kill(pid_, SIGTERM);
+        const auto until = std::chrono::steady_clock::now() + guard;
+        int status = 0;
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > until) {
+                kill();
+                return -2;
+            }
+            ::poll(nullptr, 0, 20);
+        }
+        pid_ = -1;
+        if (out_ >= 0) ::close(out_);
+        out_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     // SIGKILL: no chance to finish anything.
     void kill() { endWith(SIGKILL); }
 
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
     const std::string& listenLine() const { return listenLine_; }
     std::string site() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
