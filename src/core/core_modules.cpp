@@ -62,7 +62,7 @@ void CoreModules::discardGameData() {
 }
 
 PendingResult& CoreModules::pendingResult() {
-    if (!pendingResult_) pendingResult_ = std::make_unique<PendingResult>(files());
+    if (!pendingResult_) pendingResult_ = std::make_unique<PendingResult>(files(), services_.clock.get());
     return *pendingResult_;
 }
 

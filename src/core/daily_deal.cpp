@@ -79,7 +79,16 @@ bool isValidDay(std::string_view day) {
 }
 
 std::string utcDay(std::int64_t unixSeconds) {
-    const std::int64_t days = unixSeconds >= 0 ? unixSeconds / 86400 : -((-unixSeconds + 86399) / 86400);
+    return dayOfNumber(unixSeconds >= 0 ? unixSeconds / 86400 : -((-unixSeconds + 86399) / 86400));
+}
+
+std::optional<std::int64_t> dayNumber(std::string_view day) {
+    Date date;
+    if (!parseDate(day, date)) return std::nullopt;
+    return daysSinceEpoch(date);
+}
+
+std::string dayOfNumber(std::int64_t days) {
     const Date d = dateOfDays(days);
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,9 @@ namespace spectra {
 bool isValidDay(std::string_view day);
 // The UTC date of a moment, as "YYYY-MM-DD".
 std::string utcDay(std::int64_t unixSeconds);
+// Days since 1970-01-01 of a valid day (absent for any other text), and the day of such a number.
+std::optional<std::int64_t> dayNumber(std::string_view day);
+std::string dayOfNumber(std::int64_t days);
 
 // The day's board, 25 stacks of five. `day` must be valid.
 std::vector<TileStack> dailyStacks(std::string_view day);

@@ -6,6 +6,7 @@
 
 #include "core/daily_deal.h"
 #include "core/daily_progress.h"
+#include "core/game_history.h"
 
 namespace spectra {
 
@@ -16,6 +17,13 @@ bool PendingResult::isShowable(const PublicRecord& record) {
         std::accumulate(record.Words.begin(), record.Words.end(), std::int64_t{0},
                         [](std::int64_t total, const WordRecord& w) { return total + w.Value; });
     return sum == record.TotalScore && record.Statistics.BestWord.has_value();
+}
+
+PendingResult::PendingResult(FileManager& files, const Clock* clock) : files_(files), clock_(clock) {}
+
+void PendingResult::addToHistory(const PublicRecord& record) const {
+    const std::int64_t now = clock_ != nullptr ? clock_->unixSeconds() : SystemClock().unixSeconds();
+    HistoryFile(files_).Append(record, now);
 }
 
 bool PendingResult::Keep(const PublicRecord& record) {
@@ -49,12 +57,15 @@ bool PendingResult::KeepEndedGame(GameData& game) {
     // the file that carries the game also carries what kind it was.
     if (record.Day) record.Practice = !isValidDay(*record.Day) || countedDailyDay(files_) == *record.Day;
     if (!Keep(record)) return false;
+    addToHistory(record);
     if (record.Day && !record.Practice) finishDailyGame(files_, *record.Day);
     game.RemoveSave();
     return true;
 }
 
 void PendingResult::finishEnding(const PublicRecord& record) {
+    // The history never takes the same end twice, so it is simply told again.
+    addToHistory(record);
     if (record.Day && !record.Practice && countedDailyDay(files_) != *record.Day)
         finishDailyGame(files_, *record.Day);
     if (!files_.FileExists(GameData::SaveFileName)) return;

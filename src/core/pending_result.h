@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/clock.h"
 #include "core/file_manager.h"
 #include "core/game_data.h"
 #include "core/game_record.h"
@@ -18,12 +19,14 @@ class PendingResult {
     // "pendingResult.unreadable.json", then numbered ".2", ".3", ... beside it.
     static constexpr std::string_view SetAsideStem = "pendingResult.unreadable";
 
-    explicit PendingResult(FileManager& files) : files_(files) {}
+    // The clock dates the game in the history of finished games; without one, the system's.
+    explicit PendingResult(FileManager& files, const Clock* clock = nullptr);
 
     // The end of a game that scored; a game of 0 has no result to keep. False when not written.
     bool Keep(const PublicRecord& record);
     // The whole end of a game, in an order where some file holds it at every instant: the result
-    // written and synced (a game of today's deal marked counted or practice in it), then the day
+    // written and synced (a game of today's deal marked counted or practice in it), then the game
+    // added to the history of finished games (game_history.h), then the day
     // marked counted, and only then the save removed. A game of 0 only loses its save. False when
     // the result could not be written; the save then stays, so the game is still on disk.
     bool KeepEndedGame(GameData& game);
@@ -44,7 +47,10 @@ class PendingResult {
     // What a kill inside KeepEndedGame left undone, done when the result is read back.
     void finishEnding(const PublicRecord& record);
 
+    void addToHistory(const PublicRecord& record) const;
+
     FileManager& files_;
+    const Clock* clock_;
     // Kept after it is settled: a screen still showing it may hold on to it.
     std::optional<PublicRecord> record_;
     bool waiting_ = false;

@@ -27,6 +27,20 @@ void appendUnit(std::string& text, std::int64_t count, const char* unit) {
 
 }  // namespace
 
+std::string Ordinal(int place) {
+    const int lastTwo = place % 100;
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13) {
+        switch (place % 10) {
+            case 1: suffix = "st"; break;
+            case 2: suffix = "nd"; break;
+            case 3: suffix = "rd"; break;
+            default: break;
+        }
+    }
+    return std::to_string(place) + suffix;
+}
+
 std::string CommaValue(std::string_view text) {
     const auto first = std::find_if(text.begin(), text.end(), isDigit);
     if (first == text.end()) return std::string(text);

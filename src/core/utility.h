@@ -69,6 +69,9 @@ std::string CommaValue(std::int64_t number);
 std::string CommaValue(double number);
 std::string numberText(double number);
 
+// "1st", "2nd", "3rd", "4th", "11th", "21st": a place in a list.
+std::string Ordinal(int place);
+
 // "%02d:%02d:%02d" of hours, minutes and seconds; hours are not wrapped.
 std::string FormatTime(double milliseconds);
 // "1 hour 2 minutes 3 seconds"; units that are 0 are left out; under a second gives "".

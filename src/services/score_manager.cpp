@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/game_history.h"
 #include "core/json_document.h"
 
 namespace spectra::services {
@@ -36,6 +37,14 @@ std::optional<int> readCount(const json& object, const char* key) {
     const auto value = found->get<std::int64_t>();
     if (value < 0 || value > 1'000'000'000) return std::nullopt;
     return static_cast<int>(value);
+}
+
+// The day's place goes beside the game in the history, whichever screen is up by the time it comes.
+void keepDailyPlace(const FileManager& files, const json& gameData, const SubmitAnswer& answer) {
+    if (!answer.dailyRank || *answer.dailyRank <= 0) return;
+    const auto day = readString(gameData, "Day");
+    if (!day || readBool(gameData, "Practice").value_or(false)) return;
+    HistoryFile(files).RecordDailyPlace(*day, *answer.dailyRank, answer.dailyPlayers);
 }
 
 }  // namespace
@@ -192,6 +201,7 @@ void ScoreManager::sendScore(std::shared_ptr<Submission> submission, const std::
                        log_.write(reply.body);
                        submission->answer = parseSubmitAnswer(reply.succeeded(), reply.body);
                        submission->answer.sent = true;
+                       keepDailyPlace(files_, submission->gameData, submission->answer);
                    }
                    finish(*submission);
                }));

@@ -24,7 +24,9 @@
 #include "core/file_manager.h"
 #include "core/resource_locations.h"
 #include "core/game_data.h"
+#include "core/game_history.h"
 #include "core/hindsight.h"
+#include "core/history_figures.h"
 #include "core/json_document.h"
 #include "core/pattern_engine.h"
 #include "core/random_source.h"
@@ -70,6 +72,11 @@ constexpr std::string_view USAGE =
     "  hindsight FILE               looks back at a game with a move log: one JSON line\n"
     "                               per turn (turn, word, value, bestWord, bestValue),\n"
     "                               then a summary line\n"
+    "  stats DATA_DIR [--today YYYY-MM-DD]\n"
+    "                               the figures of the game history in a data folder:\n"
+    "                               one JSON line per game kept (game, ended, score,\n"
+    "                               average), then a summary line; the streak counts\n"
+    "                               to --today (default: today, UTC)\n"
     "\n"
     "  --resources DIR              the folder holding dictionary/en-us.txt and\n"
     "                               dictionary/definitions.txt\n"
@@ -78,7 +85,8 @@ constexpr std::string_view USAGE =
     "\n"
     "Exit status: 0 done, 1 the word list (define: the definitions) cannot be read,\n"
     "2 bad arguments,\n"
-    "3 the FILE cannot be read or holds no game, 4 the answer cannot be written.\n";
+    "3 the FILE (DATA_DIR) cannot be read or holds no game (history),\n"
+    "4 the answer cannot be written.\n";
 
 struct Options {
     std::string command;
@@ -87,6 +95,7 @@ struct Options {
     std::optional<std::int64_t> seed;
     std::optional<std::int64_t> games;
     std::optional<std::string> daily;
+    std::optional<std::string> today;
     bool help = false;
     bool version = false;
 };
@@ -146,6 +155,11 @@ Problem parseArguments(const std::vector<std::string>& args, Options& options) {
             if (auto p = value(text)) return p;
             if (!isValidDay(text)) return "bad --daily " + inQuotes(text) + ": a date YYYY-MM-DD from 2000 on";
             options.daily = text;
+        } else if (arg == "--today") {
+            std::string text;
+            if (auto p = value(text)) return p;
+            if (!isValidDay(text)) return "bad --today " + inQuotes(text) + ": a date YYYY-MM-DD from 2000 on";
+            options.today = text;
         } else if (arg == "--games") {
             std::string text;
             if (auto p = value(text)) return p;
@@ -542,12 +556,69 @@ int hindsightCommand(const Options& o, Workspace& workspace, std::ostream& out, 
     return EXIT_OK;
 }
 
+int statsCommand(const Options& o, std::ostream& out, std::ostream& err) {
+    const fs::path folder = o.positional[0];
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        err << "spectra-rules: " << folder.string() << " is not a folder\n";
+        return EXIT_NO_GAME;
+    }
+    // Read, never through the store: the tool leaves a player's folder exactly as it was.
+    const fs::path path = folder / std::string(GAME_HISTORY_FILE);
+    GameHistory history;
+    if (fs::exists(fs::symlink_status(path, ec))) {
+        const auto text = readRegularFile(path, MAX_DOCUMENT_BYTES);
+        ParsedHistory parsed = parseGameHistory(text ? decodeDocument(*text) : std::nullopt);
+        if (parsed.wrongShape) {
+            err << "spectra-rules: " << path.string() << " holds no game history\n";
+            return EXIT_NO_GAME;
+        }
+        if (parsed.droppedGames > 0)
+            err << "spectra-rules: " << parsed.droppedGames << " unreadable games left out\n";
+        history = std::move(parsed.history);
+    }
+    const HistoryFigures f = historyFigures(history, o.today.value_or(utcDay(SystemClock().unixSeconds())));
+    const auto word = [](const std::optional<WordRecord>& w) {
+        return w ? Json{{"word", w->Word}, {"value", w->Value}} : Json(nullptr);
+    };
+    const int first = history.Earlier.Games;
+    for (std::size_t i = 0; i < f.scores.size(); ++i) {
+        const HistoryGame& g = history.Games[i];
+        Json line{{"game", first + static_cast<int>(i) + 1},
+                  {"ended", utcDay(g.Ended)},
+                  {"score", g.Score},
+                  {"average", f.scores[i].average}};
+        if (g.Day) line["day"] = *g.Day;
+        if (g.Day) line["counted"] = g.counted();
+        if (g.Rank) line["rank"] = *g.Rank;
+        out << spaced(line) << "\n";
+    }
+    Json bars = Json::array();
+    for (const DistributionBar& b : f.distribution) bars.push_back(Json{{"from", b.from}, {"to", b.to}, {"games", b.games}});
+    Json patterns = Json::object();
+    for (std::size_t p = 0; p < HISTORY_PATTERN_COUNT; ++p)
+        patterns[std::string(historyPatternName(static_cast<HistoryPattern>(p)))] = f.patterns[p];
+    out << spaced(Json{{"games", f.games},
+                       {"averageScore", f.averageScore},
+                       {"bestScore", f.bestScore},
+                       {"streak", f.streak},
+                       {"bestStreak", f.bestStreak},
+                       {"countedDays", f.countedDays},
+                       {"distribution", bars},
+                       {"patterns", patterns},
+                       {"longestWord", word(f.longestWord)},
+                       {"bestWord", word(f.bestWord)}})
+        << "\n";
+    return EXIT_OK;
+}
+
 // What each command accepts beyond --resources and --help.
 Problem checkCommand(const Options& o) {
     const bool seedAllowed = o.command == "deal" || o.command == "autoplay";
     if (o.seed && !seedAllowed) return "option '--seed' does not apply to " + o.command;
     if (o.games && o.command != "autoplay") return "option '--games' does not apply to " + o.command;
     if (o.daily && o.command != "deal") return "option '--daily' does not apply to " + o.command;
+    if (o.today && o.command != "stats") return "option '--today' does not apply to " + o.command;
     if (o.daily && o.seed) return std::string("options '--daily' and '--seed' exclude each other");
     if (o.command == "score") return checkScoreArguments(o);
     if (o.command == "lookup") {
@@ -567,6 +638,7 @@ Problem checkCommand(const Options& o) {
     }
     if (o.command == "deal" || o.command == "autoplay") return checkPositional(o, 0, 0, "");
     if (o.command == "replay" || o.command == "hindsight") return checkPositional(o, 1, 1, "FILE");
+    if (o.command == "stats") return checkPositional(o, 1, 1, "DATA_DIR");
     return "unknown command " + inQuotes(o.command);
 }
 
@@ -588,7 +660,7 @@ int runRulesTool(const std::vector<std::string>& args, const fs::path& defaultRe
         return EXIT_OK;
     }
     if (options.command.empty()) {
-        err << "spectra-rules: missing COMMAND (score, lookup, define, has-word, deal, autoplay, replay, hindsight; see --help)\n";
+        err << "spectra-rules: missing COMMAND (score, lookup, define, has-word, deal, autoplay, replay, hindsight, stats; see --help)\n";
         return EXIT_BAD_ARGUMENTS;
     }
     if (auto problem = checkCommand(options)) {
@@ -596,6 +668,7 @@ int runRulesTool(const std::vector<std::string>& args, const fs::path& defaultRe
         return EXIT_BAD_ARGUMENTS;
     }
     if (options.command == "score") return scoreCommand(options, out);
+    if (options.command == "stats") return statsCommand(options, out, err);
 
     Workspace workspace(options.resources.value_or(defaultResources));
     if (options.command == "lookup") return lookupCommand(options, workspace, out, err);

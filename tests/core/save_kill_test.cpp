@@ -15,6 +15,7 @@
 #include "core/daily_progress.h"
 #include "core/file_access.h"
 #include "core/file_manager.h"
+#include "core/game_history.h"
 #include "core/turn_logic.h"
 #include "support/temp_dir.h"
 
@@ -179,8 +180,8 @@ struct EndingGame {
 };
 
 // SIGKILL right after each file change of the end of a game (no timing: the file layer's own hook
-// kills at that point); the next run finds the game waiting, of the kind it was, and no copy left
-// to continue.
+// kills at that point); the next run finds the game waiting, of the kind it was, once in the
+// history, and no copy left to continue.
 TEST(SaveKill, AKillBetweenTheFileChangesThatEndAGameLosesNothing) {
     struct Case {
         std::optional<std::string> day;
@@ -189,8 +190,10 @@ TEST(SaveKill, AKillBetweenTheFileChangesThatEndAGameLosesNothing) {
     const std::string day = "2026-12-24";
     const std::vector<Case> cases{
         {std::nullopt, "write pendingResult.json"},
+        {std::nullopt, "write gameHistory.json"},
         {std::nullopt, "remove gameData.json"},
         {day, "write pendingResult.json"},
+        {day, "write gameHistory.json"},
         {day, "write dailyDeal.json"},
         {day, "remove gameData.json"},
     };
@@ -222,6 +225,10 @@ TEST(SaveKill, AKillBetweenTheFileChangesThatEndAGameLosesNothing) {
         EXPECT_FALSE(waiting->Practice) << "the day's one counted game became practice";
         EXPECT_EQ(countedDailyDay(ending.files), c.day.value_or(""));
         EXPECT_FALSE(ending.files.FileExists(GameData::SaveFileName)) << "the ended game could be continued";
+        const GameHistory history = HistoryFile(ending.files).Load();
+        ASSERT_EQ(history.Games.size(), 1u);
+        EXPECT_EQ(history.Games[0].Score, ended.TotalScore);
+        EXPECT_EQ(history.Games[0].counted(), c.day.has_value());
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/auto_player.h"
 #include "core/daily_deal.h"
+#include "core/game_history.h"
 #include "core/replay.h"
 #include "core/utility.h"
 #include "kit/text_group.h"
@@ -129,6 +130,15 @@ TEST_P(OnlineTodaysDeal, APlayedDailyGameReplaysAsVerifiedAndIsRankedOnTheDaysLi
     ASSERT_TRUE(after.is_object());
     EXPECT_EQ(after["Ranks"].size(), 1u);
     EXPECT_EQ(after["Ranks"][0]["Score"], first.TotalScore);
+
+    // The history keeps both games, the day's place beside the counted one.
+    const GameHistory history = HistoryFile(app.context().files()).Load();
+    ASSERT_EQ(history.Games.size(), 2u);
+    EXPECT_EQ(history.Games[0].Score, first.TotalScore);
+    EXPECT_EQ(history.Games[0].Rank, 1);
+    EXPECT_EQ(history.Games[0].Players, 1);
+    EXPECT_TRUE(history.Games[1].Practice);
+    EXPECT_FALSE(history.Games[1].Rank);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OnlineTodaysDeal,

@@ -366,6 +366,9 @@ TEST(RulesToolArguments, BadArgumentsExitTwoNamingTheArgument) {
         {{"autoplay", "--daily", "2026-12-24"}, "--daily"},
         {{"replay"}, "FILE"},
         {{"hindsight", "a", "b"}, "'b'"},
+        {{"stats"}, "DATA_DIR"},
+        {{"stats", "a", "--today", "2027-13-01"}, "2027-13-01"},
+        {{"deal", "--today", "2027-01-01"}, "--today"},
     };
     for (const Case& c : cases) {
         std::string shown;
