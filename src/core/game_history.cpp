@@ -275,10 +275,17 @@ std::optional<GameHistory> HistoryFile::loadForChange() const {
     if (!files_.FileExists(GAME_HISTORY_FILE)) return GameHistory{};
     const auto document = files_.LoadJson(GAME_HISTORY_FILE);
     ParsedHistory parsed = parseGameHistory(document);
-    if (!parsed.wrongShape) return std::move(parsed.history);
-    // Kept for whoever wants to look at it; the history starts again beside it.
-    if (!files_.MoveFile(GAME_HISTORY_FILE, GAME_HISTORY_SET_ASIDE)) return std::nullopt;
-    return GameHistory{};
+    // Kept for whoever wants to look at it: the whole file when the history starts again beside
+    // it, a copy when the next write leaves out games it could not read.
+    if (parsed.wrongShape) {
+        if (!files_.SetAside(GAME_HISTORY_FILE, GAME_HISTORY_SET_ASIDE, FileManager::Aside::Move)) return std::nullopt;
+        return GameHistory{};
+    }
+    if (parsed.droppedGames > 0 &&
+        !files_.SetAside(GAME_HISTORY_FILE, GAME_HISTORY_SET_ASIDE, FileManager::Aside::Copy)) {
+        return std::nullopt;
+    }
+    return std::move(parsed.history);
 }
 
 bool HistoryFile::Append(const PublicRecord& record, std::int64_t endedUnixSeconds) const {

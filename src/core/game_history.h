@@ -18,8 +18,10 @@
 namespace spectra {
 
 inline constexpr std::string_view GAME_HISTORY_FILE = "gameHistory.json";
-// A file the game could not have written goes here, so a new history does not overwrite it.
-inline constexpr std::string_view GAME_HISTORY_SET_ASIDE = "gameHistory.unreadable.json";
+// A file the game could not have written, or one with games it cannot read, is kept under the
+// first free name of this stem ("gameHistory.unreadable.json", then ".2.json", ...) before the
+// history is written again.
+inline constexpr std::string_view GAME_HISTORY_SET_ASIDE = "gameHistory.unreadable";
 // Games kept one by one: years of daily play at about 350 bytes each, well inside a document's bound.
 inline constexpr std::size_t HISTORY_GAMES_KEPT = 1000;
 
@@ -107,13 +109,14 @@ class HistoryFile {
     // The history on disk; empty for none or for a file that is not one (left where it is).
     GameHistory Load() const;
     // The end of a game that scored: added and written. False when it was there already or the
-    // file could not be written. A file that is no history is moved aside first, never overwritten.
+    // file could not be written. A file that is no history is moved aside first, and one with
+    // games that cannot be read is copied aside, so nothing unreadable is overwritten.
     bool Append(const PublicRecord& record, std::int64_t endedUnixSeconds) const;
     // The service's place for the day's counted game, kept beside it.
     bool RecordDailyPlace(std::string_view day, int rank, std::optional<int> players) const;
 
   private:
-    // The history to change; nullopt when the file exists but could not be read whole for moving aside.
+    // The history to change; nullopt when what cannot be read of the file could not be set aside.
     std::optional<GameHistory> loadForChange() const;
 
     const FileManager& files_;

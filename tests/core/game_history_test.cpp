@@ -129,7 +129,7 @@ TEST_F(HistoryFolder, AFileThatIsNoHistoryIsSetAsideNotOverwrittenAndBadEntriesA
     EXPECT_TRUE(files.FileExists(GAME_HISTORY_FILE)) << "reading never moves it";
     ASSERT_TRUE(history.Append(game(300), 1));
     EXPECT_EQ(history.Load().Games.size(), 1u);
-    EXPECT_EQ(files.LoadText(GAME_HISTORY_SET_ASIDE), R"({"Games": 7})");
+    EXPECT_EQ(files.LoadText(std::string(GAME_HISTORY_SET_ASIDE) + ".json"), R"({"Games": 7})");
 
     const json good = toJson(historyGameOf(game(300, "2027-01-01"), 5));
     const auto with = [&good](const char* key, json value) {
@@ -154,6 +154,14 @@ TEST_F(HistoryFolder, AFileThatIsNoHistoryIsSetAsideNotOverwrittenAndBadEntriesA
     EXPECT_EQ(parsed.history.Games.size(), 1u);
     EXPECT_EQ(parsed.droppedGames, static_cast<int>(std::size(bad)));
     EXPECT_EQ(parsed.history.Games[0], *parseHistoryGame(good));
+
+    // Through the file: the next write keeps the good game and leaves a copy of all of it beside,
+    // under a name of its own, the first one set aside kept as it was.
+    ASSERT_TRUE(files.SaveFile(GAME_HISTORY_FILE, document));
+    ASSERT_TRUE(history.Append(game(400), 6));
+    EXPECT_EQ(history.Load().Games.size(), 2u);
+    EXPECT_EQ(files.LoadJson(std::string(GAME_HISTORY_SET_ASIDE) + ".2.json"), document);
+    EXPECT_EQ(files.LoadText(std::string(GAME_HISTORY_SET_ASIDE) + ".json"), R"({"Games": 7})");
 }
 
 // Counted days (practice ones marked "p"), the day the figures are drawn on, and the two streaks.
