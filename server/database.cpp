@@ -114,9 +114,17 @@ ConnectionPool::Lease::~Lease() {
     if (pool_ && connection_) pool_->release(std::move(connection_));
 }
 
+void ConnectionPool::unanswered() {
+    std::lock_guard lock(mutex_);
+    quietUntil_ = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+}
+
 ConnectionPool::Lease ConnectionPool::acquire() {
     std::unique_lock lock(mutex_);
-    freed_.wait(lock, [&] { return !idle_.empty() || open_ < size_; });
+    if (std::chrono::steady_clock::now() < quietUntil_)
+        throw StoreTimeout("the database did not answer a moment ago; not asked again yet");
+    if (!freed_.wait_for(lock, STATEMENT_TIMEOUT, [&] { return !idle_.empty() || open_ < size_; }))
+        throw StoreTimeout("no database connection came free within 5 s");
     if (!idle_.empty()) {
         auto connection = std::move(idle_.back());
         idle_.pop_back();

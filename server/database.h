@@ -2,6 +2,7 @@
 // one dialect of SQL to both; parameters are always bound, never spliced into the text.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,15 @@ class StoreError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// The database did not answer in time (frozen, or cut off): not worth trying again at once.
+class StoreTimeout : public StoreError {
+  public:
+    using StoreError::StoreError;
+};
+
+// How long a statement, a connection attempt or a wait for a free connection may take.
+inline constexpr std::chrono::milliseconds STATEMENT_TIMEOUT{5000};
 
 using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
 
@@ -48,6 +58,8 @@ class Connection {
     void rollback() noexcept;
     // False once the link to the server is gone; such a connection is dropped, not reused.
     virtual bool healthy() const { return true; }
+    // A statement longer than this fails with StoreTimeout; zero: no limit (for migrations).
+    virtual void setTimeout(std::chrono::milliseconds) {}
 };
 
 // Opens a connection from a database address: "sqlite:PATH" or "postgresql://..." (also
@@ -94,6 +106,9 @@ class ConnectionPool {
             Lease lease = acquire();
             try {
                 return work(*lease);
+            } catch (const StoreTimeout&) {
+                unanswered();
+                throw;
             } catch (const StoreError&) {
                 if (!lease.reused() || lease->healthy() || attempt >= size_) throw;
             }
@@ -103,6 +118,10 @@ class ConnectionPool {
 
   private:
     void release(std::unique_ptr<Connection> connection);
+    // A database that just let a statement time out is not asked again for a moment: the
+    // requests of that moment fail at once instead of each holding a thread for the time-out.
+    void unanswered();
+    std::chrono::steady_clock::time_point quietUntil_{};
 
     std::string url_;
     std::size_t size_;

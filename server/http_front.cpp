@@ -46,6 +46,15 @@ bool acceptsGzip(const HttpRequest& req) {
     return accept && accept->find("gzip") != std::string_view::npos;
 }
 
+// A list the database could not refresh is still served: the body is the game's as ever, and
+// the headers say how old it is.
+void markIfStale(HttpResponse& res, std::chrono::steady_clock::time_point builtAt) {
+    if (!LeaderboardService::isStale(builtAt)) return;
+    const auto age = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - builtAt);
+    res.set("Age", std::to_string(age.count()));
+    res.set("Warning", "110 spectra-server \"Response is Stale\"");
+}
+
 }  // namespace
 
 HttpResponse jsonError(int status, const std::string& message) {
@@ -192,6 +201,7 @@ HttpResponse HttpFront::topList(const HttpRequest& req) {
     if (!category) return jsonError(400, "category must be Daily, Weekly or AllTime");
     const auto list = service_.top(*category);
     HttpResponse res = json(200, list->json);
+    markIfStale(res, list->builtAt);
     if (!acceptsGzip(req)) return res;
     // Every player asks for the same few lists: each is packed once, not once per request.
     const auto slot = static_cast<std::size_t>(*category) % 3;
@@ -222,7 +232,10 @@ void HttpFront::addRoutes() {
         if (!applicationMatches(req, "applicationid")) return jsonError(400, "applicationid must be 1");
         const std::string day = req.param("day").value_or(service_.today());
         if (!isValidDay(day)) return jsonError(400, "day must be a date YYYY-MM-DD");
-        return json(200, service_.day(day).json);
+        const DayList list = service_.day(day);
+        HttpResponse res = json(200, list.json);
+        markIfStale(res, list.builtAt);
+        return res;
     });
     routes_.add("GET", "/services/ads/getadnetworkbydevice", [this](const HttpRequest& req) {
         const auto appid = req.hasParam("appid") ? integerParam(req, "appid") : APPLICATION_ID;
@@ -240,8 +253,9 @@ void HttpFront::addRoutes() {
         return res;
     });
     routes_.add("GET", "/healthz", [this](const HttpRequest&) {
-        if (store_.healthy()) return json(200, R"({"Status":"ok"})");
-        return jsonError(503, "the database does not answer");
+        const std::string problem = store_.healthProblem();
+        if (problem.empty()) return json(200, R"({"Status":"ok"})");
+        return jsonError(503, "the database cannot take a write: " + problem);
     });
     routes_.add("GET", "/play", [](const HttpRequest&) {
         HttpResponse res;

@@ -99,35 +99,38 @@ nlohmann::json LeaderboardService::rowsJson(const std::vector<TopRow>& rows) {
 }
 
 DayList LeaderboardService::day(const std::string& day) {
-    DayList list;
-    list.day = day;
-    list.rows = store_.topOfDay(day, TOP_LIST_LENGTH);
-    list.json = encodeDocument({{"Day", day}, {"Ranks", rowsJson(list.rows)}});
-    return list;
+    const auto build = [&] {
+        auto list = std::make_shared<DayList>();
+        list->day = day;
+        list->builtAt = std::chrono::steady_clock::now();
+        list->rows = store_.topOfDay(day, TOP_LIST_LENGTH);
+        list->json = encodeDocument({{"Day", day}, {"Ranks", rowsJson(list->rows)}});
+        return list;
+    };
+    // Today's is the one every player asks for; another day is read as asked.
+    if (day == today()) return *todayCache_.get(day, build);
+    return *build();
 }
 
 void LeaderboardService::invalidateLists() {
-    for (CachedList& cached : cache_) {
-        std::lock_guard lock(cached.mutex);
-        cached.list.reset();
-    }
+    for (auto& cached : cache_) cached.expire();
+    todayCache_.expire();
+}
+
+bool LeaderboardService::isStale(std::chrono::steady_clock::time_point builtAt) {
+    return std::chrono::steady_clock::now() - builtAt > LIST_TTL + std::chrono::seconds(1);
 }
 
 std::shared_ptr<const TopList> LeaderboardService::top(Category category) {
-    CachedList& cached = cache_[categoryNumber(category) - 1];
     const std::int64_t now = clock_.unixSeconds();
-    const std::int64_t start = periodStart(category, now);
-    const auto steadyNow = std::chrono::steady_clock::now();
-    std::lock_guard lock(cached.mutex);
-    if (cached.list && cached.periodStart == start && steadyNow - cached.builtAt < LIST_TTL) return cached.list;
-    auto list = std::make_shared<TopList>();
-    list->category = category;
-    list->rows = store_.top(category, now, TOP_LIST_LENGTH);
-    list->json = encodeDocument({{"Category", categoryNumber(category)}, {"Ranks", rowsJson(list->rows)}});
-    cached.list = std::move(list);
-    cached.periodStart = start;
-    cached.builtAt = steadyNow;
-    return cached.list;
+    return cache_[categoryNumber(category) - 1].get(periodStart(category, now), [&] {
+        auto list = std::make_shared<TopList>();
+        list->category = category;
+        list->builtAt = std::chrono::steady_clock::now();
+        list->rows = store_.top(category, now, TOP_LIST_LENGTH);
+        list->json = encodeDocument({{"Category", categoryNumber(category)}, {"Ranks", rowsJson(list->rows)}});
+        return list;
+    });
 }
 
 }  // namespace spectra::server

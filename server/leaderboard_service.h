@@ -13,6 +13,7 @@
 #include "core/dictionary_helper.h"
 #include "core/record_verifier.h"
 #include "server/leaderboard_store.h"
+#include "server/list_cache.h"
 #include "server/periods.h"
 #include "server/submission.h"
 
@@ -24,6 +25,7 @@ struct TopList {
     Category category = Category::Daily;
     std::vector<TopRow> rows;
     std::string json;  // the gettop100 reply body
+    std::chrono::steady_clock::time_point builtAt;  // older than LIST_TTL: served while the database is down
 };
 
 // The list of one day's deal.
@@ -31,6 +33,7 @@ struct DayList {
     std::string day;
     std::vector<TopRow> rows;
     std::string json;  // the getdaily reply body
+    std::chrono::steady_clock::time_point builtAt;
 };
 
 class LeaderboardService {
@@ -58,13 +61,10 @@ class LeaderboardService {
     // date: a player whose clock runs ahead or behind still counts, a deal played a week early not.
     static constexpr int DAY_WINDOW = 1;
 
+    // A list this old was not rebuilt in time: the database is down and it is served as it was.
+    static bool isStale(std::chrono::steady_clock::time_point builtAt);
+
   private:
-    struct CachedList {
-        std::mutex mutex;
-        std::shared_ptr<const TopList> list;
-        std::int64_t periodStart = -1;
-        std::chrono::steady_clock::time_point builtAt;
-    };
     void invalidateLists();
     static bool withinWindow(const std::string& day, std::int64_t now);
     static nlohmann::json rowsJson(const std::vector<TopRow>& rows);
@@ -73,7 +73,10 @@ class LeaderboardService {
     const DictionaryHelper& dictionary_;
     RecordVerifier verifier_;
     const Clock& clock_;
-    CachedList cache_[3];
+    ListCache<TopList, std::int64_t> cache_[3]{ListCache<TopList, std::int64_t>(LIST_TTL),
+                                               ListCache<TopList, std::int64_t>(LIST_TTL),
+                                               ListCache<TopList, std::int64_t>(LIST_TTL)};
+    ListCache<DayList, std::string> todayCache_{LIST_TTL};
 };
 
 // A random identifier of `bytes` bytes from the system's secure source, as hex digits.

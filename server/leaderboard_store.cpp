@@ -1,6 +1,12 @@
 // The statements of the service. Every write runs in one transaction; every value is bound.
 #include "server/leaderboard_store.h"
 
+#include <sys/statvfs.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
 #include <algorithm>
 #include <optional>
 
@@ -127,6 +133,8 @@ std::optional<Reply> storedReply(Connection& c, const StoredGame& game) {
 
 void LeaderboardStore::migrate() {
     auto c = pool_.acquire();
+    // Building an index over a large table takes what it takes.
+    c->setTimeout(std::chrono::milliseconds(0));
     Transaction t(*c);
     // Servers starting together take turns; the second finds the work done.
     if (c->dialect() == Dialect::PostgreSQL) c->execute("SELECT pg_advisory_xact_lock(736174)");
@@ -137,10 +145,11 @@ void LeaderboardStore::migrate() {
     for (const Migration& m : migrations()) {
         if (m.version <= current) continue;
         for (const char* statement : m.statements) c->execute(forDialect(statement, c->dialect()));
-        c->execute("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, 0)",
-                   {static_cast<std::int64_t>(m.version)});
+        c->execute("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)",
+                   {static_cast<std::int64_t>(m.version), static_cast<std::int64_t>(std::time(nullptr))});
     }
     t.commit();
+    c->setTimeout(STATEMENT_TIMEOUT);
 }
 
 int LeaderboardStore::schemaVersion() {
@@ -314,12 +323,30 @@ std::int64_t LeaderboardStore::storedGames(bool acceptedOnly) {
     });
 }
 
-bool LeaderboardStore::healthy() {
+std::string LeaderboardStore::healthProblem() {
+    const std::string& url = pool_.url();
+    if (url.rfind("sqlite:", 0) == 0) {
+        // The write below may fit in a log file already grown; the next games may not.
+        const std::filesystem::path file(url.substr(7));
+        struct statvfs disk {};
+        const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+        if (statvfs(folder.c_str(), &disk) == 0) {
+            const std::uint64_t free = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
+            if (free < MIN_FREE_DISK_BYTES)
+                return "the disk of the database has " + std::to_string(free / (1024 * 1024)) + " MB free";
+        }
+    }
     try {
-        pool_.run([](Connection& c) { c.query("SELECT 1"); });
-        return true;
-    } catch (const StoreError&) {
-        return false;
+        // A real write, committed, that changes nothing.
+        pool_.run([](Connection& c) {
+            Transaction t(c);
+            c.execute("UPDATE schema_migrations SET applied_at = applied_at "
+                      "WHERE version = (SELECT MAX(version) FROM schema_migrations)");
+            t.commit();
+        });
+        return "";
+    } catch (const StoreError& error) {
+        return oneLine(error.what());
     }
 }
 

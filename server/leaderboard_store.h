@@ -77,8 +77,12 @@ class LeaderboardStore {
     // The reply stored with a game, absent when the game is not stored.
     std::optional<Reply> find(const std::string& deviceId, const std::string& gameKey);
     std::int64_t storedGames(bool acceptedOnly);
-    // A round trip to the database.
-    bool healthy();
+    // Empty when a write can be made and committed now; else why not (the database does not
+    // answer, refuses writes, or the disk of an SQLite file is all but full).
+    std::string healthProblem();
+    bool healthy() { return healthProblem().empty(); }
+    // An SQLite file's disk with less free than this cannot take the games of a busy hour.
+    static constexpr std::uint64_t MIN_FREE_DISK_BYTES = 64ull * 1024 * 1024;
 
     // A rank beyond this is reported as MAX_EXACT_RANK + 1: far below any list, and not worth a
     // count over every device of the day.

@@ -3,7 +3,11 @@
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <memory>
 
 namespace spectra::server {
@@ -23,7 +27,11 @@ std::string asText(double value) {
 }  // namespace
 
 PostgresConnection::PostgresConnection(const std::string& url) {
-    db_ = PQconnectdb(url.c_str());
+    // A connect_timeout in the address itself comes later and wins.
+    const char* keys[] = {"connect_timeout", "dbname", nullptr};
+    const std::string seconds = std::to_string(STATEMENT_TIMEOUT.count() / 1000);
+    const char* values[] = {seconds.c_str(), url.c_str(), nullptr};
+    db_ = PQconnectdbParams(keys, values, 1);
     if (db_ == nullptr || PQstatus(db_) != CONNECTION_OK) {
         const std::string message = db_ ? lastError(db_) : "out of memory";
         PQfinish(db_);
@@ -36,6 +44,34 @@ PostgresConnection::PostgresConnection(const std::string& url) {
 
 PostgresConnection::~PostgresConnection() {
     PQfinish(db_);
+}
+
+void PostgresConnection::awaitResult() {
+    const auto until = std::chrono::steady_clock::now() + timeout_;
+    for (;;) {
+        const int flushed = PQflush(db_);
+        if (flushed < 0) throw StoreError("the database connection failed: " + lastError(db_));
+        if (flushed == 0 && !PQisBusy(db_)) return;
+        int wait = -1;
+        if (timeout_.count() > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0) abandon();
+            wait = static_cast<int>(left.count());
+        }
+        pollfd p{PQsocket(db_), static_cast<short>(POLLIN | (flushed == 1 ? POLLOUT : 0)), 0};
+        const int ready = ::poll(&p, 1, wait);
+        if (ready < 0 && errno != EINTR) throw StoreError("the database connection failed");
+        if (ready > 0 && (p.revents & (POLLIN | POLLERR | POLLHUP)) && PQconsumeInput(db_) != 1)
+            throw StoreError("the database connection failed: " + lastError(db_));
+    }
+}
+
+void PostgresConnection::abandon() {
+    // Whatever the server does with the statement now, this connection cannot be trusted with
+    // another: it goes, and the pool opens a fresh one.
+    PQfinish(db_);
+    db_ = nullptr;
+    throw StoreTimeout("the database did not answer within " + std::to_string(timeout_.count() / 1000) + " s");
 }
 
 bool PostgresConnection::healthy() const {
@@ -58,9 +94,17 @@ std::vector<SqlRow> PostgresConnection::query(std::string_view sql, const std::v
         values[i] = texts[i].c_str();
     }
     const std::string text(sql);
-    std::unique_ptr<PGresult, decltype(&PQclear)> result(
-        PQexecParams(db_, text.c_str(), static_cast<int>(params.size()), nullptr, values.data(), nullptr, nullptr, 0),
-        &PQclear);
+    if (db_ == nullptr) throw StoreError("the database connection was closed");
+    if (PQsendQueryParams(db_, text.c_str(), static_cast<int>(params.size()), nullptr, values.data(), nullptr, nullptr,
+                          0) != 1)
+        throw StoreError("the database refused a statement: " + lastError(db_));
+    awaitResult();
+    // Every result of the statement is read; the last one tells how it went.
+    std::unique_ptr<PGresult, decltype(&PQclear)> result(nullptr, &PQclear);
+    while (PGresult* next = PQgetResult(db_)) {
+        result.reset(next);
+        if (PQisBusy(db_)) awaitResult();
+    }
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         throw StoreError("the database refused a statement: " + lastError(db_));

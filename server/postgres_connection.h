@@ -20,9 +20,16 @@ class PostgresConnection final : public Connection {
     std::vector<SqlRow> query(std::string_view sql, const std::vector<SqlValue>& params) override;
     void beginWrite() override { execute("BEGIN"); }
     bool healthy() const override;
+    void setTimeout(std::chrono::milliseconds timeout) override { timeout_ = timeout; }
 
   private:
+    // Sends the statement and waits for its result at most the time-out; the connection is
+    // closed when the server does not answer.
+    void awaitResult();
+    [[noreturn]] void abandon();
+
     pg_conn* db_ = nullptr;
+    std::chrono::milliseconds timeout_ = STATEMENT_TIMEOUT;
 };
 
 }  // namespace spectra::server

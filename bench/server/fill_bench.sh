@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The service filling up, through its API: real replayed games from new devices for SECONDS on a
+# fresh database, the lists alone and under submissions, and the server's memory; then held
+# connections (idle and trickling) while /healthz and gettop100 are timed.
+#   bench/server/fill_bench.sh sqlite|postgres [SECONDS] [BUILD_DIR]
+# PostgreSQL runs with fsync on, in a throwaway folder. Not part of `make test`.
+set -euo pipefail
+engine=${1:-sqlite}
+seconds=${2:-120}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${3:-$root/build}
+work=$(mktemp -d /tmp/spectra-fill.XXXXXX)
+server_pid=""
+pg_dir=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+  if [ -n "$pg_dir" ]; then
+    runuser -u postgres -- /usr/lib/postgresql/15/bin/pg_ctl -D "$pg_dir/data" -m fast -w stop >/dev/null 2>&1 || true
+    rm -rf "$pg_dir"
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+case "$engine" in
+  sqlite) url="sqlite:$work/fill.db" ;;
+  postgres)
+    pg_dir=$(mktemp -d /tmp/spectra-fill-pg.XXXXXX)
+    mkdir -p "$pg_dir/data" "$pg_dir/sock"
+    chown -R postgres "$pg_dir"
+    runuser -u postgres -- /usr/lib/postgresql/15/bin/initdb -D "$pg_dir/data" -A trust -U postgres >/dev/null
+    runuser -u postgres -- /usr/lib/postgresql/15/bin/pg_ctl -D "$pg_dir/data" -l "$pg_dir/log" -w \
+      -o "-c listen_addresses='' -k $pg_dir/sock -c fsync=on -c synchronous_commit=on -c max_connections=100" \
+      start >/dev/null
+    url="postgresql:///postgres?host=$pg_dir/sock&user=postgres"
+    ;;
+  *) echo "usage: $0 sqlite|postgres [SECONDS] [BUILD_DIR]" >&2; exit 2 ;;
+esac
+
+"$build/server/spectra-server" --listen 127.0.0.1:0 --database "$url" --no-web --device-rate 0 --address-rate 0 \
+  >"$work/out" 2>"$work/err" &
+server_pid=$!
+for _ in $(seq 100); do grep -q listening "$work/out" 2>/dev/null && break; sleep 0.1; done
+site=$(sed 's/^listening on //' "$work/out")
+echo "== $engine, $seconds s of submissions ($(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg) at the start)"
+"$build/bench/server/loader" fill "$site" "$seconds" --pid "$server_pid"
+if [ "$engine" = sqlite ]; then
+  echo "database file: $(du -m "$work/fill.db" | cut -f1) MB, log $(du -m "$work/fill.db-wal" 2>/dev/null | cut -f1) MB"
+fi
+echo "== held connections"
+"$build/bench/server/loader" hold "$site" --idle "${IDLE:-10000}" --slow "${SLOW:-500}"
+echo "server memory after: $(awk '/VmRSS/ {print int($2/1024)}' /proc/$server_pid/status) MB"
