@@ -116,6 +116,14 @@ int main(int argc, char** argv) {
     if (port < 0)
         return fail(1, "cannot listen on " + options.host + ":" + std::to_string(options.port) + ": " + reason);
 
+    // One line that says what runs, on what: the first thing to look for in a log.
+    int schema = 0;
+    try {
+        schema = store.schemaVersion();
+    } catch (const StoreError&) {
+    }
+    std::fprintf(stderr, "%s: version %s, database %s, schema version %d\n", PROGRAM, SPECTRA_VERSION,
+                 describeDatabase(options.database).c_str(), schema);
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);

@@ -351,6 +351,7 @@ TEST_F(ServerProgram, TheAccessLogHoldsOneLinePerRequestWhateverThePath) {
     const std::regex line(R"(127\.0\.0\.1 GET /[!-~]* [0-9]{3})");
     std::vector<std::string> lines;
     for (std::string text; std::getline(in, text);) {
+        if (text.rfind("spectra-server: ", 0) == 0) continue;  // the start-up line
         EXPECT_TRUE(std::regex_match(text, line)) << text;
         lines.push_back(text);
     }

@@ -50,7 +50,9 @@ class HttpFrontTest : public ::testing::Test {
     std::vector<std::string> logLines() const {
         std::ifstream in(log_);
         std::vector<std::string> lines;
-        for (std::string text; std::getline(in, text);) lines.push_back(text);
+        for (std::string text; std::getline(in, text);) {
+            if (text.rfind("spectra-server: version ", 0) != 0) lines.push_back(text);  // not the start-up line
+        }
         return lines;
     }
 
@@ -123,6 +125,11 @@ TEST_F(HttpFrontTest, RequestsOfOddShapesGetTheirStatus) {
     const std::regex line(R"(127\.0\.0\.1 ([A-Z]+|-) (/[!-~]*|-) [0-9]{3})");
     const auto lines = logLines();
     EXPECT_EQ(lines.size(), std::size(cases));
+    std::ifstream whole(log_);
+    std::string first;
+    std::getline(whole, first);
+    EXPECT_EQ(first.rfind("spectra-server: version " SPECTRA_VERSION ", database " + database_.url() + ", schema version ", 0), 0u)
+        << first;
     for (const auto& text : lines) EXPECT_TRUE(std::regex_match(text, line)) << text;
 }
 
