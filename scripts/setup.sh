@@ -22,3 +22,12 @@ export DEBIAN_FRONTEND=noninteractive
 lock=(-o DPkg::Lock::Timeout=900)
 $sudo apt-get "${lock[@]}" update -qq || echo "setup: apt-get update failed; trying with the cached lists"
 $sudo apt-get "${lock[@]}" install -y --no-install-recommends "${missing[@]}"
+# The cluster's engines run only inside scripts/cluster.sh: the system services their packages
+# enable (and may have started) are stopped and disabled, never used.
+if command -v systemctl >/dev/null; then
+  for unit in etcd patroni haproxy; do
+    if systemctl is-enabled --quiet "$unit" 2>/dev/null || systemctl is-active --quiet "$unit" 2>/dev/null; then
+      $sudo systemctl disable --now "$unit" >/dev/null 2>&1 || true
+    fi
+  done
+fi
