@@ -106,12 +106,14 @@ etcd_start() {
   a=$(address_of "$node")
   for n in "${nodes[@]}"; do initial+="${initial:+,}e${n#n}=http://$(address_of "$n"):2380"; done
   local state=new
+  # --pre-vote: a member back from a partition asks before it starts an election, so that it does
+  # not depose the etcd leader (and with it, for a moment, every Patroni's lock renewal).
   [ -d "$dir/$node/etcd/member" ] && state=existing
   start_in "etcd-$node" "$node" postgres /usr/bin/etcd --name "e$i" --data-dir "$dir/$node/etcd" \
     --listen-peer-urls "http://$a:2380" --initial-advertise-peer-urls "http://$a:2380" \
     --listen-client-urls "http://$a:2379,http://127.0.0.1:2379" --advertise-client-urls "http://$a:2379" \
     --initial-cluster "$initial" --initial-cluster-token "$ID" --initial-cluster-state "$state" \
-    --heartbeat-interval 100 --election-timeout 1000 --logger zap --log-level warn
+    --heartbeat-interval 100 --election-timeout 1000 --pre-vote --logger zap --log-level warn
 }
 
 patroni_start() { start_in "patroni-$1" "$1" postgres /usr/bin/patroni "$dir/$1/patroni.yml"; }

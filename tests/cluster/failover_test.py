@@ -242,7 +242,13 @@ def check_stored(rig, load, failures, label):
     """Every accepted game once on the leader, none twice, and every server's list the leader's."""
     load.pause()
     try:
-        leader = wait_for("a leader", RECOVERY_BOUND, rig.leader)
+        # The leader of etcd's lock, once its PostgreSQL has left recovery (Patroni says it leads as
+        # soon as it holds the lock, before the promotion ends).
+        def writable_leader():
+            node = rig.leader()
+            return node if node and rig.sql(node, "SELECT pg_is_in_recovery()") == [["f"]] else None
+
+        leader = wait_for("a leader out of recovery", RECOVERY_BOUND, writable_leader)
         with load.lock:
             accepted = dict(load.accepted)
         stored = {device: int(count) for device, count in
