@@ -9,10 +9,11 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
+#include <sstream>
 
+#include "core/file_access.h"
 #include "engine/render.h"
 
 namespace spectra::engine {
@@ -62,35 +63,36 @@ bool dispatchTo(const std::vector<Listener<F>>& live, bool newestFirst, Call&& c
     return false;
 }
 
-// A place kept from the last run, if it still makes sense: a sane size, and enough of the window
-// on one of the displays to take hold of. Sizes are clamped to that display.
+// A place kept from the last run, if it still makes sense: a sane size, and, once the size is
+// clamped to a display, enough of the window on it to take hold of. Read like every file of the
+// data folder: a regular file only, never waiting on a FIFO.
 std::optional<SDL_Rect> readWindowPlace(const std::string& file) {
-    std::ifstream in(file);
+    constexpr std::size_t MOST_BYTES = 256;
+    const auto text = readRegularFile(file, MOST_BYTES);
+    if (!text) return std::nullopt;
+    std::istringstream in(*text);
     SDL_Rect r{};
     if (!(in >> r.x >> r.y >> r.w >> r.h) || r.w < MIN_WINDOW || r.h < MIN_WINDOW) return std::nullopt;
     for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
         SDL_Rect usable{};
         if (SDL_GetDisplayUsableBounds(d, &usable) != 0) continue;
+        SDL_Rect clamped = r;
+        clamped.w = std::min(r.w, usable.w);
+        clamped.h = std::min(r.h, usable.h);
         SDL_Rect seen{};
-        if (SDL_IntersectRect(&r, &usable, &seen) && seen.w >= MIN_WINDOW / 2 && seen.h >= MIN_WINDOW / 2) {
-            r.w = std::min(r.w, usable.w);
-            r.h = std::min(r.h, usable.h);
-            return r;
-        }
+        if (SDL_IntersectRect(&clamped, &usable, &seen) && seen.w >= MIN_WINDOW / 2 &&
+            seen.h >= MIN_WINDOW / 2)
+            return clamped;
     }
     return std::nullopt;
 }
 
-// Written whole or not at all.
+// Written as every file of the data folder is: whole or not at all, owner-only, never through a
+// link planted at its name or its temporary one.
 void writeWindowPlace(const std::string& file, const SDL_Rect& r) {
-    const std::string part = file + ".part";
-    {
-        std::ofstream out(part, std::ios::trunc);
-        out << r.x << ' ' << r.y << ' ' << r.w << ' ' << r.h << '\n';
-        if (!out.flush()) return;
-    }
-    std::error_code ec;
-    std::filesystem::rename(part, file, ec);
+    const std::string text = std::to_string(r.x) + ' ' + std::to_string(r.y) + ' ' + std::to_string(r.w) +
+                             ' ' + std::to_string(r.h) + '\n';
+    replaceFileAtomically(file, text);
 }
 
 struct TouchState {

@@ -1,10 +1,15 @@
-// A real window (SDL's off-screen video driver): it opens at 90 % of the usable height, and a moved and
-// resized window comes back the same at the next launch.
+// A real window (SDL's off-screen video driver): it opens at 90 % of the usable height, a moved and
+// resized window comes back the same at the next launch, and its file goes by the rules of every
+// file of the data folder.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
+
+#include <filesystem>
 #include <fstream>
 
 #include "engine/app.h"
@@ -51,6 +56,73 @@ TEST(WindowPlaceTest, OpensAtNinetyPercentOfTheDesktopAndComesBackWhereItWasLeft
         EXPECT_NEAR(h, 570 * scale, 1);
         app.reset();
     }
+}
+
+// Visible once clamped: a place wider than the display that only reached it through its width
+// opens (and is kept) where it can be seen.
+TEST(WindowPlaceTest, APlaceIsCheckedForSightAfterItsSizeIsClamped) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    test::TempDir dir;
+    AppConfig config;
+    config.content = ContentSize{320, 570};
+    config.windowPlaceFile = (dir.path() / "window.txt").string();
+    SDL_Rect usable{};
+    std::string error;
+    for (int launch = 1; launch <= 2; ++launch) {
+        SCOPED_TRACE(launch);
+        if (launch == 1) {
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+            ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+            std::ofstream(config.windowPlaceFile) << usable.x - 5000 << ' ' << usable.y << ' '
+                                                  << usable.w + 5100 << ' ' << usable.h / 2 << '\n';
+        }
+        auto app = App::create(config, &error);
+        ASSERT_TRUE(app) << error;
+        SDL_Rect place{};
+        SDL_GetWindowPosition(app->window(), &place.x, &place.y);
+        SDL_GetWindowSize(app->window(), &place.w, &place.h);
+        SDL_Rect seen{};
+        ASSERT_TRUE(SDL_IntersectRect(&place, &usable, &seen));
+        EXPECT_GE(seen.w, 50);
+        EXPECT_GE(seen.h, 50);
+    }
+}
+
+// A FIFO in the file's place does not hold up the window; links planted at its name or at the
+// temporary name an earlier version used write nothing outside the folder; the file is owner-only
+// under any umask.
+TEST(WindowPlaceTest, TheFileIsReadAndWrittenLikeEveryFileOfTheDataFolder) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    test::TempDir dir;
+    AppConfig config;
+    config.content = ContentSize{320, 570};
+    const std::filesystem::path file = dir.path() / "window.txt";
+    config.windowPlaceFile = file.string();
+    const std::filesystem::path outside = dir.path() / "outside.txt";
+    std::ofstream(outside) << "not the game's";
+    const std::filesystem::path part = dir.path() / "window.txt.part";
+    std::filesystem::create_symlink(outside, part);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+
+    const mode_t mask = ::umask(0);
+    std::string error;
+    auto app = App::create(config, &error);
+    ASSERT_TRUE(app) << error;
+    app.reset();
+    std::filesystem::remove(file);
+    std::filesystem::create_symlink(outside, file);
+    app = App::create(config, &error);
+    ASSERT_TRUE(app) << error;
+    app.reset();
+    ::umask(mask);
+
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the game's");
+    EXPECT_TRUE(std::filesystem::is_symlink(part));
+    struct stat info {};
+    ASSERT_EQ(::lstat(file.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 }  // namespace
