@@ -1,6 +1,7 @@
 // Start-up in its order, the stored-login check and the back key.
 #include "app/startup.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -14,6 +15,7 @@ namespace spectra::app {
 namespace {
 
 constexpr double SECONDS_PER_DAY = 86400;
+constexpr const char* SAVE_FAILED_TITLE = "Not Saved";
 
 std::string realText(double value) {
     char text[64];
@@ -38,6 +40,25 @@ void checkStoredLogin(GameSettings& settings, const Clock& clock, DebugLog& log)
     }
 }
 
+std::string saveFailureText(int error) {
+    std::string reason;
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            reason = "the device is full";
+            break;
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            reason = "the game's data folder cannot be written";
+            break;
+        default:
+            reason = "the device would not write it";
+            break;
+    }
+    return "Your game could not be saved: " + reason;
+}
+
 Game::Game(engine::App& app, scenes::GameOptions options) : app_(app) {
     const bool debugFlag = options.debugLog;
     context_ = std::make_unique<scenes::GameContext>(app_, std::move(options));
@@ -52,6 +73,9 @@ Game::Game(engine::App& app, scenes::GameOptions options) : app_(app) {
 
     // From here on only a debug build's log says anything.
     context.log().setEnabled(debugFlag);
+
+    // Every save of the run, the game's, the table's or the settings', is heard here; the play goes on.
+    context.files().watchSaves([this](std::string_view, int error) { onSave(error); });
 
     checkStoredLogin(context.settings(), context.core().clock(), context.log());
 
@@ -70,6 +94,8 @@ Game::Game(engine::App& app, scenes::GameOptions options) : app_(app) {
 }
 
 Game::~Game() {
+    // The saves made while the app closes have no one left to tell.
+    context_->files().watchSaves({});
     keyListener_.reset();
     systemListener_.reset();
     context_.reset();
@@ -91,6 +117,17 @@ bool Game::onKey(const engine::KeyEvent& event) {
     if (context.ui().isBusy()) context.ui().hideBusy();
     context.navigator().goTo<scenes::MenuScene>({.fadeMs = scenes::BACK_TO_MENU_FADE_MS, .click = true});
     return true;
+}
+
+// Said once until a save works again; every later save tries again by itself.
+void Game::onSave(int error) {
+    if (error == 0) {
+        saveFailureTold_ = false;
+        return;
+    }
+    if (saveFailureTold_) return;
+    saveFailureTold_ = true;
+    context_->alerts().show(SAVE_FAILED_TITLE, saveFailureText(error), {"OK"}, nullptr);
 }
 
 // The banner advert is taken down while the app is in the background.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "core/clock.h"
 #include "core/debug_log.h"
@@ -15,6 +16,10 @@ namespace spectra::app {
 // Clears a stored social-network login whose expiry has come (now counts as come) and logs what it
 // found; without a stored expiry it does nothing.
 void checkStoredLogin(GameSettings& settings, const Clock& clock, DebugLog& log);
+
+// What the player is told when a save fails: "Your game could not be saved: the device is full" for
+// a full device, a plain reason otherwise.
+std::string saveFailureText(int error);
 
 class Game {
   public:
@@ -29,11 +34,14 @@ class Game {
   private:
     bool onKey(const engine::KeyEvent& event);
     void onSystem(const engine::SystemEvent& event);
+    void onSave(int error);
 
     engine::App& app_;
     std::unique_ptr<scenes::GameContext> context_;
     engine::Subscription keyListener_;
     engine::Subscription systemListener_;
+    // The player has heard of the failure since the last save that worked.
+    bool saveFailureTold_ = false;
 };
 
 }  // namespace spectra::app

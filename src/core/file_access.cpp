@@ -167,7 +167,10 @@ bool replaceFileAtomically(const fs::path& target, std::string_view bytes) {
     const bool written = ::fchmod(fd, 0600) == 0 && writeFully(fd, bytes) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || std::rename(temp.c_str(), target.c_str()) != 0) {
+        // The caller tells the player why (a full device): errno stays the failure's.
+        const int error = errno;
         ::unlink(temp.c_str());
+        errno = error;
         return false;
     }
     syncDirectory(dir);

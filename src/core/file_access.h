@@ -22,7 +22,7 @@ bool isReadableRegularFile(const std::filesystem::path& path);
 // Replaces target atomically: the bytes go into a temporary file beside it (created exclusively under
 // an unpredictable name, never through a symlink, owner-only) that is made durable and renamed over
 // the target. A crash leaves the old file or the new one, and at worst a temporary file that
-// removeStaleTemporaries clears.
+// removeStaleTemporaries clears. On failure errno says why (ENOSPC for a full device).
 bool replaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 // Writes a new file, owner-only and durable, that must not exist yet; false with errno EEXIST when

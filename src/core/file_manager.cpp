@@ -72,10 +72,14 @@ std::optional<std::string> FileManager::read(std::string_view name, Store store,
 bool FileManager::SaveFile(std::string_view name, const nlohmann::json& value) const {
     log_.write(name);
     const auto path = resolve(name, Store::Document);
+    errno = 0;
     if (!path || !replaceFileAtomically(*path, encodeDocument(value))) {
+        const int error = path && errno != 0 ? errno : EINVAL;
         log_.write("Unable to save the file: " + std::string(name));
+        if (saveWatcher_) saveWatcher_(name, error);
         return false;
     }
+    if (saveWatcher_) saveWatcher_(name, 0);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,10 @@ class FileManager {
     // Replaces the document atomically: a crash during the save leaves the old file or the new
     // one, never a torn one. False when it could not be written.
     bool SaveFile(std::string_view name, const nlohmann::json& value) const;
+    // Hears the outcome of every SaveFile: 0 when it was written, else the errno of the failure
+    // (ENOSPC: the device is full). The one place to tell the player, whichever document failed.
+    using SaveWatcher = std::function<void(std::string_view name, int error)>;
+    void watchSaves(SaveWatcher watcher) { saveWatcher_ = std::move(watcher); }
     void DeleteFile(std::string_view name) const;
     // Renames a regular file within the document store, replacing the target. False when it could not.
     bool MoveFile(std::string_view from, std::string_view to) const;
@@ -54,6 +59,7 @@ class FileManager {
     std::filesystem::path documentRoot_;
     std::filesystem::path resourceRoot_;
     DebugLog& log_;
+    SaveWatcher saveWatcher_;
 };
 
 }  // namespace spectra

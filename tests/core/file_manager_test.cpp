@@ -2,6 +2,14 @@
 #include "core/file_manager.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <functional>
 
 #include "core/json_document.h"
 #include "malformed_documents.h"
@@ -183,6 +191,64 @@ TEST(JsonDocument, FieldReadersCheckTypesAndRanges) {
     EXPECT_EQ(readString(json::array(), "s"), std::nullopt);
     EXPECT_EQ(readString(json(3), "s"), std::nullopt);
     EXPECT_EQ(encodeDocument(json("\xff")), "\"\xef\xbf\xbd\"");
+}
+
+}  // namespace
+}  // namespace spectra
+
+namespace spectra {
+namespace {
+
+// Runs body in a child process on a tiny RAM file system of its own (a mount namespace, so nothing
+// is mounted for anyone else); the child's exit status is the answer. -1: no namespace could be made.
+int onATinyFileSystem(const std::function<int(const std::filesystem::path&)>& body) {
+    test::TempDir mountPoint;
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        const uid_t uid = ::getuid();
+        const gid_t gid = ::getgid();
+        if (::unshare(CLONE_NEWNS) != 0) {
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(255);
+            const auto put = [](const char* file, const std::string& text) { std::ofstream(file) << text; };
+            put("/proc/self/setgroups", "deny");
+            put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+            put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+        }
+        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", mountPoint.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+            ::_exit(255);
+        }
+        ::_exit(body(mountPoint.path()));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A real full device: the save fails with ENOSPC, which is what the player is told, and the file
+// that was there is still whole.
+TEST(FullDevice, ASaveOnAFullDeviceFailsAsFullAndKeepsTheOldFile) {
+    const int answer = onATinyFileSystem([](const std::filesystem::path& dir) {
+        DebugLog log;
+        FileManager files(dir, dir, log);
+        int heard = -1;
+        files.watchSaves([&heard](std::string_view, int error) { heard = error; });
+        if (!files.SaveFile("doc.json", json{{"n", 1}}) || heard != 0) return 1;
+        // Filled to the last byte.
+        std::ofstream fill(dir / "fill", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (fill.write(block.data(), static_cast<std::streamsize>(block.size())) && fill.flush()) {
+        }
+        fill.close();
+        if (files.SaveFile("doc.json", json{{"n", 2}, {"pad", std::string(8192, 'y')}})) return 2;
+        const auto kept = files.LoadJson("doc.json");
+        if (!kept || (*kept)["n"] != 1) return 3;
+        return heard == ENOSPC ? 0 : 4;
+    });
+    if (answer < 0) GTEST_SKIP() << "no mount namespace on this machine";
+    EXPECT_EQ(answer, 0) << "1: the first save, 2: saved on a full device, 3: the old file, 4: not ENOSPC";
 }
 
 }  // namespace

@@ -126,7 +126,8 @@ TEST(TodaysDeal, AnotherSavedGameIsOnlyDroppedWhenThePlayerSaysNo) {
             game.toMenu();
             tapDaily(game);
             ASSERT_TRUE(game.context().alerts().isShowing());
-            ASSERT_NE(game.harness().findText("A previous game was found.  Do you want to load it?"), nullptr);
+            ASSERT_NE(game.harness().findText("A previous game was found.  Do you want to load it?"),
+                      nullptr);
             ASSERT_TRUE(game.tapAlertButton(keep ? "Yes" : "No"));
             ASSERT_TRUE(game.waitFor(S::gameplay));
             const auto& day = game.context().gameData().Data.Public.Day;
@@ -186,6 +187,33 @@ void playOneWordAndEnd(Launch& game) {
 std::string gameOverKind(Launch& game) {
     auto* kind = game.context().scenes().find(S::gameover)->view().findByName("gameover.kind");
     return dynamic_cast<kit::TextGroup&>(*kind).mainText().text();
+}
+
+// A clock before any day the game keeps a deal of (a device that boots at 1970 until it has the
+// time) deals nothing: the button says the clock is wrong and no game is written under a day the
+// game could not read back; from 2000 on the day's deal is dealt.
+TEST(TodaysDeal, AClockBeforeTheFirstDayTheGameKeepsSaysSoAndDealsNothing) {
+    struct Case {
+        std::int64_t now;
+        bool dealt;
+    };
+    for (const Case& c : {Case{0, false}, Case{946'684'799, false}, Case{946'684'800, true}}) {
+        SCOPED_TRACE(utcDay(c.now));
+        Launch game({.settings = returningPlayer(), .now = c.now});
+        game.toMenu();
+        EXPECT_EQ(game.menu().dailyDay().mainText().text() == "?", !c.dealt);
+        tapDaily(game);
+        if (c.dealt) {
+            ASSERT_TRUE(game.waitFor(S::gameplay));
+            EXPECT_EQ(game.context().gameData().Data.Public.Day, utcDay(c.now));
+            continue;
+        }
+        ASSERT_NE(game.harness().findText(scenes::MenuScene::DAILY_CLOCK_WRONG_TEXT), nullptr);
+        ASSERT_TRUE(game.tapAlertButton("OK"));
+        game.harness().advance(1000);
+        EXPECT_EQ(game.current(), S::menu);
+        EXPECT_FALSE(std::filesystem::exists(game.dataDir() / "gameData.json"));
+    }
 }
 
 TEST(TodaysDeal, TheFirstFinishedGameOfTheDayCountsAndTheNextIsPractice) {

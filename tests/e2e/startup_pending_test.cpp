@@ -1,5 +1,6 @@
 // A finished game outlives the app: its result is on disk from the moment the game ends, the next
 // start opens its game-over screen again, and only Submit, Leave or Reset Data let it go.
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -322,6 +323,10 @@ TEST(PendingResult, WhenTheLocalTableCannotBeWrittenTheResultWaitsForTheNextStar
         ASSERT_TRUE(first.waitFor(S::highscores));
         EXPECT_TRUE(fs::exists(dir / PENDING));
         EXPECT_EQ(first.context().scoreManager().Count(), 1u);
+        // The player is told, once, and answers before going on.
+        ASSERT_NE(first.harness().findText(app::saveFailureText(EISDIR)), nullptr);
+        ASSERT_TRUE(first.tapAlertButton("OK"));
+        first.harness().advance(500);
         first.back();
         ASSERT_TRUE(first.waitFor(S::menu));
         first.harness().advance(1000);

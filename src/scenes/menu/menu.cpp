@@ -209,7 +209,7 @@ void MenuScene::buildDailyButton() {
 void MenuScene::refreshDailyButton() {
     // The deal changes at midnight UTC, so the page does too; "2026-12-04" shows 4.
     const std::string today = utcDay(context_.core().clock().unixSeconds());
-    dailyDay_->setText(std::to_string(std::stoi(today.substr(8, 2))));
+    dailyDay_->setText(isValidDay(today) ? std::to_string(std::stoi(today.substr(8, 2))) : "?");
 }
 
 std::string MenuScene::savedGameDay() const {
@@ -223,6 +223,11 @@ std::string MenuScene::savedGameDay() const {
 void MenuScene::dailyRoad() {
     if (offerWaitingResult()) return;
     const std::string today = utcDay(context_.core().clock().unixSeconds());
+    // Only a day the game can read back is dealt: a game saved under another would be lost.
+    if (!isValidDay(today)) {
+        context_.alerts().show(DAILY_PRACTICE_TITLE, DAILY_CLOCK_WRONG_TEXT, {"OK"}, nullptr);
+        return;
+    }
     auto start = [this, today] {
         if (countedDailyDay(context_.files()) != today) {
             startDailyGame(today);
@@ -249,7 +254,9 @@ void MenuScene::startDailyGame(const std::string& day) {
 
 void MenuScene::sendFeedback() {
     // The context owns the links, so the later answer cannot outlive what it shows the alert on.
-    const auto noMail = [&context = context_] { context.alerts().show(NO_MAIL_TITLE, NO_MAIL_TEXT, {"OK"}, nullptr); };
+    const auto noMail = [&context = context_] {
+        context.alerts().show(NO_MAIL_TITLE, NO_MAIL_TEXT, {"OK"}, nullptr);
+    };
     if (!context_.links().openEmail(context_.feedbackAddress(), FEEDBACK_SUBJECT, "", noMail)) noMail();
 }
 

@@ -34,6 +34,11 @@ class MenuScene : public Screen<> {
     static constexpr float DAILY_CAPTION_SIZE = 10;
     static constexpr const char* DAILY_CAPTION = "Today's Deal";
     static constexpr const char* DAILY_PRACTICE_TITLE = "Today's Deal";
+    // A clock before any day the game can keep a deal of (a device that starts at 1970 until it
+    // gets the time): no deal, and the player told why.
+    static constexpr const char* DAILY_CLOCK_WRONG_TEXT =
+        "This device's clock is wrong, so today's deal cannot be dealt. Set the date and time, then try "
+        "again.";
     static constexpr const char* DAILY_PRACTICE_TEXT =
         "You have finished today's deal. Play it again for practice? Practice games do not count on "
         "today's list.";
