@@ -12,6 +12,7 @@
 #include <limits>
 #include <map>
 #include <sstream>
+#include <unordered_map>
 
 #include "core/file_access.h"
 #include "engine/render.h"
@@ -102,6 +103,24 @@ struct TouchState {
     ObjectRef focus;
 };
 
+// Whether an OpenGL renderer runs on a software rasteriser (Mesa's llvmpipe and softpipe, and the like).
+bool drawsOnTheCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+    const std::string_view name(info.name);
+    if (name != "opengl" && name != "opengles2" && name != "opengles") return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return false;
+    constexpr unsigned int GL_RENDERER_NAME = 0x1F01;
+    const unsigned char* which = getString(GL_RENDERER_NAME);
+    if (which == nullptr) return false;
+    const std::string_view gl(reinterpret_cast<const char*>(which));
+    for (const std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+        if (gl.find(soft) != std::string_view::npos) return true;
+    return false;
+}
+
 }  // namespace
 
 struct App::Impl {
@@ -149,6 +168,65 @@ struct App::Impl {
     std::uint64_t presented = 0;
     std::uint64_t shownLook = 0;  // the fingerprint of the frame on screen
     bool mustDraw = true;
+    // Where the output keeps its pixels from one frame to the next (SDL's software renderer), a frame
+    // draws again only what differs from the last one.
+    bool partialRedraw = false;
+    bool wholeFrame = true;
+    std::vector<DrawCommand> lastFrame;
+    std::size_t drawCommands = 0;
+    std::uint64_t redrawnPixels = 0;
+    // Opaque images that SDL would scale on every frame, scaled once: a copy at their own size is the
+    // same pixels (SDL truncates the box the same way) and can be drawn again in part.
+    struct Prescaled {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastUsed = 0;
+    };
+    std::unordered_map<std::uint64_t, Prescaled> prescaled;
+
+    void prescale(DrawCommand& c) {
+        const int w = static_cast<int>(c.dest.w), h = static_cast<int>(c.dest.h);
+        if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return;
+        std::uint64_t key = c.textureSerial * 0x9E3779B97F4A7C15ULL;
+        for (const int v : {c.source.x, c.source.y, c.source.w, c.source.h, w, h})
+            key = (key ^ static_cast<std::uint32_t>(v)) * 0x100000001b3ULL;
+        Prescaled& entry = prescaled[key];
+        if (entry.texture == nullptr) {
+            entry.texture =
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            if (entry.texture == nullptr) {
+                prescaled.erase(key);
+                return;
+            }
+            SDL_SetRenderTarget(renderer, entry.texture);
+            SDL_RenderSetClipRect(renderer, nullptr);
+            SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(c.texture, 255);
+            SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+            const SDL_Rect whole{0, 0, w, h};
+            SDL_RenderCopy(renderer, c.texture, &c.source, &whole);
+            SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderTarget(renderer, nullptr);
+        }
+        entry.lastUsed = frames;
+        c.texture = entry.texture;
+        c.source = {0, 0, w, h};
+        c.dest = {static_cast<float>(static_cast<int>(c.dest.x)),
+                  static_cast<float>(static_cast<int>(c.dest.y)), static_cast<float>(w),
+                  static_cast<float>(h)};
+        finishCommand(c);
+    }
+
+    // Those not shown for a while (another screen, another window size) go.
+    void dropPrescaled(bool all) {
+        for (auto it = prescaled.begin(); it != prescaled.end();) {
+            if (all || it->second.lastUsed + 120 < frames) {
+                SDL_DestroyTexture(it->second.texture);
+                it = prescaled.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     bool justShown = false;  // the last step showed a frame: more are likely to follow
     double wakeAt = std::numeric_limits<double>::infinity();
     // Last, so it is gone first: a subscription ended while the rest is torn down does nothing.
@@ -255,8 +333,19 @@ std::unique_ptr<App> App::create(const AppConfig& config, std::string* error) {
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!m.window) return fail(std::string("cannot open a window: ") + SDL_GetError());
         m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        // OpenGL on a software rasteriser draws every pixel of every frame on the CPU; SDL's own
+        // software renderer keeps its output, so a frame costs only what changed.
+        if (m.renderer && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && drawsOnTheCpu(m.renderer)) {
+            SDL_DestroyRenderer(m.renderer);
+            m.renderer = nullptr;
+        }
         if (!m.renderer) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
         if (!m.renderer) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
+    }
+    {
+        SDL_RendererInfo info{};
+        m.partialRedraw = SDL_GetRendererInfo(m.renderer, &info) == 0 && info.name != nullptr &&
+                          std::string_view(info.name) == "software";
     }
     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
 
@@ -290,6 +379,7 @@ App::~App() {
     m.root.clear();
     DisplayObject::flushRemoved();
     if (Resources::active() == m.resources.get()) Resources::setActive(nullptr);
+    m.dropPrescaled(true);
     m.resources.reset();  // textures and fonts go before the renderer and the libraries
     if (m.renderer) SDL_DestroyRenderer(m.renderer);
     if (m.surface) SDL_FreeSurface(m.surface);
@@ -577,8 +667,8 @@ void App::handleEvent(const SDL_Event& e) {
             injectSystem(SystemEventType::Resume);
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) m.updateLetterbox();
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) m.mustDraw = true;
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) m.updateLetterbox(), m.wholeFrame = true;
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) m.mustDraw = true, m.wholeFrame = true;
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 m.minimised = true;
                 injectSystem(SystemEventType::Suspend);
@@ -671,16 +761,68 @@ void App::update() {
 void App::render() {
     Impl& m = *impl_;
     SDL_SetRenderTarget(m.renderer, nullptr);
-    SDL_RenderSetClipRect(m.renderer, nullptr);
-    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m.renderer);
     RenderContext context(m.renderer, *m.resources, m.letterbox.scale);
+    context.startRecording();
     if (m.root.isVisible && m.root.alpha > 0)
         m.root.draw(context, m.letterbox.contentToPixels() * m.root.localTransform(), m.root.alpha);
+    std::vector<DrawCommand> commands = context.takeRecorded();
+    if (m.partialRedraw) {
+        for (DrawCommand& c : commands)
+            if (c.copy && isScaledCopy(c)) m.prescale(c);
+        m.dropPrescaled(false);
+    }
+    SDL_SetRenderTarget(m.renderer, nullptr);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(m.renderer, &outW, &outH);
+    if (!m.partialRedraw || m.wholeFrame) {
+        m.redrawnPixels = static_cast<std::uint64_t>(outW) * static_cast<std::uint64_t>(outH);
+        SDL_RenderSetClipRect(m.renderer, nullptr);
+        SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m.renderer);
+        replay(m.renderer, commands);
+    } else {
+        // The output keeps its pixels between frames: only what changed is drawn again.
+        m.redrawnPixels = 0;
+        const SDL_Rect output{0, 0, outW, outH};
+        for (SDL_Rect box : changedPixels(m.lastFrame, commands)) {
+            if (!SDL_IntersectRect(&box, &output, &box)) continue;
+            m.redrawnPixels += static_cast<std::uint64_t>(box.w) * static_cast<std::uint64_t>(box.h);
+            SDL_RenderSetClipRect(m.renderer, &box);
+            SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
+            SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(m.renderer, &box);
+            SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+            replay(m.renderer, commands, box);
+        }
+    }
+    m.drawCommands = commands.size();
+    m.lastFrame = std::move(commands);
+    m.wholeFrame = false;
     SDL_RenderSetClipRect(m.renderer, nullptr);
     SDL_RenderFlush(m.renderer);
     ++m.frames;
     DisplayObject::flushRemoved();
+}
+
+void App::setPartialRedraw(bool on) {
+    impl_->partialRedraw = on;
+    impl_->wholeFrame = true;
+}
+
+bool App::partialRedraw() const {
+    return impl_->partialRedraw;
+}
+
+void App::redrawWhole() {
+    impl_->wholeFrame = true;
+}
+
+std::uint64_t App::redrawnPixels() const {
+    return impl_->redrawnPixels;
+}
+
+std::size_t App::drawCommands() const {
+    return impl_->drawCommands;
 }
 
 bool App::saveScreenshot(const std::string& path, std::string* error) {
@@ -750,12 +892,9 @@ double App::idleTime() {
 
 int App::run() {
     Impl& m = *impl_;
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(m.renderer, &info);
-    const bool paced = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     while (!m.quit) {
         const Uint64 start = SDL_GetPerformanceCounter();
-        const bool shown = step();
+        step();
         if (m.quit) break;
         if (m.headless) {
             m.clock.advance(FRAME_MS);
@@ -768,8 +907,9 @@ int App::run() {
             // Sleeps in the window system until input comes or the next thing is due.
             const double left = std::min(idle, MAX_SLEEP_MS) - spent;
             if (left >= 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(left)));
-        } else if (!(paced && shown) && spent < FRAME_MS) {
-            // Moving without a frame to show (a tween waiting for its delay), or no vertical sync.
+        } else if (spent < FRAME_MS) {
+            // Paced by the clock even where the renderer claims vertical sync: some presents return at
+            // once (SDL's software renderer through XShm), and a frame loop left to them spins.
             SDL_Delay(static_cast<Uint32>(FRAME_MS - spent));
         }
     }

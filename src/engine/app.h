@@ -65,6 +65,14 @@ class App {
     // How the content area sits in the window at present.
     Letterbox letterbox() const;
     bool isHeadless() const;
+    // Draws only what changed since the last frame (on by default where the renderer keeps its output
+    // between frames); off, or after redrawWhole, the next frame is drawn in full.
+    void setPartialRedraw(bool on);
+    bool partialRedraw() const;
+    void redrawWhole();
+    // Of the last frame drawn: the output pixels drawn again, and the draw commands it holds.
+    std::uint64_t redrawnPixels() const;
+    std::size_t drawCommands() const;
 
     Resources& resources();
     Clock& clock();

@@ -4,6 +4,7 @@
 #include "core/utility.h"
 #include "gameplay_fixture.h"
 #include "kit/tile_view.h"
+#include "support/frame_check.h"
 #include "support/printed_name.h"
 
 namespace spectra::e2e {
@@ -365,6 +366,39 @@ TEST(GameplayKeysTest, TheQuitQuestionStopsTheClockAndEnterKeepsPlaying) {
     s.advance(3000);
     EXPECT_NE(s.text("playTime"), before);
 }
+
+// A tile dragged across the board into the column: each frame draws again only round the finger
+// and the column, and looks as the same frame drawn whole.
+class DragFrames : public ::testing::TestWithParam<float> {};
+
+TEST_P(DragFrames, RedrawOnlyWhatMovesAndLookAsDrawnWhole) {
+    PlayScreen s({.scale = GetParam()});
+    s.advance(1000);
+    ASSERT_TRUE(s.app().partialRedraw());
+    test::partAgainstWhole(s.app());
+    const Vec2 from = s.stackPoint(7), to = s.sitePoint(3);
+    s.press(from);
+    std::uint64_t redrawn = 0, total = 0;
+    constexpr int STEPS = 24;
+    for (int i = 1; i <= STEPS; ++i) {
+        const float t = static_cast<float>(i) / STEPS;
+        s.harness().touchMove(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+        s.harness().frame();
+        const test::FrameCheck check = test::partAgainstWhole(s.app());
+        ASSERT_EQ(check.differing, 0u) << "step " << i << ", at" << check.first;
+        redrawn += check.redrawn;
+        total += check.total;
+    }
+    s.release(to);
+    EXPECT_EQ(test::partAgainstWhole(s.app()).differing, 0u) << "dropped";
+    EXPECT_EQ(s.word(), "N");
+    EXPECT_LT(redrawn, total / 2) << "the still board is not drawn again";
+}
+
+// Whole pixels a unit, and the desktop window's 1.9, where every image is scaled.
+INSTANTIATE_TEST_SUITE_P(Scales, DragFrames, ::testing::Values(1.0f, 1.9f), [](const auto& p) {
+    return p.param == 1.0f ? std::string("whole") : std::string("fractional");
+});
 
 }  // namespace
 }  // namespace spectra::e2e

@@ -5,6 +5,7 @@
 #include "engine/image.h"
 #include "scenes/loading/loading.h"
 #include "startup_fixture.h"
+#include "support/frame_check.h"
 
 namespace spectra::e2e {
 namespace {
@@ -306,4 +307,29 @@ TEST(MainMenu, TheRainFallsWhileShownAndIsGoneOnLeaving) {
 }
 
 }  // namespace
+
+// While the rain falls only the tiles' paths are drawn again, and the frame is the one a full
+// drawing gives, pixel for pixel, at every device's scale (whole, fractional, scaled images).
+class RainFrames : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RainFrames, RedrawOnlyWhereTheRainFallsAndLookAsDrawnWhole) {
+    Launch game({.device = GetParam(), .settings = returningPlayer()});
+    game.toMenu();
+    game.harness().advance(1500);
+    ASSERT_TRUE(game.app().partialRedraw()) << "the headless output is SDL's software renderer";
+    std::uint64_t redrawn = 0, total = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        game.harness().frame();
+        const test::FrameCheck check = test::partAgainstWhole(game.app());
+        ASSERT_EQ(check.differing, 0u) << "frame " << frame << ", at" << check.first;
+        redrawn += check.redrawn;
+        total += check.total;
+    }
+    EXPECT_GT(redrawn, 0u);
+    EXPECT_LT(redrawn, total / 4) << "the still menu is not drawn again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, RainFrames, ::testing::Values("desktop", "iphone", "ipad", "nook"),
+                         [](const auto& p) { return std::string(p.param); });
+
 }  // namespace spectra::e2e
