@@ -175,6 +175,7 @@ struct App::Impl {
     std::vector<DrawCommand> lastFrame;
     std::size_t drawCommands = 0;
     std::uint64_t redrawnPixels = 0;
+    std::vector<SDL_Rect> changedBoxes;  // of the last frame drawn in part; empty after a whole one
     // Opaque images that SDL would scale on every frame, scaled once: a copy at their own size is the
     // same pixels (SDL truncates the box the same way) and can be drawn again in part.
     struct Prescaled {
@@ -217,6 +218,19 @@ struct App::Impl {
     }
 
     // Those not shown for a while (another screen, another window size) go.
+    // SDL's software renderer draws into the window's surface; of it only what changed is sent to
+    // the screen.
+    void present() {
+        if (!partialRedraw || changedBoxes.empty() || window == nullptr) {
+            SDL_RenderPresent(renderer);
+            return;
+        }
+        SDL_RenderFlush(renderer);
+        if (SDL_UpdateWindowSurfaceRects(window, changedBoxes.data(),
+                                         static_cast<int>(changedBoxes.size())) != 0)
+            SDL_RenderPresent(renderer);
+    }
+
     void dropPrescaled(bool all) {
         for (auto it = prescaled.begin(); it != prescaled.end();) {
             if (all || it->second.lastUsed + 120 < frames) {
@@ -339,7 +353,13 @@ std::unique_ptr<App> App::create(const AppConfig& config, std::string* error) {
             SDL_DestroyRenderer(m.renderer);
             m.renderer = nullptr;
         }
-        if (!m.renderer) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+        if (!m.renderer) {
+            // The window's own pixels (XShm on X11) rather than a GL texture that would bring the
+            // software rasteriser back for every present.
+            if (SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr)
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+        }
         if (!m.renderer) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
     }
     {
@@ -776,6 +796,7 @@ void App::render() {
     SDL_GetRendererOutputSize(m.renderer, &outW, &outH);
     if (!m.partialRedraw || m.wholeFrame) {
         m.redrawnPixels = static_cast<std::uint64_t>(outW) * static_cast<std::uint64_t>(outH);
+        m.changedBoxes.clear();
         SDL_RenderSetClipRect(m.renderer, nullptr);
         SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
         SDL_RenderClear(m.renderer);
@@ -783,10 +804,12 @@ void App::render() {
     } else {
         // The output keeps its pixels between frames: only what changed is drawn again.
         m.redrawnPixels = 0;
+        m.changedBoxes.clear();
         const SDL_Rect output{0, 0, outW, outH};
         for (SDL_Rect box : changedPixels(m.lastFrame, commands)) {
             if (!SDL_IntersectRect(&box, &output, &box)) continue;
             m.redrawnPixels += static_cast<std::uint64_t>(box.w) * static_cast<std::uint64_t>(box.h);
+            m.changedBoxes.push_back(box);
             SDL_RenderSetClipRect(m.renderer, &box);
             SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
             SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_NONE);
@@ -836,7 +859,7 @@ bool App::saveScreenshot(const std::string& path, std::string* error) {
     if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
     if (!ok && error) *error = "cannot save " + path + ": " + SDL_GetError();
     if (shot) SDL_FreeSurface(shot);
-    if (m.window) SDL_RenderPresent(m.renderer);
+    if (m.window) m.present();
     return ok;
 }
 
@@ -869,7 +892,7 @@ bool App::step() {
     if (!m.mustDraw && look == m.shownLook) return false;
     if (!m.headless) {
         render();
-        SDL_RenderPresent(m.renderer);
+        m.present();
     }
     // Drawing may settle what the list looks like (an image takes its natural size when it loads).
     m.shownLook = m.headless ? look : m.look();
