@@ -25,7 +25,7 @@ echo "-- running the tests with $test_jobs jobs"
 if [ "${SKIP_WEB:-0}" != 1 ]; then
   echo "== browser build, played in headless Chromium through spectra-server"
   WEB_JOBS=$(scripts/jobs.sh 800) scripts/web.sh --probe
-  /usr/bin/python3 tests/web/browser_test.py --server build/server/spectra-server --web build-web/web \
+  /usr/bin/python3 tests/web/browser_test.py --server build/server/spectra-server --web build-web/web-test \
     --resources assets --shots build-web/shots
 else
   echo "== browser build and its test skipped (SKIP_WEB=1)"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 #include "core/dictionary_helper.h"
 #include "core/resource_locations.h"
@@ -41,10 +42,13 @@ fs::path defaultResources() {
     return spectra::firstHolding(candidates, WORD_LIST).value_or(candidates.back());
 }
 
+// The installed browser build; only a run from the build tree falls back on the source tree's, whose
+// path is compiled in and may be anyone's to make on another machine.
 std::optional<fs::path> defaultWeb() {
     std::error_code ec;
-    for (const fs::path& dir : {executableDir() / ".." / "share" / "spectra-tiles" / "web",
-                                fs::path(SPECTRA_BUILD_WEB_DIR)}) {
+    std::vector<fs::path> candidates{executableDir() / ".." / "share" / "spectra-tiles" / "web"};
+    if (spectra::runsFromBuildTree(executableDir())) candidates.emplace_back(SPECTRA_BUILD_WEB_DIR);
+    for (const fs::path& dir : candidates) {
         if (fs::is_directory(dir, ec)) return dir.lexically_normal();
     }
     return std::nullopt;

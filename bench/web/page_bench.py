@@ -5,7 +5,7 @@ from the browser's cache), the bytes downloaded, and the frames drawn per second
 dragged about the board. Prints one line per figure; asserts nothing.
 
 usage: page_bench.py --server BIN --web DIR --resources DIR [--runs N]
-(the folder must hold probe.html: scripts/web.sh --probe)
+(the folder must hold probe.html: build-web/web-test of scripts/web.sh --probe)
 """
 import argparse
 import os

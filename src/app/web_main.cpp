@@ -15,6 +15,7 @@
 #include "engine/content_area.h"
 #include "engine/device.h"
 #include "engine/platform/web_storage.h"
+#include "scenes/menu/menu.h"
 #ifdef SPECTRA_WEB_PROBE
 #include "app/web/web_probe.h"
 #endif
@@ -121,6 +122,29 @@ void frame() {
 }
 
 }  // namespace
+
+// For the page: a save before the game goes to another tab, the browser's Back as the back key, and
+// whether the menu shows (where a new version may take over without losing anything).
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void spectraSaveNow() {
+    if (page().app) page().app->injectSystem(spectra::engine::SystemEventType::Suspend);
+}
+
+// 1 when the game took the back key; on the menu (or before the game runs) it is the page's to leave.
+EMSCRIPTEN_KEEPALIVE int spectraBack() {
+    Page& p = page();
+    if (!p.game || p.game->context().scenes().current() == spectra::scenes::MenuScene::NAME) return 0;
+    p.app->injectKey("back", spectra::engine::KeyPhase::Down);
+    p.app->injectKey("back", spectra::engine::KeyPhase::Up);
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE int spectraOnMenu() {
+    Page& p = page();
+    return p.game && p.game->context().scenes().current() == spectra::scenes::MenuScene::NAME &&
+           !p.game->context().scenes().isTransitioning();
+}
+}
 
 int main() {
     spectra::engine::web::openDocumentStore(DOCUMENT_FOLDER);

@@ -48,11 +48,14 @@ class Server:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
-def make_browser():
+def make_browser(prefs=None):
+    """A fresh profile; prefs make it a browser of another kind (site data blocked)."""
     options = Options()
     for flag in ["--headless=new", "--no-sandbox", "--disable-dev-shm-usage", f"--window-size={WIDTH},{HEIGHT}",
                  "--autoplay-policy=no-user-gesture-required", "--enable-unsafe-swiftshader", "--mute-audio"]:
         options.add_argument(flag)
+    if prefs:
+        options.add_experimental_option("prefs", prefs)
     options.binary_location = "/usr/bin/chromium"
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     browser = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)

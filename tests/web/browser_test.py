@@ -41,6 +41,35 @@ def reload_to_menu(page):
     page.click(WIDTH / 2, HEIGHT / 2)
     page.reach("menu")
 
+def open_first_visit(page, server):
+    """Opens the test page in a fresh profile and goes past the intro and the instructions to the menu."""
+    page.open("/play/probe.html", server)
+    page.reach("scene_intro")
+    page.click(WIDTH / 2, HEIGHT / 2)
+    page.reach("help")
+    page.click_on("backControl", "shown")
+    page.reach("menu")
+
+
+def kept(page):
+    """Whether everything saved so far is in the browser's storage."""
+    return page.js("const s = Module.spectraStore; return s.writes > 0 && !s.writing && !s.again")
+
+
+def document(page, name):
+    """A file of the saves as the game sees it, or None."""
+    return page.js("try { return FS.readFile('/documents/' + arguments[0], {encoding: 'utf8'}); }"
+                   " catch (e) { return null; }", name)
+
+
+def play_to_the_end(page):
+    """Lays the computer player's best word until none is left."""
+    while page.scene() == "gameplay" and page.probe("move") is not None:
+        move = page.probe("move")
+        lay(page, move, "clicks")
+        use_word(page, move)
+
+
 def lay(page, move, how):
     """Lays the computer player's word: by clicks, the last letter by a drag, or every letter by touch."""
     stacks = move["stacks"]
@@ -128,7 +157,8 @@ class BrowserTest(unittest.TestCase):
         # The page, its script, wasm and data come from /play with the types a browser needs.
         for name, kind in [("index.html", "text/html"), ("spectra-tiles.js", "javascript"),
                            ("spectra-tiles.wasm", "application/wasm"), ("spectra-tiles.data", ""),
-                           ("icon.svg", "image/svg+xml"), ("icon-256.png", "image/png")]:
+                           ("icon.svg", "image/svg+xml"), ("icon-256.png", "image/png"),
+                           ("loader.js", "javascript"), ("sw.js", "javascript"), ("page.css", "text/css")]:
             with urllib.request.urlopen(self.server.url + "/play/" + name, timeout=10) as reply:
                 self.assertEqual(reply.status, 200, name)
                 self.assertIn(kind, reply.headers.get("Content-Type", ""), name)
@@ -459,6 +489,158 @@ class BrowserTest(unittest.TestCase):
 
             browser.switch_to.window(second)
             self.assertIn("another tab", handed_over())
+        finally:
+            browser.quit()
+
+    def test_8_a_game_saved_twice_is_submitted_once(self):
+        # Saved twice in one visit, ended and submitted: nothing of it is left to continue, and one row
+        # is on each list, before and after a reload.
+        browser = make_browser()
+        page = Page(browser, ARGS.shots)
+        name = "Twice Saved"
+        try:
+            open_first_visit(page, self.server)
+            page.click_on("New Game")
+            page.reach("gameplay")
+            for _ in range(2):
+                page.wait("the board", lambda: page.probe("bounds", "stack25"))
+                move = page.probe("move")
+                lay(page, move, "clicks")
+                use_word(page, move)
+                page.click_on("button.pause")
+                page.reach("menu")
+                page.wait("the save to reach the browser's storage", lambda: kept(page))
+                page.click_on("Continue")
+                page.reach("gameplay")
+            play_to_the_end(page)
+            page.reach("gameover")
+            page.click_on("gameover.name")
+            page.browser.switch_to.active_element.send_keys(name)
+            page.wait("the typed name", lambda: page.probe("text", name))
+            page.click_on("gameover.submit")
+            page.reach("highscores")
+            page.click_on("backControl", "shown")
+            page.reach("menu")
+            page.wait("the table to reach the browser's storage", lambda: kept(page))
+            for when in ["after the game", "after a reload"]:
+                self.assertTrue(document(page, "gameData.json") is None, "no saved game " + when)
+                self.assertLess(page.probe("bounds", "Continue")["opacity"], 1, "Continue is disabled " + when)
+                rows = json.loads(document(page, "localScores.json"))["Ranks"]
+                self.assertEqual([r["Name"] for r in rows].count(name), 1, when)
+                if when == "after the game":
+                    reload_to_menu(page)
+            query = urllib.parse.urlencode({"applicationid": 1, "category": "Daily", "pid": 1})
+            ranks = json.loads(self.server.get("/services/leaderboard/gettop100?" + query)[1])["Ranks"]
+            self.assertEqual([r.get("Name") for r in ranks].count(name), 1)
+        finally:
+            browser.quit()
+
+    def test_9_storage_that_fails_says_so(self):
+        # The game starts and plays whatever the browser's storage does, and says what it cannot keep.
+        cases = [  # what the browser is made to do, a text of the notice (None: no notice)
+            ("keeps site data", {}, None),
+            ("blocks site data", {"profile.default_content_setting_values.cookies": 2},
+             "does not let the page keep data"),
+        ]
+        for what, prefs, said in cases:
+            browser = make_browser(prefs=prefs)
+            page = Page(browser, ARGS.shots)
+            try:
+                open_first_visit(page, self.server)
+                page.click_on("New Game")
+                page.reach("gameplay")
+                notice = page.js("return document.getElementById('notice-list').textContent")
+                if said is None:
+                    self.assertEqual(notice, "", what)
+                    # The saves are asked to be kept from eviction (the browser decides).
+                    page.wait("the answer about persistent storage",
+                              lambda: page.js("return typeof Module.spectraStore.persistent === 'boolean'"))
+                else:
+                    self.assertIn(said, notice, what)
+                page.shot("40-storage-" + what.replace(" ", "-"))
+            finally:
+                browser.quit()
+
+    def test_10_a_second_tab_gets_the_latest_play(self):
+        # The first window stays in view, so nothing has saved its last word when the second opens.
+        browser = make_browser()
+        page = Page(browser, ARGS.shots)
+        try:
+            open_first_visit(page, self.server)
+            page.click_on("New Game")
+            page.reach("gameplay")
+            page.wait("the board", lambda: page.probe("bounds", "stack25"))
+            move = page.probe("move")
+            lay(page, move, "clicks")
+            use_word(page, move)
+            saved = json.loads(document(page, "gameData.json") or "{}")
+            self.assertNotEqual(saved.get("Public", {}).get("TotalScore"), move["score"], "not saved yet")
+            first = browser.current_window_handle
+            browser.switch_to.new_window("window")
+            page.open("/play/probe.html", self.server)
+            page.reach("scene_intro")
+            page.click(WIDTH / 2, HEIGHT / 2)
+            page.reach("menu")
+            page.click_on("Continue")
+            page.reach("gameplay")
+            page.wait("the board to be back", lambda: page.probe("bounds", "stack25"))
+            self.assertEqual(page.game(), {"score": move["score"], "words": 1, "word": ""})
+            browser.switch_to.window(first)
+            # Had the first window been hidden, it would have saved on its own.
+            self.assertEqual(page.js("return document.visibilityState"), "visible")
+        finally:
+            browser.quit()
+
+    def test_11_back_leads_to_the_menu_then_off_the_page(self):
+        browser = make_browser()
+        page = Page(browser, ARGS.shots)
+        try:
+            browser.get(self.server.url + "/")
+            open_first_visit(page, self.server)
+            for scene in ["gameplay", "highscores", "settings"]:
+                page.click_on({"gameplay": "New Game", "highscores": "High Score", "settings": "Settings"}[scene])
+                page.reach(scene)
+                browser.back()
+                page.reach("menu")
+                self.assertTrue(browser.current_url.endswith("/play/probe.html"), scene)
+            browser.back()
+            page.wait("the page before the game", lambda: not browser.current_url.endswith("/play/probe.html"))
+        finally:
+            browser.quit()
+
+    def test_12_installed_it_starts_offline(self):
+        browser = make_browser()
+        page = Page(browser, ARGS.shots)
+        try:
+            browser.get(self.server.url + "/play/")
+            page.wait("the offline copy to serve the page",
+                      lambda: page.js("return !!navigator.serviceWorker.controller"))
+            errors = browser.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"]
+            self.assertEqual(errors, [])
+            manifest = browser.execute_cdp_cmd("Page.getAppManifest", {})
+            self.assertEqual(manifest.get("errors", []), [])
+            # The service's lists never go into the offline copy.
+            self.assertEqual(browser.execute_async_script(
+                "const done = arguments[arguments.length - 1];"
+                "fetch('/services/leaderboard/gettop100?applicationid=1&category=Daily&pid=1')"
+                ".then(r => done(r.status), e => done(String(e)));"), 200)
+            page.open("/play/probe.html", self.server)
+            page.wait("the offline copy to serve the test page",
+                      lambda: page.js("return !!navigator.serviceWorker.controller"))
+            browser.execute_cdp_cmd("Network.enable", {})
+            browser.execute_cdp_cmd("Network.emulateNetworkConditions", {
+                "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+            page.open("/play/probe.html", self.server)
+            page.reach("scene_intro")
+            page.click(WIDTH / 2, HEIGHT / 2)
+            page.wait("the game past the intro", lambda: page.scene() in ("help", "menu"))
+            kept_urls = browser.execute_async_script(
+                "const done = arguments[arguments.length - 1];"
+                "caches.keys().then(ns => Promise.all(ns.map(n => caches.open(n).then(c => c.keys()))))"
+                ".then(ks => done([].concat(...ks).map(r => r.url)));")
+            self.assertIn(self.server.url + "/play/spectra-tiles-probe.wasm", kept_urls)
+            self.assertFalse([u for u in kept_urls if "/services/" in u], kept_urls)
+            page.shot("41-offline-start")
         finally:
             browser.quit()
 

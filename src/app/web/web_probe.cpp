@@ -41,13 +41,19 @@ Probe& probe() {
     return p;
 }
 
-bool shown(const engine::DisplayObject& object) {
+// How opaque the object is as drawn (0 when it or a group it is in is hidden); a disabled control is
+// drawn at less than 1.
+float opacity(const engine::DisplayObject& object) {
     float alpha = 1;
     for (const engine::DisplayObject* o = &object; o != nullptr; o = o->parent()) {
-        if (!o->isVisible) return false;
+        if (!o->isVisible) return 0;
         alpha *= o->alpha;
     }
-    return alpha > 0;
+    return alpha;
+}
+
+bool shown(const engine::DisplayObject& object) {
+    return opacity(object) > 0;
 }
 
 // A screen left behind keeps its objects, so a name can be on more than one: the one shown wins.
@@ -74,7 +80,8 @@ nlohmann::json boxOf(const engine::DisplayObject& object) {
             {"y", topLeft.y * sy},
             {"w", (bottomRight.x - topLeft.x) * sx},
             {"h", (bottomRight.y - topLeft.y) * sy},
-            {"shown", shown(object)}};
+            {"shown", shown(object)},
+            {"opacity", opacity(object)}};
 }
 
 nlohmann::json bestMove() {

@@ -21,23 +21,44 @@ EM_JS(void, mountStore, (const char* folderName), {
                                          handedOver: false};
     const inFolder = (path) => typeof path === "string" && (path === folder || path.startsWith(folder + "/"));
     let settled = null;
+    // What goes wrong with the browser's storage is said on the page, once each, and play goes on.
+    const said = new Set();
+    const say = (text) => {
+        if (said.has(text)) return;
+        said.add(text);
+        (store.notices = store.notices || []).push(text);
+        if (Module.spectraNotice) Module.spectraNotice(text);
+        else console.warn(text);
+    };
+    const KEEPS_NOTHING = "This browser does not let the page keep data, so your games and scores last only " +
+                          "while this page is open. Allow site data for this site to keep them.";
+    const FULL = "Your game could not be saved in this browser, whose storage may be full. " +
+                 "Play goes on; free some space to keep your games.";
     const writeBack = () => {
         if (!store.ready || store.closed) return;
         if (store.writing) { store.again = true; return; }
         store.writing = true;
         FS.syncfs(false, (error) => {
             store.writing = false;
-            if (error) { store.failures++; console.warn("Spectra Tiles: could not keep the saved games", error); }
-            else store.writes++;
+            if (error) { store.failures++; console.warn("Spectra Tiles: could not keep the saved games", error); if (!said.has(KEEPS_NOTHING)) say(FULL); }
+            else { store.writes++; said.delete(FULL); }
             if (store.again) { store.again = false; writeBack(); }
             else if (settled) { const then = settled; settled = null; then(); }
         });
     };
     store.writeBack = writeBack;
+    // This file system's rename over an existing file leaves the replaced node in its name cache, where
+    // a lookup finds it again once the file that replaced it is removed: a finished game's save would
+    // come back from the dead. The replaced node goes, as an unlink would take it.
+    const replaced = (path) => {
+        try { return FS.lookupPath(path).node; } catch (e) { return null; }
+    };
     for (const name of ["rename", "unlink", "rmdir"]) {
         const original = FS[name];
         FS[name] = function(path, other) {
+            const old = name === "rename" ? replaced(other) : null;
             const result = original.apply(this, arguments);
+            if (old && old !== replaced(other)) FS.destroyNode(old);
             if (inFolder(path) || inFolder(other)) writeBack();
             return result;
         };
@@ -49,12 +70,21 @@ EM_JS(void, mountStore, (const char* folderName), {
         FS.mount(IDBFS, {}, folder);
     } catch (e) {
         console.warn("Spectra Tiles: saved games last only while this page is open", e);
+        say(KEEPS_NOTHING);
         store.ready = true;
         return;
     }
-    const readBack = () => FS.syncfs(true, (error) => {
-        if (error) console.warn("Spectra Tiles: the saved games could not be read back", error);
+    let readingBack = false;
+    const readBack = () => !readingBack && (readingBack = true) && FS.syncfs(true, (error) => {
+        if (error) {
+            console.warn("Spectra Tiles: the saved games could not be read back", error);
+            say(KEEPS_NOTHING);
+        }
         store.ready = true;
+        // Kept saves are not the browser's to clear when space runs short.
+        if (!error && navigator.storage && navigator.storage.persist)
+            navigator.storage.persist().then((granted) => { store.persistent = granted; },
+                                             () => { store.persistent = false; });
     });
     const locks = navigator.locks;
     if (!locks || typeof BroadcastChannel !== "function") { readBack(); return; }
@@ -75,6 +105,8 @@ EM_JS(void, mountStore, (const char* folderName), {
     };
     channel.onmessage = (event) => {
         if (event.data !== "hand over" || !letGo || store.handedOver) return;
+        // What was played since the last save goes with the game.
+        if (Module.spectraSaveNow) Module.spectraSaveNow();
         stopHere();
         const release = () => { store.closed = true; const done = letGo; letGo = null; done(); };
         if (store.ready && (store.writing || store.again)) settled = release;
@@ -84,7 +116,11 @@ EM_JS(void, mountStore, (const char* folderName), {
     const lost = (error) => {
         // Taken by a tab that did not wait any longer: nothing more is written from here.
         if (letGo) { store.closed = true; letGo = null; stopHere(); }
-        else if (error && error.name !== "AbortError") console.warn("Spectra Tiles: the saved games' lock", error);
+        else if (error && error.name !== "AbortError" && !store.ready) {
+            // Refused outright (site data blocked): play on with whatever the folder can keep.
+            console.warn("Spectra Tiles: the saved games' lock", error);
+            readBack();
+        }
     };
     locks.request(NAME, {ifAvailable: true}, (lock) => {
         if (lock) return hold();
