@@ -30,7 +30,7 @@ test: setup
 web: setup
 	@scripts/web.sh
 
-# A .deb of the game, the rules tool and the service, into build/package/.
+# The .debs of the game, its data and the service, into build/package/.
 package: build
 	@cd build && cpack -G DEB -B package && ls package/*.deb
 

@@ -5,7 +5,7 @@
 # after a link.
 set(pages "spectra-tiles=index.html" "spectra-tiles-probe=probe.html")
 set(hashes "")
-foreach(file loader.js page.css manifest.webmanifest icon.svg icon-256.png icon-512.png)
+foreach(file loader.js page.css manifest.webmanifest credits.txt icon.svg icon-256.png icon-512.png)
   file(SHA256 "${DIR}/${file}" hash)
   string(APPEND hashes "${hash}")
 endforeach()

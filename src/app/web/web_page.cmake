@@ -41,7 +41,7 @@ function(spectra_web_page target page output)
     "SHELL:--preload-file ${web_assets}/fonts@/fonts")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_assets}/stamp)
   # The page's files go into the build's name, so a change to one of them is a new build.
-  foreach(file index.html.in sw.js.in loader.js page.css manifest.webmanifest finish_page.cmake)
+  foreach(file index.html.in sw.js.in loader.js page.css manifest.webmanifest credits.txt finish_page.cmake)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${file})
   endforeach()
   if(NOT output STREQUAL SPECTRA_WEB_OUTPUT)
@@ -57,7 +57,7 @@ endfunction()
 
 # The page's own files beside it: its loader and style, the manifest that lets a phone install it,
 # and the game's icon for the browser's tab and a phone's home screen.
-foreach(file loader.js page.css manifest.webmanifest)
+foreach(file loader.js page.css manifest.webmanifest credits.txt)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${file} ${SPECTRA_WEB_OUTPUT}/${file} COPYONLY)
 endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/packaging/icons/spectra-tiles.svg ${SPECTRA_WEB_OUTPUT}/icon.svg COPYONLY)
