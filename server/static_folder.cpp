@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -12,7 +14,7 @@ namespace spectra::server {
 namespace fs = std::filesystem;
 
 std::string_view mimeTypeFor(const fs::path& file) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 14> types{{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 15> types{{
         {".html", "text/html; charset=utf-8"},
         {".htm", "text/html; charset=utf-8"},
         {".js", "text/javascript; charset=utf-8"},
@@ -27,6 +29,7 @@ std::string_view mimeTypeFor(const fs::path& file) {
         {".ico", "image/x-icon"},
         {".txt", "text/plain; charset=utf-8"},
         {".ttf", "font/ttf"},
+        {".webmanifest", "application/manifest+json"},
     }};
     const std::string ext = file.extension().string();
     for (const auto& [suffix, type] : types) {
@@ -125,22 +128,89 @@ std::optional<ByteRange> singleRange(std::string_view header, std::size_t size, 
     return r;
 }
 
+// A validator of one file as it is on disk: its size and modification time, so a browser that has it
+// is answered 304 without a byte of it read or sent. The compressed twin is another representation.
+std::string entityTag(const fs::path& file, bool packed) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    const auto time = fs::last_write_time(file, ec).time_since_epoch().count();
+    char text[64];
+    std::snprintf(text, sizeof text, "\"%jx-%jx%s\"", static_cast<std::uintmax_t>(size),
+                  static_cast<std::uintmax_t>(time), packed ? "-gz" : "");
+    return text;
+}
+
+// If-None-Match names the tag (among others, or as a weak one), or is "*".
+bool alreadyHeld(std::optional<std::string_view> header, std::string_view tag) {
+    if (!header) return false;
+    std::string_view rest = *header;
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        std::string_view one = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        while (!one.empty() && (one.front() == ' ' || one.front() == '\t')) one.remove_prefix(1);
+        while (!one.empty() && (one.back() == ' ' || one.back() == '\t')) one.remove_suffix(1);
+        if (one.rfind("W/", 0) == 0) one.remove_prefix(2);
+        if (one == "*" || one == tag) return true;
+    }
+    return false;
+}
+
+bool takesGzip(const HttpRequest& request) {
+    const auto accept = request.header("accept-encoding");
+    return accept && accept->find("gzip") != std::string_view::npos;
+}
+
 }  // namespace
 
 HttpResponse StaticFolder::serve(std::string_view relative, const HttpRequest& request) const {
     HttpResponse res;
+    // The page's own policy (in the page) keeps it to its own site; these hold for every file: no
+    // framing, no plugins, no other base, scripts only from here and the game's WebAssembly.
+    res.set("Content-Security-Policy",
+            "script-src 'self' 'wasm-unsafe-eval'; object-src 'none'; base-uri 'none'; form-action 'none'; "
+            "frame-ancestors 'none'");
+    res.set("X-Content-Type-Options", "nosniff");
+    res.set("X-Frame-Options", "DENY");
+    res.set("Referrer-Policy", "same-origin");
     const auto file = resolve(relative);
-    const auto bytes = file ? readWholeFile(*file) : std::nullopt;
-    if (!bytes) {
+    if (!file) {
         res.status = 404;
         res.contentType = "application/json";
         res.body = R"({"Error":"no such file"})";
         return res;
     }
     res.contentType = std::string(mimeTypeFor(*file));
+    // Kept, but asked about on every visit: a file that did not change costs a 304.
     res.set("Cache-Control", "no-cache");
-    res.set("Vary", "Accept-Encoding");
     res.set("Accept-Ranges", "bytes");
+    // A file the build left compressed beside it goes as it is: nothing is compressed per request.
+    const auto packed = request.header("range") ? std::nullopt : resolve(std::string(relative) + ".gz");
+    const bool twin = packed.has_value();
+    if (twin || isCompressible(res.contentType)) res.set("Vary", "Accept-Encoding");
+    const bool sendPacked = twin && takesGzip(request);
+    const std::string tag = entityTag(sendPacked ? *packed : *file, sendPacked);
+    res.set("ETag", tag);
+    if (alreadyHeld(request.header("if-none-match"), tag)) {
+        res.status = 304;
+        res.sendAsIs = true;
+        return res;
+    }
+    if (sendPacked) {
+        if (auto gz = readWholeFile(*packed)) {
+            res.set("Content-Encoding", "gzip");
+            res.body = std::move(*gz);
+            res.sendAsIs = true;
+            return res;
+        }
+    }
+    auto bytes = readWholeFile(*file);
+    if (!bytes) {
+        res.status = 404;
+        res.contentType = "application/json";
+        res.body = R"({"Error":"no such file"})";
+        return res;
+    }
     if (const auto range = request.header("range")) {
         bool satisfiable = true;
         if (const auto r = singleRange(*range, bytes->size(), satisfiable)) {
@@ -159,17 +229,6 @@ HttpResponse StaticFolder::serve(std::string_view relative, const HttpRequest& r
             res.headers.erase(std::remove_if(res.headers.begin(), res.headers.end(),
                                              [](const auto& h) { return h.first == "Vary"; }),
                               res.headers.end());
-            return res;
-        }
-    }
-    // The large binaries come compressed beforehand when the build left a .gz beside them.
-    const auto accept = request.header("accept-encoding");
-    if (!isCompressible(res.contentType) && accept && accept->find("gzip") != std::string_view::npos) {
-        const auto packed = resolve(std::string(relative) + ".gz");
-        if (const auto gz = packed ? readWholeFile(*packed) : std::nullopt) {
-            res.set("Content-Encoding", "gzip");
-            res.body = *gz;
-            res.sendAsIs = true;
             return res;
         }
     }

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Whole-page figures of the browser build in headless Chromium, served by spectra-server on loopback:
 the time from the page's start to the game's first frame (a fresh profile each run, so nothing comes
-from the browser's cache), the bytes downloaded, and the frames drawn per second while a tile is
-dragged about the board. Prints one line per figure; asserts nothing.
+from the browser's cache), the bytes downloaded, a first and a repeat visit on a throttled slow line
+(bytes transferred and time to the first frame, each against its aim), and the frames drawn per
+second while a tile is dragged about the board. Prints one line per figure; asserts nothing.
 
 usage: page_bench.py --server BIN --web DIR --resources DIR [--runs N]
 (the folder must hold probe.html: build-web/web-test of scripts/web.sh --probe)
@@ -26,6 +27,37 @@ def first_frame_ms(server, page_name):
         # performance.now() counts from the start of the navigation.
         page.wait("the first frame", lambda: browser.execute_script("return window.spectraFirstFrame"))
         return browser.execute_script("return [window.spectraDownloaded, window.spectraFirstFrame]")
+    finally:
+        browser.quit()
+
+
+# A phone on a slow line, as DevTools throttles it: 1.6 Mbit/s down, 750 kbit/s up, 150 ms.
+SLOW_LINE = {"offline": False, "latency": 150, "downloadThroughput": 1.6e6 / 8, "uploadThroughput": 750e3 / 8}
+AIMS = {"first": (1.8e6, 10000), "repeat": (50e3, 1500)}  # bytes transferred, ms to the first frame
+
+
+def two_visits_on_a_slow_line(server):
+    """The player's page visited twice in one profile over the slow line: for each visit the bytes that
+    came over the network (what the offline copy served counts nothing) and the time to the first
+    frame. The second visit comes once the offline copy is installed, as a returning player's would."""
+    browser = make_browser()
+    try:
+        browser.execute_cdp_cmd("Network.enable", {})
+        browser.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": False})
+        browser.execute_cdp_cmd("Network.emulateNetworkConditions", SLOW_LINE)
+        page = Page(browser, "/tmp")
+        figures = {}
+        for visit in ("first", "repeat"):
+            browser.get(server.url + "/play/")
+            page.wait("the first frame", lambda: browser.execute_script("return window.spectraFirstFrame"))
+            if visit == "first":
+                page.wait("the offline copy", lambda: browser.execute_script(
+                    "return !!(navigator.serviceWorker && navigator.serviceWorker.controller)"))
+            figures[visit] = browser.execute_script("""
+                const entries = [...performance.getEntriesByType("navigation"),
+                                 ...performance.getEntriesByType("resource")];
+                return [entries.reduce((sum, e) => sum + (e.transferSize || 0), 0), window.spectraFirstFrame];""")
+        return figures
     finally:
         browser.quit()
 
@@ -97,6 +129,10 @@ def main():
         print(f"page start to first frame: median {statistics.median(loads):.0f} ms, "
               f"min {min(loads):.0f}, max {max(loads):.0f} ({args.runs} fresh loads); "
               f"of which downloading: median {statistics.median(downloads):.0f} ms")
+        for visit, (sent, shown) in two_visits_on_a_slow_line(server).items():
+            aim_bytes, aim_ms = AIMS[visit]
+            print(f"{visit} visit on a slow line: {sent / 1000:.1f} KB transferred (aim under {aim_bytes / 1000:.0f} KB), "
+                  f"first frame at {shown / 1000:.1f} s (aim under {aim_ms / 1000:.1f} s)")
         rates = [drag_frames_per_second(server) for _ in range(2)]
         print("frames drawn per second during a drag: " + ", ".join(f"{drawn:.1f} (of {ticks:.1f} animation frames)"
                                                              for drawn, ticks in rates))

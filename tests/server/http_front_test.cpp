@@ -163,6 +163,66 @@ TEST_F(HttpFrontTest, AFileIsServedInOneRangeAtMost) {
     }
 }
 
+TEST_F(HttpFrontTest, AFileIsKeptByItsValidatorAndItsCompressedTwinGoesAsItIs) {
+    const std::string script(20000, 'x');
+    std::ofstream(web_ / "game.js") << script;
+    ASSERT_EQ(std::system(("gzip -9 -k " + (web_ / "game.js").string()).c_str()), 0);
+    std::ifstream packedFile(web_ / "game.js.gz", std::ios::binary);
+    const std::string packed((std::istreambuf_iterator<char>(packedFile)), std::istreambuf_iterator<char>());
+    start();
+    // Raw replies, so the bytes are seen as sent (a client library would unpack them).
+    auto get = [this](const std::string& path, const std::string& headers) {
+        return ask("GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" + headers + "\r\n");
+    };
+    auto field = [](const std::string& reply, const std::string& name) {
+        const std::regex line("\r\n" + name + ": ([^\r]*)\r\n", std::regex::icase);
+        std::smatch m;
+        return std::regex_search(reply, m, line) ? m[1].str() : std::string("(none)");
+    };
+    auto body = [](const std::string& reply) { return reply.substr(reply.find("\r\n\r\n") + 4); };
+
+    const std::string zipped = get("/play/game.js", "Accept-Encoding: gzip, br\r\n");
+    const std::string plain = get("/play/game.js", "");
+    const std::string zippedTag = field(zipped, "ETag"), plainTag = field(plain, "ETag");
+    EXPECT_EQ(RawConnection::statusOf(zipped), 200);
+    EXPECT_EQ(field(zipped, "Content-Encoding"), "gzip");
+    EXPECT_EQ(body(zipped), packed) << "the build's own .gz, not one made per request";
+    EXPECT_EQ(body(plain), script);
+    EXPECT_NE(zippedTag, plainTag);
+    const struct {
+        std::string path, headers;
+        int status;
+        std::string vary;
+    } cases[] = {
+        {"/play/game.js", "Accept-Encoding: gzip\r\nIf-None-Match: " + zippedTag + "\r\n", 304, "Accept-Encoding"},
+        {"/play/game.js", "If-None-Match: \"other\", W/" + plainTag + "\r\n", 304, "Accept-Encoding"},
+        // The tag of one representation does not stand for the other.
+        {"/play/game.js", "If-None-Match: " + zippedTag + "\r\n", 200, "Accept-Encoding"},
+        {"/play/game.data", "If-None-Match: " + plainTag + "\r\n", 200, "(none)"},
+        {"/play/", "", 200, "Accept-Encoding"},
+    };
+    for (const auto& c : cases) {
+        const std::string reply = get(c.path, c.headers);
+        EXPECT_EQ(RawConnection::statusOf(reply), c.status) << c.path << " " << c.headers;
+        if (c.status == 304) {
+            EXPECT_EQ(body(reply), "") << c.headers;
+        }
+        EXPECT_EQ(field(reply, "Vary"), c.vary) << c.path;
+        EXPECT_EQ(field(reply, "Cache-Control"), "no-cache") << c.path;
+        EXPECT_EQ(field(reply, "X-Content-Type-Options"), "nosniff") << c.path;
+        EXPECT_NE(field(reply, "Content-Security-Policy").find("frame-ancestors 'none'"), std::string::npos) << c.path;
+        EXPECT_NE(field(reply, "Content-Security-Policy").find("script-src 'self' 'wasm-unsafe-eval'"),
+                  std::string::npos) << c.path;
+    }
+    // A new build of the file is a new tag: the old one gets the new bytes.
+    std::ofstream(web_ / "game.js") << script << "y";
+    fs::remove(web_ / "game.js.gz");
+    const std::string changed = get("/play/game.js", "If-None-Match: " + plainTag + "\r\n");
+    EXPECT_EQ(RawConnection::statusOf(changed), 200);
+    EXPECT_EQ(body(changed), script + "y");
+    EXPECT_NE(field(changed, "ETag"), plainTag);
+}
+
 TEST_F(HttpFrontTest, AHeadThatNeverEndsIsCutOffAndCostsLittle) {
     start();
     RawConnection c(server_.port());
