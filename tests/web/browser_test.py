@@ -10,7 +10,11 @@ another reload. Today's deal: the calendar button starts it, a reload takes it u
 the notice that no word is left, its look back opens and scrolls, the leave question submits it, the
 service replays it as verified and the day's list in the page shows it checked; after a reload the
 finished day is remembered and offers practice. A second tab takes the saves over: the first tab
-says so, and a reload there continues the second tab's game. Every input is a real mouse or
+says so, and a reload there continues the second tab's game. The page as a phone keeps it: a game
+saved twice and ended is submitted once and cannot be continued; storage the browser refuses is
+said; a second window gets the first one's latest play; Back leads to the menu, then off the page;
+the installed copy starts the game offline and never holds the service's lists; a phone on its
+side is asked to turn upright. Every input is a real mouse or
 touch event on the canvas. The test page (probe.html, built only for tests) answers where things are
 and which word the computer player would lay next; the player's page (index.html) has no probe and is
 checked to start the same way. A screenshot is saved at every step.
@@ -641,6 +645,32 @@ class BrowserTest(unittest.TestCase):
             self.assertIn(self.server.url + "/play/spectra-tiles-probe.wasm", kept_urls)
             self.assertFalse([u for u in kept_urls if "/services/" in u], kept_urls)
             page.shot("41-offline-start")
+        finally:
+            browser.quit()
+
+    def test_13_the_page_fits_a_phone(self):
+        # A phone on its side is asked to turn upright; upright, or with a mouse, nothing is said. Two
+        # fingers may zoom the page; one is the game's.
+        browser = make_browser()
+        page = Page(browser, ARGS.shots)
+        cases = [  # width, height, touch screen, whether the hint shows
+            (740, 360, True, True),
+            (360, 740, True, False),
+            (1280, 720, False, False),
+        ]
+        try:
+            for width, height, touch, hint in cases:
+                browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": height, "deviceScaleFactor": 1, "mobile": touch})
+                browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5})
+                browser.get(self.server.url + "/play/")
+                page.wait("the first frame", lambda: page.js("return window.spectraFirstFrame !== undefined"))
+                shown = page.js("return getComputedStyle(document.getElementById('turn')).display !== 'none'")
+                self.assertEqual(shown, hint, f"{width}x{height}")
+                self.assertEqual(page.js("return getComputedStyle(Module.canvas).touchAction"), "pinch-zoom")
+                self.assertNotIn("user-scalable", page.js(
+                    "return document.querySelector('meta[name=viewport]').content"))
+                page.shot(f"42-page-{width}x{height}")
         finally:
             browser.quit()
 
