@@ -23,3 +23,6 @@ foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
     add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:${flags}>")
   endif()
 endforeach()
+# Fortified headers mark calls such as system() whose result may be ignored (a test's clean-up):
+# still warned of, not fatal.
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-Wno-error=unused-result>")
