@@ -56,9 +56,9 @@ class Subscription {
 
 namespace spectra::engine {
 
-// For a callback that no subscription can take back (a web reply, an alert's answer, a finished
-// submission): the owner keeps a Lifeline and hands out guard(callback), which does nothing once
-// the owner has gone.
+// For a callback of a source that hands out no subscription (the advert network's events): the
+// owner keeps a Lifeline and hands out guard(callback), which does nothing once the owner has gone.
+// Web replies, alert answers and submissions return subscriptions of their own.
 class Lifeline {
   public:
     Lifeline() = default;

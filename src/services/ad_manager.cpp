@@ -64,8 +64,8 @@ void AdManager::init(int applicationNumber, std::string_view market, std::string
                             engine::buildQuery({{"appid", std::to_string(applicationNumber)},
                                                 {"market", std::string(market)},
                                                 {"devicetype", std::string(deviceType)}});
-    http_.get(url, {{"Content-Type", "application/json"}},
-              life_.guard([this](const engine::HttpResponse& reply) { accept(reply); }));
+    configurationRequest_ = http_.get(url, {{"Content-Type", "application/json"}},
+                                      [this](const engine::HttpResponse& reply) { accept(reply); });
 }
 
 void AdManager::initForDevice(const engine::DeviceFacts& device) {

@@ -80,7 +80,8 @@ class AdManager {
     bool configured_ = false;
     std::optional<AdConfiguration> configuration_;
     bool bannerNetworkReady_ = false;
-    // Replies and ad events that arrive after this manager is gone do nothing.
+    engine::Subscription configurationRequest_;
+    // Ad events that arrive after this manager is gone do nothing.
     engine::Lifeline life_;
 };
 

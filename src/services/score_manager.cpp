@@ -12,11 +12,12 @@ namespace spectra::services {
 using nlohmann::json;
 
 struct ScoreManager::Submission {
+    std::uint64_t id = 0;
     std::string name;
     json gameData;
     Answered done;
     SubmitAnswer answer;
-    bool finished = false;
+    engine::Subscription request;  // the device id or the score on its way
 };
 
 namespace {
@@ -116,62 +117,74 @@ void ScoreManager::Delete() {
     table_ = ScoreTable{};
 }
 
-bool ScoreManager::AddScore(const std::string& playerName, const PublicRecord& record, Completion done) {
+ScoreManager::Submitted ScoreManager::AddScore(const std::string& playerName, const PublicRecord& record,
+                                               Completion done) {
     return AddScore(playerName, record, Answered([done = std::move(done)](const SubmitAnswer&) {
                         if (done) done();
                     }));
 }
 
-bool ScoreManager::AddScore(const std::string& playerName, const PublicRecord& record, Answered done) {
+ScoreManager::Submitted ScoreManager::AddScore(const std::string& playerName, const PublicRecord& record,
+                                               Answered done) {
     settings_.SetPlayerName(playerName);
     table_.Ranks.push_back(makeRankRecord(playerName, record));
     sortRanks(table_.Ranks);
     while (table_.Ranks.size() > MAX_LOCAL_SCORES) table_.Ranks.pop_back();
-    const bool stored = Save();
+    Submitted submitted;
+    submitted.stored = Save();
 
-    auto submission = std::make_shared<Submission>();
+    auto submission = std::make_unique<Submission>();
+    submission->id = nextSubmission_++;
     submission->name = playerName;
     submission->gameData = spectra::toJson(record);
     submission->done = std::move(done);
-    ++inFlight_;
-    submit(std::move(submission));
-    return stored;
+    submitted.answer = engine::Subscription(life_, submission->id,
+                                            [this](std::uint64_t id) { dropAnswer(id); });
+    running_.push_back(std::move(submission));
+    submit(*running_.back());
+    return submitted;
 }
 
-void ScoreManager::submit(std::shared_ptr<Submission> submission) {
+void ScoreManager::dropAnswer(std::uint64_t id) {
+    for (auto& submission : running_) {
+        if (submission->id == id) submission->done = nullptr;
+    }
+}
+
+void ScoreManager::submit(Submission& submission) {
     if (baseUrl_.empty()) {
         log_.write("No leaderboard address in this build; the score stays local");
-        finishLater(std::move(submission));
+        deferred_.push_back(submission.id);
         return;
     }
-    submission->answer.sent = true;
+    submission.answer.sent = true;
     const auto held = settings_.getDeviceId();
     if (held && !held->empty()) {
-        sendScore(std::move(submission), *held);
+        sendScore(submission, *held);
     } else {
-        requestDeviceId(std::move(submission));
+        requestDeviceId(submission);
     }
 }
 
-void ScoreManager::requestDeviceId(std::shared_ptr<Submission> submission) {
+void ScoreManager::requestDeviceId(Submission& submission) {
     const std::string url = baseUrl_ +
                             "utility/generateDeviceId?applicationId=" + std::to_string(APPLICATION_ID) +
                             "&market=" + std::to_string(market_);
-    http_.get(url, {}, life_.guard([this, submission](const engine::HttpResponse& reply) {
+    submission.request = http_.get(url, {}, [this, &submission](const engine::HttpResponse& reply) {
         if (reply.isError) {
             log_.write("Unable to get a device id: " + reply.errorMessage);
-            finish(*submission);
+            finish(submission);
             return;
         }
         if (!reply.succeeded()) {
             log_.write("Unable to get a device id: status " + std::to_string(reply.status));
-            finish(*submission);
+            finish(submission);
             return;
         }
         const auto issued = deviceIdOf(reply);
         if (!issued) {
             log_.write("Unable to get a device id: the reply holds no DeviceId");
-            finish(*submission);
+            finish(submission);
             return;
         }
         // Two submissions may both have asked; the first identifier stored stays the device's own.
@@ -182,49 +195,56 @@ void ScoreManager::requestDeviceId(std::shared_ptr<Submission> submission) {
         }
         settings_.setDeviceId(*issued);
         sendScore(submission, *issued);
-    }));
+    });
 }
 
-void ScoreManager::sendScore(std::shared_ptr<Submission> submission, const std::string& deviceId) {
+void ScoreManager::sendScore(Submission& submission, const std::string& deviceId) {
     const json body{
         {"applicationId", APPLICATION_ID}, {"market", market_},           {"deviceId", deviceId},
-        {"name", submission->name},        {"category", SUBMIT_CATEGORY}, {"gameData", submission->gameData}};
-    http_.post(baseUrl_ + "leaderboard/submitData", {{"Content-Type", "application/json"}},
-               encodeDocument(body), life_.guard([this, submission](const engine::HttpResponse& reply) {
-                   // Nothing is retried whatever the answer: the reply is for the debug log only.
-                   if (reply.isError) {
-                       log_.write("Unable to submit the score: " + reply.errorMessage);
-                   } else {
-                       log_.write(reply.succeeded() ? "no error, rank added"
-                                                    : "The score was not ranked by the service");
-                       log_.write(std::to_string(reply.status));
-                       log_.write(reply.body);
-                       submission->answer = parseSubmitAnswer(reply.succeeded(), reply.body);
-                       submission->answer.sent = true;
-                       keepDailyPlace(files_, submission->gameData, submission->answer);
-                   }
-                   finish(*submission);
-               }));
+        {"name", submission.name},         {"category", SUBMIT_CATEGORY}, {"gameData", submission.gameData}};
+    submission.request = http_.post(
+        baseUrl_ + "leaderboard/submitData", {{"Content-Type", "application/json"}}, encodeDocument(body),
+        [this, &submission](const engine::HttpResponse& reply) {
+            // Nothing is retried whatever the answer: the reply is for the debug log only.
+            if (reply.isError) {
+                log_.write("Unable to submit the score: " + reply.errorMessage);
+            } else {
+                log_.write(reply.succeeded() ? "no error, rank added" : "The score was not ranked by the service");
+                log_.write(std::to_string(reply.status));
+                log_.write(reply.body);
+                submission.answer = parseSubmitAnswer(reply.succeeded(), reply.body);
+                submission.answer.sent = true;
+                keepDailyPlace(files_, submission.gameData, submission.answer);
+            }
+            finish(submission);
+        });
 }
 
-void ScoreManager::finishLater(std::shared_ptr<Submission> submission) {
-    deferred_.push_back(std::move(submission));
-}
-
+// The one way a submission ends, so its completion runs exactly once: the submission leaves the
+// running list here, and with it the request that could answer again.
 void ScoreManager::finish(Submission& submission) {
-    if (submission.finished) return;
-    submission.finished = true;
-    --inFlight_;
-    // Moved out first: the completion may start another submission.
-    Answered done = std::move(submission.done);
-    if (done) done(submission.answer);
+    const auto found = std::find_if(running_.begin(), running_.end(),
+                                    [&submission](const auto& held) { return held.get() == &submission; });
+    if (found == running_.end()) return;
+    std::unique_ptr<Submission> ended = std::move(*found);
+    running_.erase(found);
+    // Run last: the completion may start another submission. The request's own completion may be
+    // what runs this; the client holds it apart from the submission, so the submission may go.
+    if (ended->done) ended->done(ended->answer);
 }
 
 void ScoreManager::pump() {
     // Only those queued before this pump: a completion that adds a score waits for the next one.
-    std::deque<std::shared_ptr<Submission>> ready;
+    std::deque<std::uint64_t> ready;
     ready.swap(deferred_);
-    for (auto& submission : ready) finish(*submission);
+    for (const std::uint64_t id : ready) {
+        for (auto& submission : running_) {
+            if (submission->id == id) {
+                finish(*submission);
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace spectra::services

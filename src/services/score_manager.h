@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/debug_log.h"
 #include "core/file_manager.h"
@@ -45,6 +46,12 @@ class ScoreManager {
   public:
     using Completion = std::function<void()>;
     using Answered = std::function<void(const SubmitAnswer&)>;
+    struct Submitted {
+        bool stored = false;  // the table on disk holds the game
+        // While held, the completion runs when the submission ends; letting it go drops only the
+        // completion: the game still goes to the service.
+        engine::Subscription answer;
+    };
 
     // baseUrl is the service's address ending in "/services/" (serviceBaseUrl); empty sends
     // nothing. market is marketCode() of this device. The table is read here, once.
@@ -56,11 +63,12 @@ class ScoreManager {
     ScoreManager& operator=(const ScoreManager&) = delete;
 
     // Stores the name as the player-name setting, ranks the game into the table, saves the table and
-    // starts the online submission. done runs exactly once, always after this call has returned.
-    // False when the table could not be written (the game is ranked in memory all the same).
-    bool AddScore(const std::string& playerName, const PublicRecord& record, Completion done);
+    // starts the online submission. done runs exactly once while the answer is held, always after this
+    // call has returned. Not stored when the table could not be written (the game is ranked in memory
+    // all the same).
+    [[nodiscard]] Submitted AddScore(const std::string& playerName, const PublicRecord& record, Completion done);
     // The same, handing done what the service answered (nothing answered when nothing was sent).
-    bool AddScore(const std::string& playerName, const PublicRecord& record, Answered done);
+    [[nodiscard]] Submitted AddScore(const std::string& playerName, const PublicRecord& record, Answered done);
     bool Save();
     // Whether a row of the table is this game (the version added at Submit aside).
     bool Holds(const PublicRecord& record) const;
@@ -71,17 +79,17 @@ class ScoreManager {
     // Runs the completions of submissions that had nothing to send; the app loop calls it every
     // frame next to the HTTP client's pump.
     void pump();
-    // Submissions whose completion has not run yet.
-    std::size_t pending() const { return inFlight_; }
+    // Submissions that have not ended yet.
+    std::size_t pending() const { return running_.size(); }
 
   private:
     struct Submission;
     void load();
-    void submit(std::shared_ptr<Submission> submission);
-    void requestDeviceId(std::shared_ptr<Submission> submission);
-    void sendScore(std::shared_ptr<Submission> submission, const std::string& deviceId);
+    void submit(Submission& submission);
+    void requestDeviceId(Submission& submission);
+    void sendScore(Submission& submission, const std::string& deviceId);
     void finish(Submission& submission);
-    void finishLater(std::shared_ptr<Submission> submission);
+    void dropAnswer(std::uint64_t submission);
 
     FileManager& files_;
     GameSettings& settings_;
@@ -90,10 +98,13 @@ class ScoreManager {
     std::string baseUrl_;
     DebugLog& log_;
     ScoreTable table_;
-    std::deque<std::shared_ptr<Submission>> deferred_;
-    std::size_t inFlight_ = 0;
-    // Replies that arrive after this manager is gone do nothing.
-    engine::Lifeline life_;
+    // Each owns its request on the way, so a submission that goes takes its reply with it.
+    std::vector<std::unique_ptr<Submission>> running_;
+    // Those that had nothing to send, finished at the next pump().
+    std::deque<std::uint64_t> deferred_;
+    std::uint64_t nextSubmission_ = 1;
+    // Last, so it is gone first: an answer's subscription outliving this manager does nothing.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 }  // namespace spectra::services

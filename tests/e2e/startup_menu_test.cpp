@@ -251,12 +251,14 @@ TEST(MainMenu, RatePromptAfterTheFifthScoreOnce) {
         PublicRecord record;
         record.TotalScore = 120;
         int done = 0;
-        for (int i = 0; i < 4; ++i) game.context().scoreManager().AddScore("Ann", record, [&] { ++done; });
+        std::vector<engine::Subscription> answers;
+        for (int i = 0; i < 4; ++i)
+            answers.push_back(game.context().scoreManager().AddScore("Ann", record, [&] { ++done; }).answer);
         game.toMenu();
         EXPECT_EQ(done, 4);
         EXPECT_FALSE(game.context().alerts().isShowing()) << "four scores: no prompt";
 
-        game.context().scoreManager().AddScore("Ann", record, [&] { ++done; });
+        answers.push_back(game.context().scoreManager().AddScore("Ann", record, [&] { ++done; }).answer);
         game.tapMenu("About");
         ASSERT_TRUE(game.waitFor(S::about));
         game.back();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "widget_fixture.h"
@@ -26,8 +27,9 @@ class AlertTest : public ::testing::Test {
     void TearDown() override { alerts_.reset(); }
 
     void ask(std::vector<std::string> buttons = {"Yes", "No"}) {
-        alerts_->show("Continue", "A previous game was found.  Do you want to load it?", std::move(buttons),
-                      [this](const AlertResult& result) { results_.push_back(result.index); });
+        answers_.push_back(alerts_->show("Continue", "A previous game was found.  Do you want to load it?",
+                                         std::move(buttons),
+                                         [this](const AlertResult& result) { results_.push_back(result.index); }));
         harness_->advance(300);  // past the pop-in
     }
     Vec2 button(const std::string& label) {
@@ -40,6 +42,7 @@ class AlertTest : public ::testing::Test {
     Beneath beneath_;
     std::unique_ptr<Alerts> alerts_;
     std::vector<int> results_;
+    std::vector<Subscription> answers_;
 };
 
 TEST_F(AlertTest, TappedButtonIsAnsweredOnALaterFrameWithItsIndex) {
@@ -116,9 +119,10 @@ TEST_F(AlertTest, TouchesInsideThePanelButOffTheButtonsDoNothing) {
 }
 
 TEST_F(AlertTest, OneAtATimeInTheOrderAsked) {
-    alerts_->show("First", "", {"OK"}, [this](const AlertResult& r) { results_.push_back(10 + r.index); });
-    alerts_->show("Second", "", {"A", "B", "C"},
-                  [this](const AlertResult& r) { results_.push_back(20 + r.index); });
+    const Subscription first =
+        alerts_->show("First", "", {"OK"}, [this](const AlertResult& r) { results_.push_back(10 + r.index); });
+    const Subscription second = alerts_->show("Second", "", {"A", "B", "C"},
+                                              [this](const AlertResult& r) { results_.push_back(20 + r.index); });
     harness_->advance(300);
     EXPECT_NE(harness_->findText("First"), nullptr);
     EXPECT_EQ(harness_->findText("Second"), nullptr);
@@ -133,13 +137,13 @@ TEST_F(AlertTest, OneAtATimeInTheOrderAsked) {
 }
 
 TEST_F(AlertTest, AnAnswerMayAskAgain) {
-    alerts_->show("Missing Name", "Please enter the player name before pressing submit.", {"Ok"},
-                  [this](const AlertResult& r) {
-                      results_.push_back(r.index);
-                      alerts_->show("Again", "", {}, [this](const AlertResult& again) {
-                          results_.push_back(100 + again.index);
-                      });
-                  });
+    Subscription again;
+    const Subscription first = alerts_->show(
+        "Missing Name", "Please enter the player name before pressing submit.", {"Ok"}, [&](const AlertResult& r) {
+            results_.push_back(r.index);
+            again = alerts_->show("Again", "", {},
+                                  [this](const AlertResult& second) { results_.push_back(100 + second.index); });
+        });
     harness_->advance(300);
     harness_->key("return");
     harness_->advance(300);
@@ -147,6 +151,34 @@ TEST_F(AlertTest, AnAnswerMayAskAgain) {
     harness_->key("back");
     harness_->frame();
     EXPECT_EQ(results_, (std::vector<int>{1, 100}));
+}
+
+// An answer let go is dropped wherever it stands: waiting its turn, on screen, or answered and
+// waiting for the frame; the alert itself stays and is answered as usual.
+TEST_F(AlertTest, ALetGoAnswerIsDropped) {
+    for (const char* when : {"waiting", "shown", "answered"}) {
+        SCOPED_TRACE(when);
+        results_.clear();
+        Subscription first = alerts_->show("First", "", {"OK"}, [this](const AlertResult& r) {
+            results_.push_back(10 + r.index);
+        });
+        Subscription second = alerts_->show("Second", "", {"OK"}, [this](const AlertResult& r) {
+            results_.push_back(20 + r.index);
+        });
+        if (std::string_view(when) == "waiting") second.reset();
+        harness_->advance(300);
+        if (std::string_view(when) == "shown") first.reset();
+        harness_->key("return");
+        if (std::string_view(when) == "answered") first.reset();
+        harness_->advance(300);
+        ASSERT_NE(harness_->findText("Second"), nullptr);
+        harness_->key("return");
+        harness_->frame();
+        EXPECT_FALSE(alerts_->isShowing());
+        const std::vector<int> heard = std::string_view(when) == "waiting" ? std::vector<int>{11}
+                                                                           : std::vector<int>{21};
+        EXPECT_EQ(results_, heard);
+    }
 }
 
 TEST_F(AlertTest, TwoShortAnswersSitSideBySideOthersStack) {
@@ -185,9 +217,8 @@ TEST_F(AlertTest, Screenshots) {
     harness_->render();
     EXPECT_GT(harness_->pixelAt(20, 20).b, 140);
 
-    alerts_->show("Rate",
-                  "You have been playing the game for awhile now, please take the time to rate the app.",
-                  {"Rate", "Not now", "Remind me later"}, nullptr);
+    alerts_->tell("Rate", "You have been playing the game for awhile now, please take the time to rate the app.",
+                  {"Rate", "Not now", "Remind me later"});
     harness_->advance(300);
     const Vec2 second = button("Not now");
     harness_->touchDown(second.x, second.y);

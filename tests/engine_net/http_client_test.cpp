@@ -39,7 +39,7 @@ HttpClient::Completion recordInto(Outcome& outcome) {
 
 Outcome runGet(HttpClient& client, const std::string& url, HttpHeaders headers = {}) {
     Outcome outcome;
-    client.get(url, std::move(headers), recordInto(outcome));
+    const Subscription request = client.get(url, std::move(headers), recordInto(outcome));
     EXPECT_TRUE(pumpUntil(client, [&] { return outcome.calls > 0; }));
     client.pump();  // a second completion would show up here
     EXPECT_EQ(outcome.calls, 1);
@@ -127,7 +127,8 @@ TEST_F(HttpClientTest, PostSendsBodyAndContentType) {
     HttpClient client;
     Outcome outcome;
     const std::string body = R"({"name":"Ada","gameData":{"TotalScore":1234}})";
-    client.post(server_.url("/echo"), {{"Content-Type", "application/json"}}, body, recordInto(outcome));
+    const Subscription request =
+        client.post(server_.url("/echo"), {{"Content-Type", "application/json"}}, body, recordInto(outcome));
     ASSERT_TRUE(pumpUntil(client, [&] { return outcome.calls > 0; }));
     EXPECT_FALSE(outcome.response.isError) << outcome.response.errorMessage;
     EXPECT_EQ(outcome.response.body, "application/json|" + body);
@@ -227,7 +228,8 @@ TEST(HttpClientFailures, PostIsNeverSentTwice) {
     const Outcome warmUp = runGet(client, server.url("/warm-up"));  // leaves a live connection behind
     ASSERT_EQ(warmUp.response.body, "ok");
     Outcome outcome;
-    client.post(server.url("/submit"), {{"Content-Type", "application/json"}}, "{}", recordInto(outcome));
+    const Subscription submit =
+        client.post(server.url("/submit"), {{"Content-Type", "application/json"}}, "{}", recordInto(outcome));
     ASSERT_TRUE(pumpUntil(client, [&] { return outcome.calls > 0; }));
     EXPECT_EQ(server.countOf("POST /submit"), 1u);
     EXPECT_EQ(outcome.response.body, "ok") << outcome.response.errorMessage;
@@ -239,7 +241,7 @@ TEST(HttpClientFailures, PostIsNeverSentTwice) {
     // Hung up on without a reply on its own connection: a network error, and still one copy.
     spectra::test::FirstRequestOnlyServer hangsUp(false);
     Outcome dropped;
-    client.post(hangsUp.url("/submit"), {}, "{}", recordInto(dropped));
+    const Subscription hungUp = client.post(hangsUp.url("/submit"), {}, "{}", recordInto(dropped));
     ASSERT_TRUE(pumpUntil(client, [&] { return dropped.calls > 0; }));
     EXPECT_TRUE(dropped.response.isError);
     EXPECT_EQ(hangsUp.countOf("POST /submit"), 1u);
@@ -257,10 +259,11 @@ TEST(HttpClientFailures, OnlyWebAddressesAreFetched) {
 TEST_F(HttpClientTest, CompletionComesFromPumpAndMayStartTheNextRequest) {
     HttpClient client;
     std::vector<std::string> order;
-    client.get(server_.url("/item/1"), {}, [&](const HttpResponse& first) {
-        order.push_back(first.body);
-        client.post(server_.url("/echo"), {}, "after " + first.body,
-                    [&](const HttpResponse& second) { order.push_back(second.body); });
+    Subscription second;
+    const Subscription first = client.get(server_.url("/item/1"), {}, [&](const HttpResponse& reply) {
+        order.push_back(reply.body);
+        second = client.post(server_.url("/echo"), {}, "after " + reply.body,
+                             [&](const HttpResponse& next) { order.push_back(next.body); });
     });
     EXPECT_TRUE(order.empty());  // nothing runs inside get()
     EXPECT_EQ(client.pending(), 1u);
@@ -281,13 +284,14 @@ TEST_F(HttpClientTest, ManyRequestsInFlightEachCompleteOnce) {
         ::close(fd);
         return "http://127.0.0.1:" + std::to_string(port) + "/";
     }();
+    std::vector<Subscription> requests;
     for (int i = 0; i < COUNT; ++i) {
         // Every fifth one fails, so successes and failures finish interleaved.
         const std::string url = i % 5 == 4 ? refused : server_.url("/item/" + std::to_string(i));
-        client.get(url, {}, [&, i](const HttpResponse& response) {
+        requests.push_back(client.get(url, {}, [&, i](const HttpResponse& response) {
             ++calls[i];
             bodies[i] = response.isError ? "error" : response.body;
-        });
+        }));
     }
     EXPECT_EQ(client.pending(), static_cast<size_t>(COUNT));
     ASSERT_TRUE(pumpUntil(
@@ -297,6 +301,42 @@ TEST_F(HttpClientTest, ManyRequestsInFlightEachCompleteOnce) {
         EXPECT_EQ(calls[i], 1) << i;
         EXPECT_EQ(bodies[i], i % 5 == 4 ? "error" : "item " + std::to_string(i)) << i;
     }
+}
+
+// Letting go of a request drops its completion wherever the request stands: on its way, failed at its
+// start, or finished in the same pump as the completion that lets it go.
+TEST_F(HttpClientTest, ResetSubscriptionDropsTheCompletionAndStopsTheTransfer) {
+    HttpClient client;
+    Outcome slow;
+    Subscription running = client.get(server_.url("/slow"), {}, recordInto(slow));
+    Outcome failed;
+    Subscription failing = client.get("not a url", {}, recordInto(failed));
+    EXPECT_EQ(client.pending(), 2u);
+    running.reset();
+    failing.reset();
+    EXPECT_EQ(client.pending(), 0u);  // the transfer is gone, not just unheard
+
+    // Two that finish in one pump, in the order started: the first lets the second go.
+    Outcome first;
+    Outcome second;
+    Subscription later;
+    const Subscription earlier = client.get("not a url", {}, [&](const HttpResponse& response) {
+        recordInto(first)(response);
+        later.reset();
+    });
+    later = client.get("ftp://127.0.0.1/", {}, recordInto(second));
+    ASSERT_TRUE(pumpUntil(client, [&] { return first.calls > 0; }));
+    EXPECT_EQ(second.calls, 0);
+    {
+        std::lock_guard lock(slowMutex_);
+        released_ = true;
+    }
+    slowRelease_.notify_all();
+    for (int i = 0; i < 5; ++i) client.pump();
+    EXPECT_EQ(slow.calls, 0);
+    EXPECT_EQ(failed.calls, 0);
+    EXPECT_EQ(second.calls, 0);
+    EXPECT_EQ(client.pending(), 0u);
 }
 
 TEST(HttpClientSetup, NameLookupDoesNotBlockTheLoop) {

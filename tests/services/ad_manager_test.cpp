@@ -240,12 +240,14 @@ TEST_F(AdManagerTest, AdNetworkErrorsGoToTheDebugLogOnly) {
     EXPECT_FALSE(log.contains("Ad network error: late"));
 }
 
-TEST_F(AdManagerTest, AReplyAfterTheManagerIsGoneReachesNobody) {
+// The request goes with its manager: nothing is left running to answer nobody.
+TEST_F(AdManagerTest, AManagerThatGoesTakesItsRequestWithIt) {
     open(server.baseUrl());
     manager->init(1, "androidappstore", "phone");
+    EXPECT_EQ(http.pending(), 1u);
     manager.reset();
-    settle();
-    EXPECT_EQ(server.received().size(), 1u);
+    EXPECT_EQ(http.pending(), 0u);
+    for (int i = 0; i < 5; ++i) http.pump();
     EXPECT_TRUE(log.lines().empty());
 }
 

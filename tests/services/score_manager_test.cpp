@@ -82,7 +82,7 @@ class ScoreManagerTest : public ::testing::Test {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         for (;;) {
             http->pump();
-            manager->pump();
+            if (manager) manager->pump();
             if (done()) return true;
             if (std::chrono::steady_clock::now() > deadline) return false;
             http->wait(10ms);
@@ -114,6 +114,7 @@ struct Completions {
     bool returned = false;  // set by the test once AddScore has returned
     bool ranBeforeReturn = false;
     std::function<void()> check;
+    std::vector<engine::Subscription> answers;  // held, so every completion is heard
     ScoreManager::Completion callback() {
         return [this] {
             if (!returned) ranBeforeReturn = true;
@@ -125,7 +126,7 @@ struct Completions {
 
 void addScore(ScoreManager& m, const std::string& name, const PublicRecord& r, Completions& c) {
     c.returned = false;
-    m.AddScore(name, r, c.callback());
+    c.answers.push_back(m.AddScore(name, r, c.callback()).answer);
     c.returned = true;
 }
 
@@ -425,22 +426,33 @@ TEST_F(ScoreManagerTest, WithNoServiceAddressNothingIsSentAndTheCompletionWaitsF
     EXPECT_FALSE(second.ranBeforeReturn);
 }
 
-TEST_F(ScoreManagerTest, ReplyArrivingAfterTheManagerIsGoneDoesNothing) {
+// A manager that goes takes its requests with it: the transfer stops and nothing answers.
+TEST_F(ScoreManagerTest, AManagerThatGoesStopsItsRequests) {
     LeaderboardServer server;
     server.answerSubmissionWith({200, "", true});
     open(server.baseUrl());
     Completions done;
     addScore(*manager, "Gus", game(50, 50), done);
     ASSERT_TRUE(pumpUntil([&] { return !server.requests().empty(); }));
+    EXPECT_EQ(http->pending(), 1u);
     manager.reset();
-    server.release();
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (http->pending() > 0 && std::chrono::steady_clock::now() < deadline) {
-        http->pump();
-        http->wait(10ms);
-    }
     EXPECT_EQ(http->pending(), 0u);
+    server.release();
+    pumpAWhile();
     EXPECT_EQ(done.calls, 0);
+}
+
+// Letting the answer go drops only the completion: the game still reaches the service.
+TEST_F(ScoreManagerTest, ALetGoAnswerStillSendsTheGame) {
+    LeaderboardServer server;
+    open(server.baseUrl());
+    int calls = 0;
+    auto submitted = manager->AddScore("Hal", game(60, 60), [&] { ++calls; });
+    EXPECT_TRUE(submitted.stored);
+    submitted.answer.reset();
+    ASSERT_TRUE(pumpUntil([&] { return manager->pending() == 0; }));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(server.requestsTo("/services/leaderboard/submitData").size(), 1u);
 }
 
 TEST_F(ScoreManagerTest, AStoreThatCannotBeWrittenKeepsTheGameInMemoryAndStillCompletes) {
@@ -535,8 +547,9 @@ TEST_F(ScoreManagerTest, SubmittedGamesComeBackInTheServiceTopList) {
     ASSERT_TRUE(pumpUntil([&] { return done.calls == 2; }));
 
     std::optional<engine::HttpResponse> reply;
-    http->get(server.site() + "/services/leaderboard/gettop100?applicationid=1&category=Daily&pid=123456789",
-              {}, [&](const engine::HttpResponse& r) { reply = r; });
+    const auto request =
+        http->get(server.site() + "/services/leaderboard/gettop100?applicationid=1&category=Daily&pid=123456789",
+                  {}, [&](const engine::HttpResponse& r) { reply = r; });
     ASSERT_TRUE(pumpUntil([&] { return reply.has_value(); }));
     ASSERT_FALSE(reply->isError);
     const json list = json::parse(reply->body);
@@ -625,8 +638,8 @@ TEST_F(ScoreManagerTest, TheCompletionHearsTheServicesAnswerOrThatThereWasNone) 
     server.answerSubmissionWith({200, R"({"Status":"Success","DailyRank":2,"DailyPlayers":9})"});
     open(server.baseUrl());
     std::optional<SubmitAnswer> heard;
-    manager->AddScore("Ada", game(242, 1000),
-                      ScoreManager::Answered([&](const SubmitAnswer& a) { heard = a; }));
+    const auto hear = ScoreManager::Answered([&](const SubmitAnswer& a) { heard = a; });
+    auto submitted = manager->AddScore("Ada", game(242, 1000), hear);
     ASSERT_TRUE(pumpUntil([&] { return heard.has_value(); }));
     EXPECT_TRUE(heard->answered);
     EXPECT_EQ(heard->dailyRank, 2);
@@ -635,15 +648,13 @@ TEST_F(ScoreManagerTest, TheCompletionHearsTheServicesAnswerOrThatThereWasNone) 
     // A refused submission and a service that cannot be reached give no answer to read.
     server.answerSubmissionWith({500, R"({"DailyRank":1})"});
     heard.reset();
-    manager->AddScore("Ada", game(243, 1000),
-                      ScoreManager::Answered([&](const SubmitAnswer& a) { heard = a; }));
+    submitted = manager->AddScore("Ada", game(243, 1000), hear);
     ASSERT_TRUE(pumpUntil([&] { return heard.has_value(); }));
     EXPECT_FALSE(heard->answered);
     EXPECT_FALSE(heard->dailyRank);
     open(refusedBaseUrl());
     heard.reset();
-    manager->AddScore("Ada", game(244, 1000),
-                      ScoreManager::Answered([&](const SubmitAnswer& a) { heard = a; }));
+    submitted = manager->AddScore("Ada", game(244, 1000), hear);
     ASSERT_TRUE(pumpUntil([&] { return heard.has_value(); }));
     EXPECT_FALSE(heard->answered);
 }

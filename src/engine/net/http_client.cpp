@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace spectra::engine {
 
@@ -39,6 +40,7 @@ long asCurlMillis(std::chrono::milliseconds ms) {
 }
 
 struct Transfer {
+    HttpClient::RequestId id = 0;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string requestBody;
@@ -77,15 +79,23 @@ HttpResponse finishTransfer(Transfer& transfer, CURLcode code, std::size_t maxRe
 }  // namespace
 
 struct HttpClient::Impl {
+    struct Ready {
+        RequestId id = 0;
+        Completion done;
+        HttpResponse response;
+    };
     CURLM* multi = nullptr;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
-    std::deque<std::pair<Completion, HttpResponse>> failedAtStart;
+    std::deque<Ready> failedAtStart;
+    // The completions of one pump, run in order; a cancel meanwhile empties its entry.
+    std::vector<Ready> ready;
+    bool pumping = false;
 
-    void failAtStart(Completion done) {
+    void failAtStart(RequestId id, Completion done) {
         HttpResponse failed;
         failed.isError = true;
         failed.errorMessage = "could not start the request";
-        failedAtStart.emplace_back(std::move(done), std::move(failed));
+        failedAtStart.push_back({id, std::move(done), std::move(failed)});
     }
 };
 
@@ -106,24 +116,25 @@ bool HttpClient::resolvesNamesAsynchronously() {
     return info != nullptr && (info->features & CURL_VERSION_ASYNCHDNS) != 0;
 }
 
-HttpClient::RequestId HttpClient::get(std::string url, HttpHeaders headers, Completion done) {
+Subscription HttpClient::get(std::string url, HttpHeaders headers, Completion done) {
     return start("GET", std::move(url), std::move(headers), {}, std::move(done));
 }
 
-HttpClient::RequestId HttpClient::post(std::string url, HttpHeaders headers, std::string body,
-                                       Completion done) {
+Subscription HttpClient::post(std::string url, HttpHeaders headers, std::string body, Completion done) {
     return start("POST", std::move(url), std::move(headers), std::move(body), std::move(done));
 }
 
-HttpClient::RequestId HttpClient::start(const char* method, std::string url, HttpHeaders headers,
-                                        std::string body, Completion done) {
+Subscription HttpClient::start(const char* method, std::string url, HttpHeaders headers, std::string body,
+                               Completion done) {
     const RequestId id = nextId_++;
+    Subscription owned(life_, id, [this](RequestId request) { cancel(request); });
     auto transfer = std::make_unique<Transfer>();
+    transfer->id = id;
     transfer->done = std::move(done);
     transfer->easy = curl_easy_init();
     if (impl_->multi == nullptr || transfer->easy == nullptr) {
-        impl_->failAtStart(std::move(transfer->done));
-        return id;
+        impl_->failAtStart(id, std::move(transfer->done));
+        return owned;
     }
     CURL* easy = transfer->easy;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -170,18 +181,38 @@ HttpClient::RequestId HttpClient::start(const char* method, std::string url, Htt
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
 
     if (curl_multi_add_handle(impl_->multi, easy) != CURLM_OK) {
-        impl_->failAtStart(std::move(transfer->done));
-        return id;
+        impl_->failAtStart(id, std::move(transfer->done));
+        return owned;
     }
     impl_->running.emplace(easy, std::move(transfer));
-    return id;
+    return owned;
+}
+
+void HttpClient::cancel(RequestId id) {
+    Impl& m = *impl_;
+    for (auto found = m.running.begin(); found != m.running.end(); ++found) {
+        if (found->second->id != id) continue;
+        curl_multi_remove_handle(m.multi, found->first);
+        m.running.erase(found);
+        return;
+    }
+    for (auto found = m.failedAtStart.begin(); found != m.failedAtStart.end(); ++found) {
+        if (found->id != id) continue;
+        m.failedAtStart.erase(found);
+        return;
+    }
+    for (auto& waiting : m.ready) {
+        if (waiting.id == id) waiting.done = nullptr;
+    }
 }
 
 void HttpClient::pump() {
-    std::vector<std::pair<Completion, HttpResponse>> finished;
     Impl& m = *impl_;
+    // A completion that pumps again finds nothing to do: its own pump is still running.
+    if (m.pumping) return;
+    m.pumping = true;
     while (!m.failedAtStart.empty()) {
-        finished.push_back(std::move(m.failedAtStart.front()));
+        m.ready.push_back(std::move(m.failedAtStart.front()));
         m.failedAtStart.pop_front();
     }
     if (m.multi != nullptr && !m.running.empty()) {
@@ -197,13 +228,17 @@ void HttpClient::pump() {
             const CURLcode result = message->data.result;
             curl_multi_remove_handle(m.multi, transfer->easy);
             HttpResponse response = finishTransfer(*transfer, result, options_.maxReplyBytes);
-            finished.emplace_back(std::move(transfer->done), std::move(response));
+            m.ready.push_back({transfer->id, std::move(transfer->done), std::move(response)});
         }
     }
-    // Completions run last, so one that starts a new request finds the client in order.
-    for (auto& [done, response] : finished) {
-        if (done) done(response);
+    // Completions run last, so one that starts a new request finds the client in order; one that
+    // cancels a request finished in the same pump keeps its completion from running.
+    for (std::size_t i = 0; i < m.ready.size(); ++i) {
+        Completion done = std::move(m.ready[i].done);
+        if (done) done(m.ready[i].response);
     }
+    m.ready.clear();
+    m.pumping = false;
 }
 
 void HttpClient::wait(std::chrono::milliseconds atMost) {

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/subscription.h"
+
 namespace spectra::engine {
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
@@ -49,9 +51,11 @@ class HttpClient {
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // Each request's completion runs exactly once, from a later pump(), never from inside these calls.
-    RequestId get(std::string url, HttpHeaders headers, Completion done);
-    RequestId post(std::string url, HttpHeaders headers, std::string body, Completion done);
+    // A request's completion runs once, from a later pump(), never from inside these calls, as long as
+    // the subscription is held: resetting it (or letting it go) drops the completion and stops the
+    // transfer, so whatever the completion reaches needs to live only as long as the subscription.
+    [[nodiscard]] Subscription get(std::string url, HttpHeaders headers, Completion done);
+    [[nodiscard]] Subscription post(std::string url, HttpHeaders headers, std::string body, Completion done);
 
     // Moves the transfers on and runs the completions of those that finished.
     void pump();
@@ -66,12 +70,17 @@ class HttpClient {
 
   private:
     struct Impl;
-    RequestId start(const char* method, std::string url, HttpHeaders headers, std::string body,
-                    Completion done);
+    Subscription start(const char* method, std::string url, HttpHeaders headers, std::string body,
+                       Completion done);
+    // Drops the request's completion wherever it stands: running, failed at its start, or finished
+    // and waiting in this pump.
+    void cancel(RequestId id);
 
     HttpOptions options_;
     RequestId nextId_ = 1;
     std::unique_ptr<Impl> impl_;
+    // Last, so it is gone first: a subscription outliving the client finds it expired.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 }  // namespace spectra::engine

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <string_view>
+#include <vector>
 
 namespace spectra::engine {
 
@@ -146,19 +147,28 @@ namespace spectra::engine {
 
 struct HttpClient::Impl {
     struct Running {
+        RequestId id = 0;
         Completion done;
     };
-    std::map<int, Running> running;
-    Inbox inbox;  // filled by spectraFetchSettled
-    std::deque<std::pair<Completion, HttpResponse>> failedAtStart;
+    struct Ready {
+        RequestId id = 0;
+        Completion done;
+        HttpResponse response;
+    };
+    std::map<int, Running> running;  // by the page's transfer number
+    Inbox inbox;                     // filled by spectraFetchSettled
+    std::deque<Ready> failedAtStart;
+    // The completions of one pump, run in order; a cancel meanwhile empties its entry.
+    std::vector<Ready> ready;
+    bool pumping = false;
 };
 
 HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() {
-    for (const auto& [id, running] : impl_->running) {
-        registry().inboxes.erase(id);
-        spectraFetchAbort(id);
+    for (const auto& [transfer, running] : impl_->running) {
+        registry().inboxes.erase(transfer);
+        spectraFetchAbort(transfer);
     }
 }
 
@@ -166,42 +176,62 @@ bool HttpClient::resolvesNamesAsynchronously() {
     return true;  // the browser never blocks the page on a lookup
 }
 
-HttpClient::RequestId HttpClient::get(std::string url, HttpHeaders headers, Completion done) {
+Subscription HttpClient::get(std::string url, HttpHeaders headers, Completion done) {
     return start("GET", std::move(url), std::move(headers), {}, std::move(done));
 }
 
-HttpClient::RequestId HttpClient::post(std::string url, HttpHeaders headers, std::string body,
-                                       Completion done) {
+Subscription HttpClient::post(std::string url, HttpHeaders headers, std::string body, Completion done) {
     return start("POST", std::move(url), std::move(headers), std::move(body), std::move(done));
 }
 
-HttpClient::RequestId HttpClient::start(const char* method, std::string url, HttpHeaders headers,
-                                        std::string body, Completion done) {
+Subscription HttpClient::start(const char* method, std::string url, HttpHeaders headers, std::string body,
+                               Completion done) {
     const RequestId id = nextId_++;
+    Subscription owned(life_, id, [this](RequestId request) { cancel(request); });
     if (!isWebAddress(url)) {
         HttpResponse failed;
         failed.isError = true;
         failed.errorMessage = "could not start the request";
-        impl_->failedAtStart.emplace_back(std::move(done), std::move(failed));
-        return id;
+        impl_->failedAtStart.push_back({id, std::move(done), std::move(failed)});
+        return owned;
     }
     std::string lines;
     for (const auto& [name, value] : headers) lines += name + ": " + value + "\n";
     const int transfer = registry().nextId++;
     registry().inboxes[transfer] = &impl_->inbox;
-    impl_->running[transfer] = Impl::Running{std::move(done)};
+    impl_->running[transfer] = Impl::Running{id, std::move(done)};
     const bool isPost = std::string_view(method) == "POST";
     spectraFetchStart(transfer, method, url.c_str(), lines.c_str(), isPost ? body.data() : nullptr,
                       static_cast<int>(body.size()), static_cast<int>(options_.connectTimeout.count()),
                       static_cast<int>(options_.totalTimeout.count()), static_cast<double>(options_.maxReplyBytes));
-    return id;
+    return owned;
+}
+
+void HttpClient::cancel(RequestId id) {
+    Impl& m = *impl_;
+    for (auto found = m.running.begin(); found != m.running.end(); ++found) {
+        if (found->second.id != id) continue;
+        registry().inboxes.erase(found->first);
+        spectraFetchAbort(found->first);
+        m.running.erase(found);
+        return;
+    }
+    for (auto found = m.failedAtStart.begin(); found != m.failedAtStart.end(); ++found) {
+        if (found->id != id) continue;
+        m.failedAtStart.erase(found);
+        return;
+    }
+    for (auto& waiting : m.ready) {
+        if (waiting.id == id) waiting.done = nullptr;
+    }
 }
 
 void HttpClient::pump() {
-    std::vector<std::pair<Completion, HttpResponse>> finished;
     Impl& m = *impl_;
+    if (m.pumping) return;
+    m.pumping = true;
     while (!m.failedAtStart.empty()) {
-        finished.push_back(std::move(m.failedAtStart.front()));
+        m.ready.push_back(std::move(m.failedAtStart.front()));
         m.failedAtStart.pop_front();
     }
     while (!m.inbox.empty()) {
@@ -209,6 +239,7 @@ void HttpClient::pump() {
         m.inbox.pop_front();
         const auto found = m.running.find(settled.transfer);
         if (found == m.running.end()) continue;
+        const RequestId id = found->second.id;
         Completion done = std::move(found->second.done);
         m.running.erase(found);
         HttpResponse response;
@@ -223,12 +254,15 @@ void HttpClient::pump() {
             response.errorMessage = "not complete within " + std::to_string(options_.totalTimeout.count()) + " ms";
         if (failure == FETCH_TOO_LARGE)
             response.errorMessage = "reply larger than " + std::to_string(options_.maxReplyBytes) + " bytes";
-        finished.emplace_back(std::move(done), std::move(response));
+        m.ready.push_back({id, std::move(done), std::move(response)});
     }
     // Completions run last, so one that starts a new request finds the client in order.
-    for (auto& [done, response] : finished) {
-        if (done) done(response);
+    for (std::size_t i = 0; i < m.ready.size(); ++i) {
+        Completion done = std::move(m.ready[i].done);
+        if (done) done(m.ready[i].response);
     }
+    m.ready.clear();
+    m.pumping = false;
 }
 
 void HttpClient::wait(std::chrono::milliseconds) {

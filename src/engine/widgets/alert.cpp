@@ -46,13 +46,33 @@ Alerts::~Alerts() {
     }
 }
 
-void Alerts::show(std::string title, std::string message, std::vector<std::string> buttons,
-                  Callback onResult, int enterButton) {
-    if (buttons.empty()) buttons.emplace_back("OK");
-    if (enterButton < 1 || enterButton > static_cast<int>(buttons.size())) enterButton = 1;
-    queue_.push_back(
-        {std::move(title), std::move(message), std::move(buttons), std::move(onResult), enterButton});
+Subscription Alerts::show(std::string title, std::string message, std::vector<std::string> buttons,
+                          Callback onResult, int enterButton) {
+    const std::uint64_t id = nextId_++;
+    enqueue({id, std::move(title), std::move(message), std::move(buttons), std::move(onResult), enterButton});
+    return Subscription(life_, id, [this](std::uint64_t answer) { dropAnswer(answer); });
+}
+
+void Alerts::tell(std::string title, std::string message, std::vector<std::string> buttons) {
+    enqueue({0, std::move(title), std::move(message), std::move(buttons), nullptr, 1});
+}
+
+void Alerts::enqueue(Request request) {
+    if (request.buttons.empty()) request.buttons.emplace_back("OK");
+    if (request.enterButton < 1 || request.enterButton > static_cast<int>(request.buttons.size()))
+        request.enterButton = 1;
+    queue_.push_back(std::move(request));
     if (!open_ && answers_.empty()) showNext();
+}
+
+void Alerts::dropAnswer(std::uint64_t id) {
+    for (auto& waiting : queue_) {
+        if (waiting.id == id) waiting.onResult = nullptr;
+    }
+    if (open_ && open_->request.id == id) open_->request.onResult = nullptr;
+    for (std::size_t i = 0; i < answers_.size(); ++i) {
+        if (answerIds_[i] == id) answers_[i].first = nullptr;
+    }
 }
 
 bool Alerts::dismiss() {
@@ -280,6 +300,7 @@ bool Alerts::onKey(const KeyEvent& event) {
 void Alerts::close(int index, const std::string& byKey) {
     Open& open = *open_;
     answers_.emplace_back(std::move(open.request.onResult), AlertResult{index});
+    answerIds_.push_back(open.request.id);
     app_.requestFrame();
     open.closing = true;
     swallowRelease_ = byKey;
@@ -302,8 +323,10 @@ void Alerts::deliver() {
         if (DisplayObject* root = open_->root.get()) root->removeSelf();
         open_.reset();
     }
+    // At most one: no alert opens between an answer and its delivery.
     std::vector<std::pair<Callback, AlertResult>> ready;
     ready.swap(answers_);
+    answerIds_.clear();
     for (auto& [callback, result] : ready) {
         if (callback) callback(result);
     }

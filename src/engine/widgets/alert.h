@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -34,9 +35,12 @@ class Alerts {
 
     // One alert is shown at a time; one asked for while another is up waits its turn. No buttons
     // gives a single "OK". On the desktop Enter chooses enterButton (1-based, drawn bold; the first
-    // unless a question's safe answer is another) and Escape dismisses.
-    void show(std::string title, std::string message, std::vector<std::string> buttons, Callback onResult,
-              int enterButton = 1);
+    // unless a question's safe answer is another) and Escape dismisses. The answer reaches onResult
+    // while the subscription is held; letting it go drops the answer, the alert stays.
+    [[nodiscard]] Subscription show(std::string title, std::string message, std::vector<std::string> buttons,
+                                    Callback onResult, int enterButton = 1);
+    // An alert whose answer nobody waits for.
+    void tell(std::string title, std::string message, std::vector<std::string> buttons = {});
     // Closes the alert on screen as if dismissed; false when none is shown.
     bool dismiss();
 
@@ -45,6 +49,7 @@ class Alerts {
 
   private:
     struct Request {
+        std::uint64_t id = 0;
         std::string title;
         std::string message;
         std::vector<std::string> buttons;
@@ -77,16 +82,22 @@ class Alerts {
     void close(int index, const std::string& byKey = {});
     void listenToKeys();
     void deliver();
+    void enqueue(Request request);
+    void dropAnswer(std::uint64_t id);
 
     App& app_;
     WidgetFonts fonts_;
     std::deque<Request> queue_;
     std::optional<Open> open_;
     std::vector<std::pair<Callback, AlertResult>> answers_;
+    std::vector<std::uint64_t> answerIds_;  // beside answers_, so a dropped answer is found
     // The key whose press answered an alert: its release is the alert's too, not the screen's.
     std::string swallowRelease_;
     Subscription frameListener_;
     Subscription keyListener_;
+    std::uint64_t nextId_ = 1;
+    // Last, so it is gone first: an answer's subscription outliving the alerts does nothing.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 }  // namespace spectra::engine

@@ -191,9 +191,7 @@ float AboutScene::addLink(const std::string& name, const std::string& url, float
         if (event.phase != engine::TouchPhase::Ended) return true;
         context_.playSound("click");
         // The context owns the links, so a later answer cannot outlive what shows the alert.
-        const auto noBrowser = [&context = context_] {
-            context.alerts().show(NO_BROWSER_TITLE, NO_BROWSER_TEXT, {"OK"}, nullptr);
-        };
+        const auto noBrowser = [&context = context_] { context.alerts().tell(NO_BROWSER_TITLE, NO_BROWSER_TEXT); };
         if (!context_.links().openWebAddress(url, noBrowser)) noBrowser();
         return true;
     });

@@ -178,16 +178,16 @@ void GameoverScene::confirmLeave(Exit exit) {
     if (asking_ || context_.alerts().isShowing()) return;
     asking_ = true;
     if (nameInput_) nameInput_->setFocus(false);
-    context_.alerts().show(LEAVE_TITLE, LEAVE_TEXT, {LEAVE_SAVE_BUTTON, LEAVE_BUTTON, LEAVE_STAY_BUTTON},
-                           life_.guard([this, exit, show = showCount_](const engine::AlertResult& result) {
-                               asking_ = false;
-                               if (show != showCount_ || !visible_) return;
-                               if (result.index == 1 && submitEnabled()) onSubmit();
-                               if (result.index == 2) {
-                                   context_.core().pendingResult().Settle();
-                                   leave(exit);
-                               }
-                           }));
+    leaveAnswer_ = context_.alerts().show(LEAVE_TITLE, LEAVE_TEXT,
+                                          {LEAVE_SAVE_BUTTON, LEAVE_BUTTON, LEAVE_STAY_BUTTON},
+                                          [this, exit](const engine::AlertResult& result) {
+                                              asking_ = false;
+                                              if (result.index == 1 && submitEnabled()) onSubmit();
+                                              if (result.index == 2) {
+                                                  context_.core().pendingResult().Settle();
+                                                  leave(exit);
+                                              }
+                                          });
 }
 
 void GameoverScene::leave(Exit exit) {
@@ -247,19 +247,25 @@ void GameoverScene::hide(engine::ScenePhase phase) {
     if (phase == engine::ScenePhase::Will) {
         visible_ = false;
         keyListener_.reset();
+        // The player may have gone on by the back control or the back key meanwhile; the game is
+        // stored either way, and a screen shown since is not pulled away.
+        leaveAnswer_.reset();
+        submission_.reset();
+        placeAnswer_.reset();
         // Before the next screen can put up a spinner of its own.
         hideBusy();
         if (nameInput_) nameInput_->setFocus(false);
         return;
     }
-    ++showCount_;
     source_ = nullptr;
     removeShowContent();
 }
 
 void GameoverScene::destroy() {
     keyListener_.reset();
-    ++showCount_;
+    leaveAnswer_.reset();
+    submission_.reset();
+    placeAnswer_.reset();
     hideBusy();
     removeShowContent();
 }
@@ -367,7 +373,7 @@ void GameoverScene::onSubmit() {
     const bool simulator = context_.device().isSimulator;
     const std::string name = simulator ? std::string(SIMULATOR_PLAYER_NAME) : nameInput_->text();
     if (!simulator && name.empty()) {
-        context_.alerts().show(MISSING_NAME_TITLE, MISSING_NAME_TEXT, {MISSING_NAME_BUTTON}, nullptr);
+        context_.alerts().tell(MISSING_NAME_TITLE, MISSING_NAME_TEXT, {MISSING_NAME_BUTTON});
         return;
     }
     setSubmitEnabled(false);
@@ -377,12 +383,12 @@ void GameoverScene::onSubmit() {
     if (source_) source_->ApplicationVersion = shown_.ApplicationVersion;
     if (!simulator) context_.settings().incrementGuestGames();
     submittedRank_ = services::makeRankRecord(name, shown_);
-    const bool stored = context_.scoreManager().AddScore(
+    auto added = context_.scoreManager().AddScore(
         name, shown_,
-        services::ScoreManager::Answered(life_.guard(
-            [this, show = showCount_](const services::SubmitAnswer& answer) { submitted(show, answer); })));
+        services::ScoreManager::Answered([this](const services::SubmitAnswer& answer) { submitted(answer); }));
+    submission_ = std::move(added.answer);
     // Once the local table on disk holds it, the copy kept for a closed app can go.
-    if (stored) {
+    if (added.stored) {
         context_.core().pendingResult().Settle();
     } else {
         context_.core().pendingResult().SettleForThisRun();
@@ -391,10 +397,7 @@ void GameoverScene::onSubmit() {
     showBusy();
 }
 
-void GameoverScene::submitted(std::uint64_t show, const services::SubmitAnswer& answer) {
-    // The player may have gone on by the back control or the back key meanwhile; the game is stored
-    // either way, and a screen shown since is not pulled away.
-    if (show != showCount_ || !visible_) return;
+void GameoverScene::submitted(const services::SubmitAnswer& answer) {
     submitting_ = false;
     hideBusy();
     const auto place = dailyPlaceText(shown_, answer);
@@ -409,12 +412,9 @@ void GameoverScene::submitted(std::uint64_t show, const services::SubmitAnswer& 
         next.day = *shown_.Day;
         next.dailyRank = *answer.dailyRank;
     }
-    context_.alerts().show(DAILY_KIND, place, {"OK"},
-                           life_.guard([this, show, next](const engine::AlertResult&) {
-                               if (show != showCount_ || !visible_) return;
-                               context_.navigator().goTo<highscores::HighscoresScene>({.fadeMs = LEAVE_FADE_MS},
-                                                                                      next);
-                           }));
+    placeAnswer_ = context_.alerts().show(DAILY_KIND, place, {"OK"}, [this, next](const engine::AlertResult&) {
+        context_.navigator().goTo<highscores::HighscoresScene>({.fadeMs = LEAVE_FADE_MS}, next);
+    });
 }
 
 void GameoverScene::showBusy() {

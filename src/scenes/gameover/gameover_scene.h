@@ -133,7 +133,7 @@ class GameoverScene : public Screen<GameoverParams> {
     void removeShowContent();
     void setSubmitEnabled(bool enabled);
     void onSubmit();
-    void submitted(std::uint64_t show, const services::SubmitAnswer& answer);
+    void submitted(const services::SubmitAnswer& answer);
     void showBusy();
     void hideBusy();
 
@@ -162,9 +162,10 @@ class GameoverScene : public Screen<GameoverParams> {
     bool backDown_ = false;                              // the back key went down on this screen
     engine::Subscription keyListener_;
     kit::BusyClaim busy_;
-    // Moves on at every hide, so a submission's completion knows whether its screen is still up.
-    std::uint64_t showCount_ = 0;
-    engine::Lifeline life_;  // the submission may finish after the screen has gone
+    // Heard only while the screen is shown: the leave question, the submission, the day's place.
+    engine::Subscription leaveAnswer_;
+    engine::Subscription submission_;
+    engine::Subscription placeAnswer_;
 };
 
 }  // namespace spectra::scenes::gameover

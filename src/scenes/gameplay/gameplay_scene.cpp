@@ -162,6 +162,8 @@ void GameplayScene::show(engine::ScenePhase phase) {
 }
 
 void GameplayScene::hide(engine::ScenePhase phase) {
+    // An answer to the quit question that comes once the screen is on its way out changes nothing.
+    quitAnswer_.reset();
     if (phase != engine::ScenePhase::Did) return;
     stopClock();
     context_.app().setIdleTimer(true);
@@ -411,18 +413,17 @@ void GameplayScene::endButton() {
     // The game's time does not run while the player thinks it over.
     if (clock_) context_.timers().pause(clock_.id());
     // Enter takes the last answer ("No"): ending the game is never a slip of the key.
-    context_.alerts().show(QUIT_TITLE, QUIT_MESSAGE, {"Yes", "No"},
-                           life_.guard([this](const engine::AlertResult& result) {
-                               // An answer that comes after the screen has gone changes nothing; only "Yes"
-                               // ends the game.
-                               if (context_.scenes().current() != NAME) return;
-                               if (clock_ && !suspended_) context_.timers().resume(clock_.id());
-                               if (result.index != 1) return;
-                               endingByPlayer_ = true;
-                               turn_->EndGame();
-                               endingByPlayer_ = false;
-                           }),
-                           2);
+    quitAnswer_ = context_.alerts().show(
+        QUIT_TITLE, QUIT_MESSAGE, {"Yes", "No"},
+        [this](const engine::AlertResult& result) {
+            // Only "Yes" ends the game.
+            if (clock_ && !suspended_) context_.timers().resume(clock_.id());
+            if (result.index != 1) return;
+            endingByPlayer_ = true;
+            turn_->EndGame();
+            endingByPlayer_ = false;
+        },
+        2);
 }
 
 void GameplayScene::pauseButton() {

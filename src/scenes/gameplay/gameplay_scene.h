@@ -134,8 +134,8 @@ class GameplayScene final : public Screen<GameplayParams> {
     bool suspended_ = false;
     // Set while the player's own "Yes" ends the game: that ending needs no notice.
     bool endingByPlayer_ = false;
-    // The answer of a quit question may come after the screen has gone.
-    engine::Lifeline life_;
+    // The quit question's answer, heard only while the screen is shown.
+    engine::Subscription quitAnswer_;
 };
 
 }  // namespace spectra::scenes::gameplay

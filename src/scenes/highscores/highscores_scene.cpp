@@ -171,7 +171,6 @@ void HighscoresScene::onSwitch(bool dayList) {
 
 void HighscoresScene::show(engine::ScenePhase phase) {
     if (phase == engine::ScenePhase::Will) {
-        leaving_ = false;
         markedRow_ = 0;
         markedDayRow_ = 0;
         if (params().dailyRank > 0) {
@@ -192,20 +191,19 @@ void HighscoresScene::show(engine::ScenePhase phase) {
 void HighscoresScene::hide(engine::ScenePhase phase) {
     // Whatever answers from now on is for a screen that has gone; the back key leaves without the
     // back control, so it counts as leaving too.
-    leaving_ = true;
+    request_.reset();
     if (phase != engine::ScenePhase::Did) return;
-    ++loadCount_;
     hideBusy();
     clearDisplayed();
 }
 
 void HighscoresScene::destroy() {
-    ++loadCount_;
+    request_.reset();
     hideBusy();
 }
 
 void HighscoresScene::leave() {
-    leaving_ = true;
+    request_.reset();
     goBackToMenu(context_);
 }
 
@@ -228,7 +226,7 @@ void HighscoresScene::setActiveTab(int tabIndex) {
 
 void HighscoresScene::load(int tabIndex) {
     const auto& category = categoryOf(tabIndex);
-    const std::uint64_t thisLoad = ++loadCount_;
+    request_.reset();
     requestNumber_ = utility::RandomNumberGenerate(context_.core().random(), context_.core().clock());
     clearDisplayed();
     if (category.onlineNumber == 0) {
@@ -255,15 +253,13 @@ void HighscoresScene::load(int tabIndex) {
         return;
     }
     if (category.onlineNumber == DAILY_ONLINE_NUMBER && dayList_) {
-        loadDay(thisLoad);
+        loadDay();
         return;
     }
     showBusy();
     const std::string url = topListUrl(baseUrl, category.name, requestNumber_);
     context_.log().write("High scores: " + url);
-    context_.http().get(url, {}, life_.guard([this, thisLoad](const engine::HttpResponse& response) {
-        onReply(thisLoad, response);
-    }));
+    request_ = context_.http().get(url, {}, [this](const engine::HttpResponse& response) { onReply(response); });
 }
 
 std::string HighscoresScene::replyFault(const engine::HttpResponse& response) {
@@ -272,7 +268,7 @@ std::string HighscoresScene::replyFault(const engine::HttpResponse& response) {
     return "";
 }
 
-void HighscoresScene::loadDay(std::uint64_t thisLoad) {
+void HighscoresScene::loadDay() {
     showBusy();
     // The list of the deal being played now; it changes at midnight UTC as the deal does.
     const std::string day = params().dailyRank > 0 && !params().day.empty()
@@ -280,14 +276,12 @@ void HighscoresScene::loadDay(std::uint64_t thisLoad) {
                                 : utcDay(context_.core().clock().unixSeconds());
     const std::string url = dayListUrl(context_.serviceBaseUrl(), day, requestNumber_);
     context_.log().write("High scores: " + url);
-    context_.http().get(url, {}, life_.guard([this, thisLoad, day](const engine::HttpResponse& response) {
-        onDayReply(thisLoad, day, response);
-    }));
+    request_ = context_.http().get(url, {}, [this, day](const engine::HttpResponse& response) {
+        onDayReply(day, response);
+    });
 }
 
-void HighscoresScene::onDayReply(std::uint64_t load, const std::string& day,
-                                 const engine::HttpResponse& response) {
-    if (load != loadCount_) return;
+void HighscoresScene::onDayReply(const std::string& day, const engine::HttpResponse& response) {
     hideBusy();
     if (const std::string fault = replyFault(response); !fault.empty()) {
         context_.log().write("High scores: no list of the day's deal: " + fault);
@@ -303,10 +297,7 @@ void HighscoresScene::onDayReply(std::uint64_t load, const std::string& day,
     buildList(list->Ranks, true, markedDayRow_);
 }
 
-void HighscoresScene::onReply(std::uint64_t load, const engine::HttpResponse& response) {
-    // An answer to a load that was followed by another, or by leaving the screen, changes nothing: not
-    // even an error, which would otherwise replace the list of the tab now shown.
-    if (load != loadCount_) return;
+void HighscoresScene::onReply(const engine::HttpResponse& response) {
     hideBusy();
     if (const std::string fault = replyFault(response); !fault.empty()) {
         context_.log().write("High scores: no list: " + fault);
@@ -346,7 +337,6 @@ void HighscoresScene::showMessage(const char* text, float wrapWidth) {
 
 void HighscoresScene::buildList(const std::vector<ScoreRow>& rows, bool scrolling, int marked) {
     clearDisplayed();
-    if (leaving_) return;
     // Below an advert band the list's box is shorter by what the title moved down; the local table
     // scrolls too when its rows do not all fit in it.
     const float top = context_.centerY() - LIST_TOP_ABOVE_CENTER + drop_;

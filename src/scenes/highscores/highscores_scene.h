@@ -107,15 +107,15 @@ class HighscoresScene : public Screen<HighscoresParams> {
     void buildSwitch();
     void onSwitch(bool dayList);
     void refreshSwitch();
-    void loadDay(std::uint64_t thisLoad);
+    void loadDay();
     void openLookBack(std::size_t localRow);
-    void onDayReply(std::uint64_t load, const std::string& day, const engine::HttpResponse& response);
+    void onDayReply(const std::string& day, const engine::HttpResponse& response);
     // The reply's fault for the log, or "" for a reply with a body to read.
     static std::string replyFault(const engine::HttpResponse& response);
     void onTab(int tabIndex);
     void setActiveTab(int tabIndex);
     void load(int tabIndex);
-    void onReply(std::uint64_t load, const engine::HttpResponse& response);
+    void onReply(const engine::HttpResponse& response);
     void clearDisplayed();
     // wrapWidth 0: one line.
     void showMessage(const char* text = NO_SCORES_MESSAGE, float wrapWidth = 0);
@@ -136,12 +136,11 @@ class HighscoresScene : public Screen<HighscoresParams> {
     engine::ObjectRef displayed_;  // the list or the message
     int activeTab_ = LOCAL_TAB;
     int markedRow_ = 0;
-    bool leaving_ = false;
     kit::BusyClaim busy_;
-    // Every load and every hide moves it on, so an answer knows whether it is still wanted.
-    std::uint64_t loadCount_ = 0;
     std::string requestNumber_;
-    engine::Lifeline life_;  // a reply may come after the screen has gone
+    // The list on its way: a later load or leaving the screen lets it go, so an answer that is no
+    // longer wanted changes nothing, not even to an error over the list of the tab now shown.
+    engine::Subscription request_;
 };
 
 }  // namespace spectra::scenes::highscores

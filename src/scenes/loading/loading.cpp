@@ -62,7 +62,7 @@ void LoadingScene::toGame(bool isNewGame, const std::string& dailyDay) {
     if (!context_.hasDictionary()) context_.dictionary();
     if (!context_.dictionaryLoaded()) {
         context_.log().write("Word list missing or empty: no game");
-        context_.alerts().show(WORD_LIST_TITLE, WORD_LIST_TEXT, {"OK"}, [this](const engine::AlertResult&) {
+        answer_ = context_.alerts().show(WORD_LIST_TITLE, WORD_LIST_TEXT, {"OK"}, [this](const engine::AlertResult&) {
             context_.navigator().goTo<MenuScene>({.fadeMs = FADE_MS});
         });
         return;

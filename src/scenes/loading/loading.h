@@ -50,6 +50,7 @@ class LoadingScene : public Screen<LoadingParams> {
     kit::TextGroup* theme_ = nullptr;
     engine::Subscription timer_;
     engine::Subscription discard_;
+    engine::Subscription answer_;
     bool discardWhenHidden_ = false;
 };
 

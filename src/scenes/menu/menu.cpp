@@ -149,14 +149,15 @@ void MenuScene::continueOr(std::function<void()> fresh) {
         fresh();
         return;
     }
-    context_.alerts().show("Continue", "A previous game was found.  Do you want to load it?", {"Yes", "No"},
-                           [this, fresh = std::move(fresh)](const engine::AlertResult& result) {
-                               if (result.index == 1) {
-                                   go<LoadingScene>({.isNewGame = false});
-                               } else if (result.index == 2) {
-                                   fresh();
-                               }
-                           });
+    question_ = context_.alerts().show("Continue", "A previous game was found.  Do you want to load it?",
+                                       {"Yes", "No"},
+                                       [this, fresh = std::move(fresh)](const engine::AlertResult& result) {
+                                           if (result.index == 1) {
+                                               go<LoadingScene>({.isNewGame = false});
+                                           } else if (result.index == 2) {
+                                               fresh();
+                                           }
+                                       });
 }
 
 // A finished game nobody has submitted or let go comes first: no new game takes its place unasked.
@@ -233,10 +234,10 @@ void MenuScene::dailyRoad() {
             startDailyGame(today);
             return;
         }
-        context_.alerts().show(DAILY_PRACTICE_TITLE, DAILY_PRACTICE_TEXT, {"Practice", "Cancel"},
-                               [this, today](const engine::AlertResult& result) {
-                                   if (result.index == 1) startDailyGame(today);
-                               });
+        question_ = context_.alerts().show(DAILY_PRACTICE_TITLE, DAILY_PRACTICE_TEXT, {"Practice", "Cancel"},
+                                           [this, today](const engine::AlertResult& result) {
+                                               if (result.index == 1) startDailyGame(today);
+                                           });
     };
     // Today's deal under way is simply taken up again.
     if (button("Continue")->isEnabled() && savedGameDay() == today) {
@@ -254,22 +255,18 @@ void MenuScene::startDailyGame(const std::string& day) {
 
 void MenuScene::sendFeedback() {
     // The context owns the links, so the later answer cannot outlive what it shows the alert on.
-    const auto noMail = [&context = context_] {
-        context.alerts().show(NO_MAIL_TITLE, NO_MAIL_TEXT, {"OK"}, nullptr);
-    };
+    const auto noMail = [&context = context_] { context.alerts().tell(NO_MAIL_TITLE, NO_MAIL_TEXT); };
     if (!context_.links().openEmail(context_.feedbackAddress(), FEEDBACK_SUBJECT, "", noMail)) noMail();
 }
 
 void MenuScene::openRatePage() {
-    const auto noStore = [&context = context_] {
-        context.alerts().show(NO_STORE_TITLE, NO_STORE_TEXT, {"OK"}, nullptr);
-    };
+    const auto noStore = [&context = context_] { context.alerts().tell(NO_STORE_TITLE, NO_STORE_TEXT); };
     if (!context_.links().openRatePage(noStore)) noStore();
     context_.settings().SetRateClicked();
 }
 
 void MenuScene::ratePrompt() {
-    context_.alerts().show(
+    ratePrompt_ = context_.alerts().show(
         "Rate", "You have been playing the game for awhile now, please take the time to rate the app.",
         {"Rate", "Not now"}, [this](const engine::AlertResult& result) {
             if (result.index == 1) {

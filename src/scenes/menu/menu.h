@@ -99,6 +99,9 @@ class MenuScene : public Screen<> {
     engine::Image* rate_ = nullptr;
     engine::Image* daily_ = nullptr;
     kit::TextGroup* dailyDay_ = nullptr;
+    // The answers of the questions this screen asks reach it only while it lives.
+    engine::Subscription question_;
+    engine::Subscription ratePrompt_;
 };
 
 }  // namespace spectra::scenes

@@ -231,16 +231,15 @@ bool SettingsScene::onResetTouch(const engine::TouchEvent& event) {
 
 // Only the scores, the saved game and a result still waiting go; the player's settings stay as they are.
 void SettingsScene::confirmReset() {
-    // The answer may come after this screen is gone; it needs only the context.
     // Enter takes "No": a slip of the key removes nothing.
-    context_.alerts().show(
+    resetAnswer_ = context_.alerts().show(
         RESET_TITLE, RESET_MESSAGE, {"Yes", "No"},
         [&context = context_](const engine::AlertResult& result) {
             if (result.index != 1) return;
             context.scoreManager().Delete();
             context.gameData().RemoveSave();
             context.core().pendingResult().Settle();
-            context.alerts().show(RESET_DONE_TITLE, RESET_DONE_MESSAGE, {"OK"}, nullptr);
+            context.alerts().tell(RESET_DONE_TITLE, RESET_DONE_MESSAGE);
         },
         2);
 }

@@ -106,6 +106,7 @@ class SettingsScene : public Screen<> {
     engine::Rectangle* resetBox_ = nullptr;
     kit::TextGroup* resetText_ = nullptr;
     bool resetFocused_ = false;
+    engine::Subscription resetAnswer_;
 };
 
 }  // namespace spectra::scenes
