@@ -21,6 +21,17 @@ check src/kit 'curl/|libsecret/|engine/(net|platform)/|services/|scenes/|app/' \
 check src/services 'SDL_mixer|engine/audio/|kit/|scenes/|app/' "src/services must not include sound, kit, scenes or app"
 check src/scenes 'app/' "src/scenes must not include app"
 check server 'SDL|curl|engine/|kit/|services/|scenes/|app/' "server/ links the rules layer only: no SDL, curl or game layer"
+# Screens do not know each other: from another screen's folder a screen includes only that screen's
+# parameters header (<name>_params.h). Only the screen table and the outcome table see them all.
+for dir in "$root"/src/scenes/*/; do
+  screen=$(basename "$dir")
+  hits=$(grep -rnE '#include[[:space:]]*"scenes/[a-z_]+/' "$dir" 2>/dev/null | grep -vE "\"scenes/$screen/" |
+    grep -vE '"scenes/[a-z_]+/[a-z_]+_params\.h"')
+  if [ -n "$hits" ]; then echo "src/scenes/$screen includes another screen's own header:"; echo "$hits"; fail=1; fi
+done
+hits=$(grep -nE '#include[[:space:]]*"scenes/[a-z_]+/' "$root"/src/scenes/*.h "$root"/src/scenes/*.cpp 2>/dev/null |
+  grep -vE '/src/scenes/(scene_registry|screen_flow)\.cpp:' | grep -vE '"scenes/[a-z_]+/[a-z_]+_params\.h"')
+if [ -n "$hits" ]; then echo "src/scenes' shared parts include a screen's own header:"; echo "$hits"; fail=1; fi
 # The server's binary must not pull the platform in through a library either.
 if [ -n "$server_binary" ]; then
   linked=$(ldd "$server_binary" 2>/dev/null | grep -iE 'libSDL|libcurl')

@@ -6,9 +6,8 @@
 #include <string>
 
 #include "engine/platform/links.h"
-#include "scenes/back_control.h"
 #include "scenes/intro/intro.h"
-#include "scenes/menu/menu.h"
+#include "scenes/screen_flow.h"
 #include "scenes/scene_registry.h"
 
 namespace spectra::app {
@@ -108,14 +107,14 @@ bool Game::onKey(const engine::KeyEvent& event) {
         context.log().write("Hardware back button ignored");
         return true;
     }
-    if (context.scenes().current() == scenes::MenuScene::NAME) return false;
+    if (scenes::menuIsShown(context)) return false;
     if (event.phase == engine::KeyPhase::Down) {
         context.armBackKey();
         return true;
     }
     if (!context.backKeyArmed()) return false;
     if (context.ui().isBusy()) context.ui().hideBusy();
-    context.navigator().goTo<scenes::MenuScene>({.fadeMs = scenes::BACK_TO_MENU_FADE_MS, .click = true});
+    scenes::finishScreen(context, scenes::Outcome::Back);
     return true;
 }
 

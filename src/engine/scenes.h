@@ -68,6 +68,8 @@ class SceneManager {
     void removeAll();
 
     const std::string& current() const { return current_; }
+    // The scene on screen, or null before the first change.
+    Scene* currentScene() const { return find(current_); }
     Scene* find(const std::string& name) const;
     bool isTransitioning() const { return fade_.has_value(); }
 

@@ -2,7 +2,7 @@
 #include "scenes/back_control.h"
 
 #include "engine/image.h"
-#include "scenes/menu/menu.h"
+#include "scenes/screen_flow.h"
 
 namespace spectra::scenes {
 
@@ -30,7 +30,7 @@ engine::Rectangle& addBackControl(GameContext& context, engine::Group& group) {
 }
 
 void goBackToMenu(GameContext& context) {
-    context.navigator().goTo<MenuScene>({.fadeMs = BACK_TO_MENU_FADE_MS, .click = true});
+    finishScreen(context, Outcome::Back);
 }
 
 }  // namespace spectra::scenes

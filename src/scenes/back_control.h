@@ -11,7 +11,6 @@ inline constexpr float BACK_CONTROL_LEFT_OF_CENTER = 130;
 inline constexpr float BACK_CONTROL_BELOW_CENTER = 224;
 inline constexpr float BACK_CONTROL_WIDTH = 40;
 inline constexpr float BACK_CONTROL_HEIGHT = 32;
-inline constexpr double BACK_TO_MENU_FADE_MS = 200;
 
 // The theme's background of these screens, arrow included, centred under everything else.
 void addBackArrowBackground(GameContext& context, engine::Group& group);

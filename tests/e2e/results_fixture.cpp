@@ -174,7 +174,7 @@ scenes::highscores::HighscoresScene& ResultsApp::highscores() {
 }
 
 void ResultsApp::showGameOver(PublicRecord& game) {
-    context().navigator().goTo<scenes::gameover::GameoverScene>({.fadeMs = 400}, {.record = &game});
+    context().navigator().goTo<scenes::gameover::GameoverScene>({.fadeMs = 400}, {.record = game});
     run(450);
 }
 

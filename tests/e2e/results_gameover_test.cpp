@@ -91,7 +91,7 @@ TEST(GameOverScreen, BestWordGrowsOneTilePerFiftyMilliseconds) {
     ResultsApp app;
     // Eleven letters with every colour and every site type among them.
     PublicRecord game = finishedGame(900, 60000, "STRAWBERRYS", "RGBYPRGBYPR", "01234000000");
-    app.context().navigator().goTo<scenes::gameover::GameoverScene>({}, {.record = &game});
+    app.context().navigator().goTo<scenes::gameover::GameoverScene>({}, {.record = game});
     EXPECT_EQ(bestTiles(app), 0);
     app.harness().advance(49);
     EXPECT_EQ(bestTiles(app), 0);
@@ -182,7 +182,8 @@ TEST(GameOverScreen, SubmitStoresTheGameAndWaitsForTheLeaderboardBeforeLeaving) 
     EXPECT_EQ(rank["PlayTime"], 200000.5);
     EXPECT_EQ(rank["Data"]["ApplicationVersion"], app.context().device().appVersion);
     EXPECT_FALSE(app.context().device().appVersion.empty());
-    EXPECT_EQ(game.ApplicationVersion, app.context().device().appVersion);
+    // The screen's own copy of the game: it holds no pointer into the game it came from.
+    EXPECT_EQ(app.gameover().record().ApplicationVersion, app.context().device().appVersion);
 
     // Waiting for the service: still here, spinner up, Submit dead.
     ASSERT_TRUE(app.waitFor([&] { return !server.requestsTo("/services/leaderboard/submitData").empty(); }));

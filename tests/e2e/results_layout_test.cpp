@@ -129,7 +129,7 @@ std::vector<ScreenCase> screenCases(PublicRecord& game, PublicRecord& dailyGame)
              ASSERT_TRUE(app.find("highscores.switch.deal")->isVisible);
          }},
         {"game over", scenes::gameover::GameoverScene::NAME, "gameover.title",
-         visit<scenes::gameover::GameoverScene>({.record = &game})},
+         visit<scenes::gameover::GameoverScene>({.record = game})},
         {"look back", scenes::hindsight::HindsightScene::NAME, "hindsight.title",
          [&game](ResultsApp& app) {
              visit<scenes::hindsight::HindsightScene>({.record = game})(app);
@@ -138,7 +138,7 @@ std::vector<ScreenCase> screenCases(PublicRecord& game, PublicRecord& dailyGame)
         // After another screen: going to the screen already shown does not show it again.
         {"game over, today's deal", scenes::gameover::GameoverScene::NAME, "gameover.title",
          [&dailyGame](ResultsApp& app) {
-             visit<scenes::gameover::GameoverScene>({.record = &dailyGame})(app);
+             visit<scenes::gameover::GameoverScene>({.record = dailyGame})(app);
              ASSERT_FALSE(app.text("gameover.kind").empty());
          }},
         {"loading", scenes::LoadingScene::NAME, "title",

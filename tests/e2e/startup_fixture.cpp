@@ -101,7 +101,11 @@ scenes::MenuScene& Launch::menu() {
 }
 
 void Launch::tapMenu(const std::string& label) {
-    auto* button = menu().button(label);
+    // As the player finds it: by the label it shows.
+    scenes::MenuButton* button = nullptr;
+    for (auto* shown : menu().buttons()) {
+        if (shown->name == label) button = shown;
+    }
     ASSERT_NE(button, nullptr) << label;
     const auto centre = button->box().contentBounds().center();
     harness_->tap(centre.x, centre.y);

@@ -43,8 +43,8 @@ TEST(MainMenu, LayoutOnBothContentSizes) {
         const std::size_t exit = game.app().device().isAndroidFamily() ? 1 : 0;
         ASSERT_EQ(menu.buttons().size(), std::size(labels) + exit);
         for (std::size_t i = 0; i < std::size(labels); ++i) {
-            auto* button = menu.button(labels[i]);
-            ASSERT_NE(button, nullptr) << labels[i];
+            auto* button = menu.buttons()[i];
+            ASSERT_EQ(button->name, labels[i]);
             const auto box = button->box().contentBounds();
             EXPECT_FLOAT_EQ(box.center().x, cx) << labels[i];
             EXPECT_FLOAT_EQ(box.center().y, cy - 116 + 44 * static_cast<float>(i)) << labels[i];
@@ -74,9 +74,9 @@ TEST(MainMenu, ExitOnlyOnTheAndroidFamily) {
         Launch game({.device = device, .settings = returningPlayer()});
         game.toMenu();
         const bool android = game.app().device().isAndroidFamily();
-        EXPECT_EQ(game.menu().button("Exit") != nullptr, android);
+        EXPECT_EQ(game.menu().button(scenes::MenuChoice::Exit) != nullptr, android);
         if (android) {
-            EXPECT_FLOAT_EQ(game.menu().button("Exit")->y, game.context().centerY() - 116 + 44 * 7);
+            EXPECT_FLOAT_EQ(game.menu().button(scenes::MenuChoice::Exit)->y, game.context().centerY() - 116 + 44 * 7);
         }
     }
 }
@@ -84,7 +84,7 @@ TEST(MainMenu, ExitOnlyOnTheAndroidFamily) {
 TEST(MainMenu, WithoutASavedGameContinueIsDimmedAndDeadAndNewGameGoesStraightToLoading) {
     Launch game({.settings = returningPlayer()});
     game.toMenu();
-    auto* continueButton = game.menu().button("Continue");
+    auto* continueButton = game.menu().button(scenes::MenuChoice::Continue);
     EXPECT_FLOAT_EQ(continueButton->alpha, 0.3f);
     const long started = game.context().mixer().startedCount();
     game.tapMenu("Continue");
@@ -103,20 +103,20 @@ TEST(MainMenu, WithoutASavedGameContinueIsDimmedAndDeadAndNewGameGoesStraightToL
 TEST(MainMenu, ContinueIsLitExactlyWhileTheSaveFileExists) {
     Launch game({.settings = returningPlayer(), .savedGame = true});
     game.toMenu();
-    EXPECT_FLOAT_EQ(game.menu().button("Continue")->alpha, 1);
+    EXPECT_FLOAT_EQ(game.menu().button(scenes::MenuChoice::Continue)->alpha, 1);
     // Gone while the player was away: dimmed on the next visit.
     game.tapMenu("About");
     ASSERT_TRUE(game.waitFor(S::about));
     std::filesystem::remove(game.dataDir() / "gameData.json");
     game.back();
     ASSERT_TRUE(game.waitFor(S::menu));
-    EXPECT_FLOAT_EQ(game.menu().button("Continue")->alpha, 0.3f);
+    EXPECT_FLOAT_EQ(game.menu().button(scenes::MenuChoice::Continue)->alpha, 0.3f);
     std::ofstream(game.dataDir() / "gameData.json") << "{}";
     game.tapMenu("About");
     ASSERT_TRUE(game.waitFor(S::about));
     game.back();
     ASSERT_TRUE(game.waitFor(S::menu));
-    EXPECT_FLOAT_EQ(game.menu().button("Continue")->alpha, 1);
+    EXPECT_FLOAT_EQ(game.menu().button(scenes::MenuChoice::Continue)->alpha, 1);
 }
 
 TEST(MainMenu, NewGameWithASavedGameAsksAndEachAnswerDoesItsOwnThing) {
@@ -156,7 +156,7 @@ TEST(MainMenu, NewGameWithASavedGameAsksAndEachAnswerDoesItsOwnThing) {
 TEST(MainMenu, APressLightsTheButtonAndSlidingOffBeforeLiftingRunsNothing) {
     Launch game({.settings = returningPlayer()});
     game.toMenu();
-    auto* button = game.menu().button("Settings");
+    auto* button = game.menu().button(scenes::MenuChoice::Settings);
     const auto centre = button->box().contentBounds().center();
     const auto text = game.context().theme().color("text");
     const auto touch = game.context().theme().color("option.touch");

@@ -186,7 +186,7 @@ TEST(PendingResult, ABadFileGivesAnOrdinaryStartAndLosesNothingElse) {
         game.toMenu();
         game.harness().advance(1000);
         EXPECT_EQ(game.current(), S::menu);
-        EXPECT_TRUE(game.menu().button("Continue")->isEnabled());
+        EXPECT_TRUE(game.menu().button(scenes::MenuChoice::Continue)->isEnabled());
         EXPECT_EQ(game.context().scoreManager().Count(), 1u);
         EXPECT_EQ(readJson(dir / "localScores.json"), table);
         EXPECT_EQ(readJson(dir / "gameData.json"), saved);

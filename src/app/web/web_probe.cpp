@@ -32,6 +32,7 @@ struct Probe {
     std::string answer;
     // Requests a test asked for, each on a client of its own limits, pumped every frame like the game's.
     std::vector<std::unique_ptr<engine::HttpClient>> clients;
+    std::vector<engine::Subscription> requests;  // held, so every fetch is answered
     nlohmann::json fetched = nlohmann::json::array();
     engine::Subscription pumping;
 };
@@ -109,14 +110,14 @@ nlohmann::json startFetch(const std::string& argument) {
     p.clients.push_back(std::make_unique<engine::HttpClient>(options));
     const std::size_t index = p.fetched.size();
     p.fetched.push_back({{"calls", 0}});
-    p.clients.back()->get(request["url"].get<std::string>(), {}, [index](const engine::HttpResponse& reply) {
+    p.requests.push_back(p.clients.back()->get(request["url"].get<std::string>(), {}, [index](const engine::HttpResponse& reply) {
         nlohmann::json& entry = probe().fetched[index];
         entry["calls"] = entry["calls"].get<int>() + 1;
         entry["isError"] = reply.isError;
         entry["status"] = reply.status;
         entry["bytes"] = reply.body.size();
         entry["error"] = reply.errorMessage;
-    });
+    }));
     return index;
 }
 

@@ -10,8 +10,7 @@
 #include "engine/widgets/scroll_view.h"
 #include "scenes/back_control.h"
 #include "scenes/gameover/game_over_content.h"
-#include "scenes/highscores/highscores_scene.h"
-#include "scenes/hindsight/hindsight_scene.h"
+#include "scenes/screen_flow.h"
 #include "scenes/title_tiles.h"
 
 namespace spectra::scenes::gameover {
@@ -30,7 +29,7 @@ void GameoverScene::setSubmitEnabled(bool enabled) {
 }
 
 void GameoverScene::create() {
-    if (const PublicRecord* record = params().record) shown_ = *record;
+    if (const auto& record = params().record) shown_ = *record;
     auto& group = view();
     addBackArrowBackground(context_, group);
     drop_ = titleDropBelowAdvert(context_, TITLE_ABOVE_CENTER);
@@ -122,8 +121,8 @@ void GameoverScene::buildSide() {
 void GameoverScene::openLookBack() {
     // Not while the game is on its way to the service: its completion moves the screen on.
     if (!visible_ || submitting_ || context_.scenes().isTransitioning()) return;
-    context_.navigator().goTo<hindsight::HindsightScene>(
-        {.fadeMs = LOOK_BACK_FADE_MS}, {.record = shown_, .gameover = GameoverParams{.record = source_}});
+    finishScreen(context_, Outcome::LookBack,
+                 hindsight::HindsightParams{.record = shown_, .gameover = GameoverParams{.record = shown_}});
 }
 
 std::string GameoverScene::kindText() const {
@@ -196,8 +195,7 @@ void GameoverScene::leave(Exit exit) {
         goBackToMenu(context_);
         return;
     }
-    context_.navigator().goTo<highscores::HighscoresScene>({.fadeMs = LEAVE_FADE_MS, .click = true},
-                                                           {.submitted = submittedRank_});
+    finishScreen(context_, Outcome::LeftUnsubmitted, highscores::HighscoresParams{.submitted = submittedRank_});
 }
 
 bool GameoverScene::onKey(const engine::KeyEvent& event) {
@@ -222,9 +220,8 @@ void GameoverScene::show(engine::ScenePhase phase) {
         submittedRank_.reset();
         asking_ = false;
         backDown_ = false;
-        PublicRecord* received = params().record;
-        source_ = received;
-        if (received != nullptr && *received != shown_) {
+        const auto& received = params().record;
+        if (received && *received != shown_) {
             shown_ = *received;
             typedName_.reset();
             scoreText_->setText(utility::CommaValue(shown_.TotalScore));
@@ -257,7 +254,6 @@ void GameoverScene::hide(engine::ScenePhase phase) {
         if (nameInput_) nameInput_->setFocus(false);
         return;
     }
-    source_ = nullptr;
     removeShowContent();
 }
 
@@ -380,7 +376,6 @@ void GameoverScene::onSubmit() {
     submitting_ = true;
     saved_ = true;
     shown_.ApplicationVersion = context_.device().appVersion;
-    if (source_) source_->ApplicationVersion = shown_.ApplicationVersion;
     if (!simulator) context_.settings().incrementGuestGames();
     submittedRank_ = services::makeRankRecord(name, shown_);
     auto added = context_.scoreManager().AddScore(
@@ -402,8 +397,7 @@ void GameoverScene::submitted(const services::SubmitAnswer& answer) {
     hideBusy();
     const auto place = dailyPlaceText(shown_, answer);
     if (place.empty()) {
-        context_.navigator().goTo<highscores::HighscoresScene>({.fadeMs = LEAVE_FADE_MS},
-                                                               {.submitted = submittedRank_});
+        finishScreen(context_, Outcome::Submitted, highscores::HighscoresParams{.submitted = submittedRank_});
         return;
     }
     // The day's list follows, the player's row marked.
@@ -413,7 +407,7 @@ void GameoverScene::submitted(const services::SubmitAnswer& answer) {
         next.dailyRank = *answer.dailyRank;
     }
     placeAnswer_ = context_.alerts().show(DAILY_KIND, place, {"OK"}, [this, next](const engine::AlertResult&) {
-        context_.navigator().goTo<highscores::HighscoresScene>({.fadeMs = LEAVE_FADE_MS}, next);
+        finishScreen(context_, Outcome::Submitted, next);
     });
 }
 

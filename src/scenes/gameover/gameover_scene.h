@@ -15,7 +15,8 @@
 #include "kit/text_group.h"
 #include "kit/tile_view.h"
 #include "scenes/game_context.h"
-#include "scenes/menu/menu_button.h"
+#include "scenes/gameover/gameover_params.h"
+#include "scenes/menu_button.h"
 #include "services/score_manager.h"
 #include "services/score_table.h"
 #include "scenes/screen.h"
@@ -59,7 +60,6 @@ inline constexpr float STATISTIC_VALUE_SHARE = 0.4f;  // the most of a row a val
 inline constexpr float STATISTIC_GAP = 6;
 inline constexpr float ROWS_FRICTION = 0.5f;
 inline constexpr float ROWS_BOTTOM_PADDING = 50;
-inline constexpr double LEAVE_FADE_MS = 200;
 // Right of the score and the time: what kind of game it was and the way to its look back.
 inline constexpr float SIDE_CENTER = 108;
 inline constexpr float KIND_ABOVE_CENTER = 168;
@@ -68,7 +68,6 @@ inline constexpr float LOOK_BACK_ABOVE_CENTER = 140;
 inline constexpr float LOOK_BACK_WIDTH = 92;
 inline constexpr float LOOK_BACK_HEIGHT = 26;
 inline constexpr float LOOK_BACK_LABEL_SIZE = 15;
-inline constexpr double LOOK_BACK_FADE_MS = 200;
 inline constexpr const char* LOOK_BACK_LABEL = "Look Back";
 inline constexpr const char* DAILY_KIND = "Today's Deal";
 inline constexpr const char* PRACTICE_KIND = "Practice";
@@ -84,11 +83,6 @@ inline constexpr const char* LEAVE_BUTTON = "Leave";
 inline constexpr const char* LEAVE_STAY_BUTTON = "Cancel";
 // The development simulator submits under this name, whatever was typed.
 inline constexpr const char* SIMULATOR_PLAYER_NAME = "Simulator";
-
-struct GameoverParams {
-    // The finished game's own record, kept by the game data until the next game.
-    PublicRecord* record = nullptr;
-};
 
 class GameoverScene : public Screen<GameoverParams> {
   public:
@@ -139,7 +133,6 @@ class GameoverScene : public Screen<GameoverParams> {
 
     GameContext& context_;
     PublicRecord shown_;
-    PublicRecord* source_ = nullptr;  // the game's own record, only while the screen is shown
     kit::TextGroup* scoreText_ = nullptr;
     kit::TextGroup* timeText_ = nullptr;
     engine::Image* submit_ = nullptr;

@@ -5,8 +5,7 @@
 #include "core/daily_progress.h"
 #include "core/utility.h"
 #include "engine/image.h"
-#include "scenes/gameover/gameover_scene.h"
-#include "scenes/menu/menu.h"
+#include "scenes/screen_flow.h"
 
 namespace spectra::scenes::gameplay {
 
@@ -267,7 +266,7 @@ void GameplayScene::resume() {
 bool GameplayScene::takesKeys() const {
     GameContext& context = context_;
     return !suspended_ && touch_->isIdle() && !turn_->gameEnded() && !context.alerts().isShowing() &&
-           !context.scenes().isTransitioning() && context.scenes().current() == NAME;
+           !context.scenes().isTransitioning() && context.scenes().currentScene() == this;
 }
 
 void GameplayScene::cancelBlinks() {
@@ -390,9 +389,9 @@ void GameplayScene::leaveEndedGame(const GameEnded& ended) {
 // A game that scored shows its statistics; one that scored nothing has nothing to show.
 void GameplayScene::goToNextScreen(PublicRecord* record) {
     if (record != nullptr && record->TotalScore > 0) {
-        context_.navigator().goTo<gameover::GameoverScene>({.fadeMs = SCENE_FADE_MS}, {.record = record});
+        finishScreen(context_, Outcome::GameScored, gameover::GameoverParams{.record = *record});
     } else {
-        context_.navigator().goTo<MenuScene>({.fadeMs = SCENE_FADE_MS});
+        finishScreen(context_, Outcome::EndedAtZero);
     }
 }
 
@@ -427,7 +426,7 @@ void GameplayScene::endButton() {
 }
 
 void GameplayScene::pauseButton() {
-    context_.navigator().goTo<MenuScene>({.fadeMs = SCENE_FADE_MS, .click = true});
+    finishScreen(context_, Outcome::Paused);
 }
 
 }  // namespace spectra::scenes::gameplay

@@ -13,6 +13,7 @@
 #include "engine/timers.h"
 #include "scenes/game_context.h"
 #include "scenes/gameplay/board_view.h"
+#include "scenes/gameplay/gameplay_params.h"
 #include "scenes/gameplay/bonus_markers.h"
 #include "scenes/gameplay/play_feedback.h"
 #include "scenes/gameplay/play_keys.h"
@@ -24,11 +25,6 @@
 
 namespace spectra::scenes::gameplay {
 
-struct GameplayParams {
-    bool isNewGame = false;  // false continues the saved game
-    std::string dailyDay{};  // with isNewGame: that day's deal ("YYYY-MM-DD"), else a random deal
-};
-
 class GameplayScene final : public Screen<GameplayParams> {
   public:
     static constexpr const char* NAME = "gameplay";
@@ -38,7 +34,6 @@ class GameplayScene final : public Screen<GameplayParams> {
     static constexpr float BLINK_SIZE = 34;
     static constexpr float BLINK_RADIUS = 6;
     static constexpr float MARKER_STROKE_WIDTH = 1;
-    static constexpr double SCENE_FADE_MS = 400;
     static constexpr int MIDDLE_STACK = 13;  // the end notice stands over the board's centre
     static constexpr float DAILY_CAPTION_ABOVE_CENTER = 178;
     static constexpr float DAILY_CAPTION_SIZE = 11;

@@ -10,7 +10,7 @@
 #include "engine/shapes.h"
 #include "engine/widgets/scroll_view.h"
 #include "scenes/back_control.h"
-#include "scenes/hindsight/hindsight_scene.h"
+#include "scenes/screen_flow.h"
 #include "scenes/title_tiles.h"
 
 namespace spectra::scenes::highscores {
@@ -442,8 +442,7 @@ void HighscoresScene::addVerifiedNote(engine::Group& into, float y, float center
 void HighscoresScene::openLookBack(std::size_t localRow) {
     const auto& ranks = context_.scoreManager().scores().Ranks;
     if (localRow >= ranks.size()) return;
-    context_.navigator().goTo<hindsight::HindsightScene>({.fadeMs = BACK_FADE_MS, .click = true},
-                                                         {.record = ranks[localRow].Data});
+    finishScreen(context_, Outcome::LookBackFromList, hindsight::HindsightParams{.record = ranks[localRow].Data});
 }
 
 void HighscoresScene::showBusy() {

@@ -12,6 +12,7 @@
 #include "engine/image.h"
 #include "engine/net/http_client.h"
 #include "scenes/game_context.h"
+#include "scenes/highscores/highscores_params.h"
 #include "scenes/highscores/top_list.h"
 #include "scenes/screen.h"
 
@@ -58,7 +59,6 @@ inline constexpr float VERIFIED_SIZE = 10;
 // A list with replayed rows says once, under its last row, what the check means.
 inline constexpr float VERIFIED_NOTE_SIZE = 12;
 inline constexpr const char* VERIFIED_NOTE = "Replayed move by move by the service";
-inline constexpr double BACK_FADE_MS = 200;
 
 inline constexpr const char* NO_SCORES_MESSAGE = "No scores are available at this time.";
 inline constexpr float MESSAGE_WIDTH = LIST_WIDTH - 24;  // the longer message of the day's list wraps
@@ -69,14 +69,6 @@ inline constexpr float SWITCH_BELOW_CENTER = 224;
 inline constexpr float SWITCH_LEFT = -92;  // the left half's left edge, from the centre
 inline constexpr float SWITCH_HALF_WIDTH = 116;
 inline constexpr float SWITCH_HEIGHT = 24;
-
-struct HighscoresParams {
-    // The game just submitted: the Local tab opens with its row marked.
-    std::optional<services::RankRecord> submitted;
-    // A game of today's deal just ranked: the day's list opens instead, its row (1-based) marked.
-    std::string day{};
-    int dailyRank = 0;
-};
 
 class HighscoresScene : public Screen<HighscoresParams> {
   public:

@@ -5,7 +5,7 @@
 
 #include "engine/shapes.h"
 #include "scenes/back_control.h"
-#include "scenes/highscores/highscores_scene.h"
+#include "scenes/screen_flow.h"
 #include "scenes/hindsight/hindsight_lines.h"
 #include "scenes/title_tiles.h"
 
@@ -230,10 +230,10 @@ void HindsightScene::buildList(const Hindsight& look) {
 
 void HindsightScene::leave() {
     if (const auto& gameover = params().gameover) {
-        context_.navigator().goTo<gameover::GameoverScene>({.fadeMs = BACK_FADE_MS, .click = true}, *gameover);
+        finishScreen(context_, Outcome::LookBackDone, *gameover);
         return;
     }
-    context_.navigator().goTo<highscores::HighscoresScene>({.fadeMs = BACK_FADE_MS, .click = true});
+    finishScreen(context_, Outcome::LookBackDone);
 }
 
 void HindsightScene::showBusy() {

@@ -12,7 +12,7 @@
 #include "engine/timers.h"
 #include "engine/widgets/scroll_view.h"
 #include "scenes/game_context.h"
-#include "scenes/gameover/gameover_scene.h"
+#include "scenes/hindsight/hindsight_params.h"
 #include "scenes/screen.h"
 
 namespace spectra::scenes::hindsight {
@@ -42,16 +42,9 @@ inline constexpr float BEST_WORD_LEFT = 68;
 inline constexpr float VALUE_RIGHT = LIST_WIDTH - 2;
 // Work per frame: a frame stays smooth while the look back is worked out.
 inline constexpr double STEP_BUDGET_MS = 12;
-inline constexpr double BACK_FADE_MS = 200;
 
 inline constexpr const char* NO_LOG_MESSAGE =
     "This game was played before the game kept its moves, so it cannot be looked back at.";
-
-struct HindsightParams {
-    PublicRecord record{};
-    // The game-over screen the look back was opened from; absent: the high scores.
-    std::optional<gameover::GameoverParams> gameover{};
-};
 
 class HindsightScene : public Screen<HindsightParams> {
   public:

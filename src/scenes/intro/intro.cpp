@@ -2,8 +2,7 @@
 #include "scenes/intro/intro.h"
 
 #include "engine/shapes.h"
-#include "scenes/help/help.h"
-#include "scenes/menu/menu.h"
+#include "scenes/screen_flow.h"
 
 namespace spectra::scenes {
 
@@ -69,9 +68,9 @@ void IntroScene::leave() {
     stopSequence();
     if (context_.settings().getFirstLaunch()) {
         context_.log().write("gotoInstructions...First Launch");
-        context_.navigator().goTo<HelpScene>({.fadeMs = LEAVE_FADE_MS});
+        finishScreen(context_, Outcome::FirstLaunch);
     } else {
-        context_.navigator().goTo<MenuScene>({.fadeMs = LEAVE_FADE_MS});
+        finishScreen(context_, Outcome::IntroOver);
     }
 }
 

@@ -23,7 +23,6 @@ class IntroScene : public Screen<> {
     static constexpr double HOLD_MS = 1500;
     static constexpr double FADE_OUT_MS = 1500;
     static constexpr double FADE_DELAY_MS = 1;
-    static constexpr double LEAVE_FADE_MS = 500;
 
     explicit IntroScene(GameContext& context) : context_(context) {}
 

@@ -2,9 +2,7 @@
 #include "scenes/loading/loading.h"
 
 #include "engine/image.h"
-#include "scenes/gameplay/gameplay_scene.h"
-#include "scenes/menu/menu.h"
-#include "scenes/settings/settings.h"
+#include "scenes/screen_flow.h"
 #include "scenes/title_tiles.h"
 
 namespace spectra::scenes {
@@ -52,9 +50,8 @@ void LoadingScene::show(engine::ScenePhase phase) {
 
 void LoadingScene::afterThemeChange() {
     // Built again, in the new theme; this screen too, once it is off the screen.
-    context_.scenes().remove(SettingsScene::NAME);
     discardWhenHidden_ = true;
-    context_.navigator().goTo<SettingsScene>({.fadeMs = FADE_MS});
+    finishScreen(context_, Outcome::ThemeChanged);
 }
 
 void LoadingScene::toGame(bool isNewGame, const std::string& dailyDay) {
@@ -63,20 +60,19 @@ void LoadingScene::toGame(bool isNewGame, const std::string& dailyDay) {
     if (!context_.dictionaryLoaded()) {
         context_.log().write("Word list missing or empty: no game");
         answer_ = context_.alerts().show(WORD_LIST_TITLE, WORD_LIST_TEXT, {"OK"}, [this](const engine::AlertResult&) {
-            context_.navigator().goTo<MenuScene>({.fadeMs = FADE_MS});
+            finishScreen(context_, Outcome::NoWordList);
         });
         return;
     }
-    context_.navigator().goTo<gameplay::GameplayScene>({.fadeMs = FADE_MS}, {.isNewGame = isNewGame, .dailyDay = dailyDay});
+    finishScreen(context_, Outcome::GameReady, gameplay::GameplayParams{.isNewGame = isNewGame, .dailyDay = dailyDay});
 }
 
 void LoadingScene::hide(engine::ScenePhase phase) {
     if (phase != engine::ScenePhase::Did || !discardWhenHidden_) return;
-    // Not from inside the screen manager's own change: on the next frame.
+    // Not from inside the screen manager's own change: on the next frame (the screen manager keeps
+    // the screen shown by then, if it came back).
     auto& context = context_;
-    discard_ = context.timers().start(0, [&context](const engine::TimerEvent&) {
-        if (context.scenes().current() != NAME) context.scenes().remove(NAME);
-    });
+    discard_ = context.timers().start(0, [&context](const engine::TimerEvent&) { context.scenes().remove(NAME); });
 }
 
 void LoadingScene::destroy() {

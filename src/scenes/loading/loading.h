@@ -8,22 +8,16 @@
 #include "engine/timers.h"
 #include "kit/text_group.h"
 #include "scenes/game_context.h"
+#include "scenes/loading/loading_params.h"
 #include "scenes/screen.h"
 
 namespace spectra::scenes {
-
-struct LoadingParams {
-    bool isNewGame = false;      // for the play screen: deal a new game rather than load the saved one
-    bool isThemeChange = false;  // the settings screen changed the theme: rebuild and go back there
-    std::string dailyDay{};      // with isNewGame: deal that day's deal ("YYYY-MM-DD") instead of a random one
-};
 
 class LoadingScene : public Screen<LoadingParams> {
   public:
     static constexpr const char* NAME = "loading";
     static constexpr double GAME_DELAY_MS = 100;
     static constexpr double THEME_DELAY_MS = 1000;
-    static constexpr double FADE_MS = 400;
     static constexpr float MESSAGE_SIZE = 19;
     static constexpr const char* LOADING_TEXT = "Please wait while loading...";
     static constexpr const char* THEME_TEXT = "Updating theme...";

@@ -7,13 +7,7 @@
 #include "core/daily_progress.h"
 #include "core/game_record.h"
 #include "engine/mask.h"
-#include "scenes/about/about.h"
-#include "scenes/gameover/gameover_scene.h"
-#include "scenes/gameplay/gameplay_scene.h"
-#include "scenes/help/help.h"
-#include "scenes/highscores/highscores_scene.h"
-#include "scenes/loading/loading.h"
-#include "scenes/settings/settings.h"
+#include "scenes/screen_flow.h"
 #include "scenes/title_tiles.h"
 
 namespace spectra::scenes {
@@ -109,32 +103,39 @@ void MenuScene::buildButtons() {
     look.touch = context_.theme().color("option.touch");
     look.font = context_.standardFont();
 
-    std::vector<std::pair<std::string, std::function<void()>>> table = {
-        {"New Game", [this] { newGameRoad(); }},
-        {"Continue",
-         [this] {
-             if (!offerWaitingResult()) go<LoadingScene>({.isNewGame = false});
-         }},
-        {"High Score", [this] { go<highscores::HighscoresScene>(); }},
-        {"Instructions", [this] { go<HelpScene>(); }},
-        {"Settings", [this] { go<SettingsScene>(); }},
-        {"Feedback", [this] { sendFeedback(); }},
-        {"About", [this] { go<AboutScene>(); }},
+    struct Row {
+        MenuChoice choice;
+        const char* label;
+        std::function<void()> action;
     };
-    if (context_.device().isAndroidFamily()) table.emplace_back("Exit", [] { engine::Links::closeApp(); });
+    std::vector<Row> table = {
+        {MenuChoice::NewGame, "New Game", [this] { newGameRoad(); }},
+        {MenuChoice::Continue, "Continue",
+         [this] {
+             if (!offerWaitingResult()) finishScreen(context_, Outcome::ContinueGame);
+         }},
+        {MenuChoice::HighScore, "High Score", [this] { finishScreen(context_, Outcome::OpenHighScores); }},
+        {MenuChoice::Instructions, "Instructions", [this] { finishScreen(context_, Outcome::OpenInstructions); }},
+        {MenuChoice::Settings, "Settings", [this] { finishScreen(context_, Outcome::OpenSettings); }},
+        {MenuChoice::Feedback, "Feedback", [this] { sendFeedback(); }},
+        {MenuChoice::About, "About", [this] { finishScreen(context_, Outcome::OpenAbout); }},
+    };
+    if (context_.device().isAndroidFamily())
+        table.push_back({MenuChoice::Exit, "Exit", [] { engine::Links::closeApp(); }});
 
     float y = context_.centerY() - FIRST_BUTTON_ABOVE_CENTER;
-    for (auto& [label, action] : table) {
-        auto& button = view().add<MenuButton>(context_, label, look, std::move(action));
+    for (auto& row : table) {
+        auto& button = view().add<MenuButton>(context_, row.label, look, std::move(row.action));
         button.setPosition(context_.centerX(), y);
         buttons_.push_back(&button);
+        choices_.push_back(row.choice);
         y += BUTTON_SPACING;
     }
 }
 
-MenuButton* MenuScene::button(const std::string& label) const {
-    for (auto* button : buttons_) {
-        if (button->name == label) return button;
+MenuButton* MenuScene::button(MenuChoice choice) const {
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        if (choices_[i] == choice) return buttons_[i];
     }
     return nullptr;
 }
@@ -145,7 +146,7 @@ void MenuScene::newGameRoad() {
 }
 
 void MenuScene::continueOr(std::function<void()> fresh) {
-    if (!button("Continue")->isEnabled()) {
+    if (!button(MenuChoice::Continue)->isEnabled()) {
         fresh();
         return;
     }
@@ -153,7 +154,7 @@ void MenuScene::continueOr(std::function<void()> fresh) {
                                        {"Yes", "No"},
                                        [this, fresh = std::move(fresh)](const engine::AlertResult& result) {
                                            if (result.index == 1) {
-                                               go<LoadingScene>({.isNewGame = false});
+                                               finishScreen(context_, Outcome::ContinueGame);
                                            } else if (result.index == 2) {
                                                fresh();
                                            }
@@ -169,15 +170,12 @@ bool MenuScene::offerWaitingResult() {
         context_.core().pendingResult().Settle();
         return false;
     }
-    go<gameover::GameoverScene>({.record = waiting});
+    finishScreen(context_, Outcome::OpenWaitingResult, gameover::GameoverParams{.record = *waiting});
     return true;
 }
 
 void MenuScene::startNewGame() {
-    // A new game starts from nothing: no kept play screen, no game in memory.
-    context_.scenes().remove(gameplay::GameplayScene::NAME);
-    context_.discardGameData();
-    go<LoadingScene>({.isNewGame = true});
+    finishScreen(context_, Outcome::NewGame);
 }
 
 void MenuScene::buildDailyButton() {
@@ -240,17 +238,15 @@ void MenuScene::dailyRoad() {
                                            });
     };
     // Today's deal under way is simply taken up again.
-    if (button("Continue")->isEnabled() && savedGameDay() == today) {
-        go<LoadingScene>({.isNewGame = false});
+    if (button(MenuChoice::Continue)->isEnabled() && savedGameDay() == today) {
+        finishScreen(context_, Outcome::ContinueGame);
         return;
     }
     continueOr(std::move(start));
 }
 
 void MenuScene::startDailyGame(const std::string& day) {
-    context_.scenes().remove(gameplay::GameplayScene::NAME);
-    context_.discardGameData();
-    go<LoadingScene>({.isNewGame = true, .dailyDay = day});
+    finishScreen(context_, Outcome::NewGame, LoadingParams{.isNewGame = true, .dailyDay = day});
 }
 
 void MenuScene::sendFeedback() {
@@ -279,7 +275,7 @@ void MenuScene::ratePrompt() {
 
 void MenuScene::show(engine::ScenePhase phase) {
     if (phase != engine::ScenePhase::Did) return;
-    button("Continue")->setEnabled(context_.files().FileExists(SAVED_GAME));
+    button(MenuChoice::Continue)->setEnabled(context_.files().FileExists(SAVED_GAME));
     refreshDailyButton();
     if (!rain_->isRunning() && context_.settings().getAnimateMenu()) rain_->start();
     context_.navigator().arrived();

@@ -9,11 +9,14 @@
 
 #include "engine/image.h"
 #include "scenes/game_context.h"
-#include "scenes/menu/menu_button.h"
+#include "scenes/menu_button.h"
 #include "scenes/menu/tile_rain.h"
 #include "scenes/screen.h"
 
 namespace spectra::scenes {
+
+// The menu's buttons, top to bottom (Exit only on Android).
+enum class MenuChoice { NewGame, Continue, HighScore, Instructions, Settings, Feedback, About, Exit };
 
 class MenuScene : public Screen<> {
   public:
@@ -42,7 +45,6 @@ class MenuScene : public Screen<> {
     static constexpr const char* DAILY_PRACTICE_TEXT =
         "You have finished today's deal. Play it again for practice? Practice games do not count on "
         "today's list.";
-    static constexpr double FADE_MS = 400;
     static constexpr std::size_t RATE_PROMPT_SCORES = 5;
     static constexpr const char* FEEDBACK_SUBJECT = "Spectra Tiles Feedback";
     // Where the system has no mail program or the build no store page, the player is told so.
@@ -59,7 +61,7 @@ class MenuScene : public Screen<> {
     void hide(engine::ScenePhase phase) override;
     void destroy() override;
 
-    MenuButton* button(const std::string& label) const;
+    MenuButton* button(MenuChoice choice) const;
     const std::vector<MenuButton*>& buttons() const { return buttons_; }
     TileRain& rain() { return *rain_; }
     engine::Group& title() { return *title_; }
@@ -83,10 +85,6 @@ class MenuScene : public Screen<> {
     void startDailyGame(const std::string& day);
     // The deal of the saved game ("" for one that is not today's deal, or none).
     std::string savedGameDay() const;
-    template <class S>
-    void go(typename S::Params params = {}) {
-        context_.navigator().goTo<S>({.fadeMs = FADE_MS}, std::move(params));
-    }
     void openRatePage();
     void sendFeedback();
     void ratePrompt();
@@ -96,6 +94,7 @@ class MenuScene : public Screen<> {
     std::unique_ptr<TileRain> rain_;
     engine::Group* title_ = nullptr;
     std::vector<MenuButton*> buttons_;
+    std::vector<MenuChoice> choices_;  // beside buttons_
     engine::Image* rate_ = nullptr;
     engine::Image* daily_ = nullptr;
     kit::TextGroup* dailyDay_ = nullptr;

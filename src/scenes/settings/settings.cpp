@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "scenes/back_control.h"
-#include "scenes/loading/loading.h"
+#include "scenes/screen_flow.h"
 #include "scenes/title_tiles.h"
 
 namespace spectra::scenes {
@@ -171,7 +171,7 @@ void SettingsScene::changeTheme(const std::string& key) {
     context_.settings().SetTheme(key);
     context_.scenes().removeHidden();
     context_.changeTheme();
-    context_.navigator().goTo<LoadingScene>({.fadeMs = THEME_CHANGE_FADE_MS}, {.isThemeChange = true});
+    finishScreen(context_, Outcome::ChangeTheme);
 }
 
 void SettingsScene::buildResetButton() {

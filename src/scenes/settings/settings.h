@@ -55,7 +55,6 @@ class SettingsScene : public Screen<> {
     static constexpr const char* RESET_DONE_TITLE = "Data Reset";
     static constexpr const char* RESET_DONE_MESSAGE = "The local high scores and the saved game have been removed.";
 
-    static constexpr double THEME_CHANGE_FADE_MS = 400;
 
     using OptionValue = std::variant<bool, std::string>;
 

@@ -1,5 +1,5 @@
 // The menu button's touch behaviour.
-#include "scenes/menu/menu_button.h"
+#include "scenes/menu_button.h"
 
 #include <cmath>
 
