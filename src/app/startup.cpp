@@ -126,7 +126,7 @@ void Game::onSave(int error) {
     }
     if (saveFailureTold_) return;
     saveFailureTold_ = true;
-    context_->alerts().show(SAVE_FAILED_TITLE, saveFailureText(error), {"OK"}, nullptr);
+    context_->alerts().tell(SAVE_FAILED_TITLE, saveFailureText(error));
 }
 
 // The banner advert is taken down while the app is in the background.

@@ -224,7 +224,7 @@ void MenuScene::dailyRoad() {
     const std::string today = utcDay(context_.core().clock().unixSeconds());
     // Only a day the game can read back is dealt: a game saved under another would be lost.
     if (!isValidDay(today)) {
-        context_.alerts().show(DAILY_PRACTICE_TITLE, DAILY_CLOCK_WRONG_TEXT, {"OK"}, nullptr);
+        context_.alerts().tell(DAILY_PRACTICE_TITLE, DAILY_CLOCK_WRONG_TEXT);
         return;
     }
     auto start = [this, today] {
