@@ -123,7 +123,8 @@ server_start() {
   a=$(address_of "$s")
   # shellcheck disable=SC2086
   start_in "server-$s" "$s" nobody env PGPASSFILE="$dir/$s/pgpass" "$SERVER" --listen "$a:8080" \
-    --database "postgresql://spectra@127.0.0.1:5000/spectra?connect_timeout=2" --resources "$root/assets" \
+    --database "postgresql://spectra@127.0.0.1:5000/spectra?connect_timeout=2" \
+    --read-database "postgresql://spectra@127.0.0.1:5001/spectra?connect_timeout=2" --resources "$root/assets" \
     --no-web --address-rate 0 ${CLUSTER_SERVER_ARGS:-}
 }
 

@@ -1,4 +1,5 @@
 // Routes exactly as the game calls them, JSON errors for every failure a client can cause.
+#include "server/read_side.h"
 #include "server/http_front.h"
 
 #include <charconv>
@@ -253,6 +254,10 @@ void HttpFront::addRoutes() {
         return res;
     });
     routes_.add("GET", "/healthz", [this](const HttpRequest&) {
+        if (reads_) {
+            const ReadSide::Health health = reads_->health();
+            return json(health.status, health.body);
+        }
         const std::string problem = store_.healthProblem();
         if (problem.empty()) return json(200, R"({"Status":"ok"})");
         return jsonError(503, "the database cannot take a write: " + problem);

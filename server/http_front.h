@@ -18,6 +18,8 @@ namespace spectra::server {
 
 inline constexpr std::size_t MAX_BODY_BYTES = 64 * 1024;
 
+class ReadSide;
+
 class HttpFront {
   public:
     HttpFront(LeaderboardService& service, LeaderboardStore& store, const AdTable& ads, StaticFolder web,
@@ -33,6 +35,8 @@ class HttpFront {
     void run();
     void stop();
     bool tls() const { return listener_.tls(); }
+    // /healthz says ready, degraded or down from these (the write side and the lists' read side).
+    void reportHealthFrom(ReadSide* reads) { reads_ = reads; }
 
     // What the routes answer, without the network: the handler, or 404 / 405 with Allow.
     HttpResponse handle(const HttpRequest& request);
@@ -47,6 +51,7 @@ class HttpFront {
 
     LeaderboardService& service_;
     LeaderboardStore& store_;
+    ReadSide* reads_ = nullptr;
     const AdTable& ads_;
     StaticFolder web_;
     bool accessLog_ = false;

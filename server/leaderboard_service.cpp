@@ -9,8 +9,14 @@
 #include "core/json_document.h"
 #include "core/move_log.h"
 #include "core/replay.h"
+#include "server/read_side.h"
 
 namespace spectra::server {
+
+template <class Work>
+auto LeaderboardService::readLists(Work&& work) {
+    return reads_ ? reads_->run(work) : work(store_);
+}
 
 std::string randomHex(std::size_t bytes) {
     std::string raw(bytes, '\0');
@@ -103,7 +109,7 @@ DayList LeaderboardService::day(const std::string& day) {
         auto list = std::make_shared<DayList>();
         list->day = day;
         list->builtAt = std::chrono::steady_clock::now();
-        list->rows = store_.topOfDay(day, TOP_LIST_LENGTH);
+        list->rows = readLists([&](LeaderboardStore& s) { return s.topOfDay(day, TOP_LIST_LENGTH); });
         list->json = encodeDocument({{"Day", day}, {"Ranks", rowsJson(list->rows)}});
         return list;
     };
@@ -127,7 +133,7 @@ std::shared_ptr<const TopList> LeaderboardService::top(Category category) {
         auto list = std::make_shared<TopList>();
         list->category = category;
         list->builtAt = std::chrono::steady_clock::now();
-        list->rows = store_.top(category, now, TOP_LIST_LENGTH);
+        list->rows = readLists([&](LeaderboardStore& s) { return s.top(category, now, TOP_LIST_LENGTH); });
         list->json = encodeDocument({{"Category", categoryNumber(category)}, {"Ranks", rowsJson(list->rows)}});
         return list;
     });

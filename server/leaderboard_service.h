@@ -36,6 +36,8 @@ struct DayList {
     std::chrono::steady_clock::time_point builtAt;
 };
 
+class ReadSide;
+
 class LeaderboardService {
   public:
     // Another server may accept games into the same database; a cached list is rebuilt once it
@@ -56,6 +58,8 @@ class LeaderboardService {
     DayList day(const std::string& day);
     // The server's UTC date.
     std::string today() const;
+    // The lists are read through this (a replica, falling back to the store) from now on.
+    void readListsFrom(ReadSide* reads) { reads_ = reads; }
 
     // A day's game enters its list only while that day is within this many days of the server's
     // date: a player whose clock runs ahead or behind still counts, a deal played a week early not.
@@ -65,6 +69,8 @@ class LeaderboardService {
     static bool isStale(std::chrono::steady_clock::time_point builtAt);
 
   private:
+    template <class Work>
+    auto readLists(Work&& work);
     void invalidateLists();
     static bool withinWindow(const std::string& day, std::int64_t now);
     static nlohmann::json rowsJson(const std::vector<TopRow>& rows);
@@ -73,6 +79,7 @@ class LeaderboardService {
     const DictionaryHelper& dictionary_;
     RecordVerifier verifier_;
     const Clock& clock_;
+    ReadSide* reads_ = nullptr;
     ListCache<TopList, std::int64_t> cache_[3]{ListCache<TopList, std::int64_t>(LIST_TTL),
                                                ListCache<TopList, std::int64_t>(LIST_TTL),
                                                ListCache<TopList, std::int64_t>(LIST_TTL)};

@@ -12,6 +12,7 @@
 
 #include "core/dictionary_helper.h"
 #include "core/resource_locations.h"
+#include "server/read_side.h"
 #include "server/ad_table.h"
 #include "server/http_front.h"
 #include "server/leaderboard_service.h"
@@ -113,7 +114,11 @@ int main(int argc, char** argv) {
     }
     spectra::SystemClock clock;
     LeaderboardService service(store, dictionary, clock);
+    // The read side runs no migrations: a replica takes no writes, and the write side made the schema.
+    ReadSide reads(store, options.readDatabase, static_cast<std::size_t>(options.dbConnections));
+    service.readListsFrom(&reads);
     HttpFront front(service, store, ads, std::move(web), options);
+    front.reportHealthFrom(&reads);
     std::string reason;
     if (!front.valid(reason)) return fail(2, reason);
     const int port = front.bind(options.host, options.port, reason);

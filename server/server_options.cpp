@@ -41,6 +41,7 @@ std::string serverUsage() {
            "The leaderboard, device-id and ad-configuration service of Spectra Tiles.\n"
            "  --listen HOST:PORT    where to listen (default 127.0.0.1:8080; port 0 picks a free one)\n"
            "  --database URL        sqlite:PATH (default sqlite:spectra-server.db) or postgresql://...\n"
+           "  --read-database URL   read the lists from here (a replica); the write side when it fails or lags\n"
            "  --resources DIR       the game's resource folder, for its word list (dictionary/en-us.txt)\n"
            "  --ads FILE            the ad units to hand out (JSON); without it no ads are set up\n"
            "  --web DIR             the browser build served under /play\n"
@@ -83,7 +84,8 @@ std::variant<ServerOptions, std::string> parseServerOptions(const std::vector<st
             error = flag(o.accessLog);
         } else if (name == "--no-web") {
             error = flag(o.noWeb);
-        } else if (name == "--listen" || name == "--database" || name == "--resources" || name == "--ads" ||
+        } else if (name == "--listen" || name == "--database" || name == "--read-database" ||
+                   name == "--resources" || name == "--ads" ||
                    name == "--web" || name == "--tls-cert" || name == "--tls-key" || name == "--threads" ||
                    name == "--db-connections" ||
                    name == "--device-rate" || name == "--address-rate") {
@@ -91,12 +93,12 @@ std::variant<ServerOptions, std::string> parseServerOptions(const std::vector<st
             if (!v || v->empty()) return "option " + name + " needs a value";
             if (name == "--listen") {
                 if (!splitListen(*v, o.host, o.port)) return "--listen needs HOST:PORT, not '" + *v + "'";
-            } else if (name == "--database") {
+            } else if (name == "--database" || name == "--read-database") {
                 if (v->rfind("sqlite:", 0) != 0 && v->rfind("postgresql://", 0) != 0 &&
                     v->rfind("postgres://", 0) != 0)
-                    return "--database needs sqlite:PATH or postgresql://...";
-                if (*v == "sqlite:") return "--database sqlite: needs a file path";
-                o.database = *v;
+                    return name + " needs sqlite:PATH or postgresql://...";
+                if (*v == "sqlite:") return name + " sqlite: needs a file path";
+                (name == "--database" ? o.database : o.readDatabase.emplace()) = *v;
             } else if (name == "--resources") {
                 o.resources = *v;
             } else if (name == "--ads") {

@@ -13,6 +13,8 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 8080;
     std::string database = "sqlite:spectra-server.db";
+    // Where the lists are read (a streaming replica); absent: from `database`.
+    std::optional<std::string> readDatabase;
     std::optional<std::filesystem::path> resources;
     std::optional<std::filesystem::path> ads;
     std::optional<std::filesystem::path> web;
