@@ -48,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (hand != "left" && hand != "right") std::abort();
     const int tab = settings.getHighscoreTabIndex();
     if (tab < 1 || tab > 4) std::abort();
+    // A name is bounded as the name field bounds it, whatever the file held.
+    if (settings.getPlayerName().size() > 13) std::abort();
     if (!r["soundOn"].is_boolean() || !r["theme"].is_string() || !r["firstLaunch"].is_boolean()) std::abort();
     if (settings.getFBGames() < 0 || settings.getGuestGames() < 0 || settings.getLoginPrompt() < 0)
         std::abort();

@@ -87,9 +87,13 @@ bool GameData::Save() const {
 
 bool GameData::Load() {
     const auto document = files_.LoadFile(SaveFileName, true);
-    if (!document) return false;
-    auto record = parseGameRecord(*document);
-    if (!record) return false;
+    auto record = document ? parseGameRecord(*document) : std::nullopt;
+    if (!record) {
+        // Out of the way of the next save, which would write another game over it.
+        if (files_.FileExists(SaveFileName))
+            files_.SetAside(SaveFileName, SetAsideStem, FileManager::Aside::Move);
+        return false;
+    }
     SiteString = siteStringOf(record->DropSiteTypes);
     Data = std::move(*record);
     return true;

@@ -42,6 +42,8 @@ std::string drawSiteDigits(RandomSource& random);
 class GameData {
   public:
     static constexpr std::string_view SaveFileName = "gameData.json";
+    // A save the game cannot read goes to "gameData.unreadable.json" (then ".2", ...).
+    static constexpr std::string_view SetAsideStem = "gameData.unreadable";
 
     GameData(FileManager& files, const Clock& clock, RandomSource& random);
 
@@ -61,7 +63,8 @@ class GameData {
     void RandomizeDropSiteTypes();
     // The store's result; the game goes on either way.
     bool Save() const;
-    // True when a saved game replaced Data; a missing or unreadable file changes nothing.
+    // True when a saved game replaced Data; a missing or unreadable file changes nothing (an
+    // unreadable one is set aside).
     bool Load();
     void RemoveSave() const;
 

@@ -9,8 +9,8 @@
 
 #include "core/constants.h"
 #include "core/json_document.h"
-#include "malformed_documents.h"
 #include "game_data_fixture.h"
+#include "malformed_documents.h"
 
 namespace spectra {
 namespace {
@@ -302,13 +302,20 @@ TEST_F(GameDataTest, DocumentsNoGameCouldHaveSavedChangeNothing) {
     EXPECT_EQ(game.Data.Public.ApplicationVersion, "0.1.0");
 }
 
-TEST_F(GameDataTest, UnreadableFilesChangeNothing) {
+// Each is kept aside, so the save of the game dealt instead does not write over it.
+TEST_F(GameDataTest, UnreadableFilesChangeNothingAndAreKeptAside) {
     game.NewGame();
     const GameRecord before = game.Data;
+    int kept = 0;
     for (const auto& [label, text] : testing::malformedDocuments()) {
         docs.write("gameData.json", text);
         EXPECT_FALSE(game.Load()) << label;
         EXPECT_EQ(game.Data, before) << label;
+        EXPECT_FALSE(files.FileExists(GameData::SaveFileName)) << label;
+        ++kept;
+        const std::string aside =
+            std::string(GameData::SetAsideStem) + (kept == 1 ? "" : "." + std::to_string(kept)) + ".json";
+        EXPECT_EQ(docs.read(aside), text) << label;
     }
 }
 

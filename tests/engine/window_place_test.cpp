@@ -18,12 +18,18 @@
 namespace spectra::engine {
 namespace {
 
-TEST(WindowPlaceTest, OpensAtNinetyPercentOfTheDesktopAndComesBackWhereItWasLeft) {
+// A desktop window on SDL's off-screen video driver, its place kept in the folder's window.txt.
+AppConfig windowIn(const test::TempDir& dir) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    test::TempDir dir;
     AppConfig config;
     config.content = ContentSize{320, 570};
     config.windowPlaceFile = (dir.path() / "window.txt").string();
+    return config;
+}
+
+TEST(WindowPlaceTest, OpensAtNinetyPercentOfTheDesktopAndComesBackWhereItWasLeft) {
+    test::TempDir dir;
+    const AppConfig config = windowIn(dir);
     std::string error;
     auto app = App::create(config, &error);
     ASSERT_TRUE(app) << error;
@@ -61,11 +67,8 @@ TEST(WindowPlaceTest, OpensAtNinetyPercentOfTheDesktopAndComesBackWhereItWasLeft
 // Visible once clamped: a place wider than the display that only reached it through its width
 // opens (and is kept) where it can be seen.
 TEST(WindowPlaceTest, APlaceIsCheckedForSightAfterItsSizeIsClamped) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     test::TempDir dir;
-    AppConfig config;
-    config.content = ContentSize{320, 570};
-    config.windowPlaceFile = (dir.path() / "window.txt").string();
+    const AppConfig config = windowIn(dir);
     SDL_Rect usable{};
     std::string error;
     for (int launch = 1; launch <= 2; ++launch) {
@@ -92,12 +95,9 @@ TEST(WindowPlaceTest, APlaceIsCheckedForSightAfterItsSizeIsClamped) {
 // temporary name an earlier version used write nothing outside the folder; the file is owner-only
 // under any umask.
 TEST(WindowPlaceTest, TheFileIsReadAndWrittenLikeEveryFileOfTheDataFolder) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     test::TempDir dir;
-    AppConfig config;
-    config.content = ContentSize{320, 570};
-    const std::filesystem::path file = dir.path() / "window.txt";
-    config.windowPlaceFile = file.string();
+    const AppConfig config = windowIn(dir);
+    const std::filesystem::path file = config.windowPlaceFile;
     const std::filesystem::path outside = dir.path() / "outside.txt";
     std::ofstream(outside) << "not the game's";
     const std::filesystem::path part = dir.path() / "window.txt.part";
