@@ -311,7 +311,11 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
         reply_->content_length(response.body.size());
         if (!head_) reply_->body() = std::move(response.body);
         serializer_.emplace(*reply_);
-        lowest().expires_after(impl_.limits.io);
+        // A large file takes a phone on a slow line a while (the game's data at 1.6 Mbit/s, over
+        // 20 s): the deadline grows with the body, at the slowest line a player is given.
+        constexpr std::size_t SLOWEST_BYTES_PER_SECOND = 16 * 1024;
+        lowest().expires_after(impl_.limits.io +
+                               std::chrono::seconds(reply_->body().size() / SLOWEST_BYTES_PER_SECOND));
         auto done = [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
             self->serializer_.reset();
             self->reply_.reset();

@@ -29,11 +29,16 @@ class Server:
             [binary, "--listen", "127.0.0.1:0", "--database", "sqlite:" + os.path.join(self.folder, "db.sqlite"),
              "--web", web, "--resources", resources],
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        line = self.process.stdout.readline()
-        found = re.search(r"listening on (http://[^\s]+)", line)
-        if not found:
-            self.stop()
-            raise RuntimeError("spectra-server did not start: " + line + self.process.stdout.read())
+        # A start-up line (version, database) comes first, then the address.
+        said = ""
+        found = None
+        while not found:
+            line = self.process.stdout.readline()
+            said += line
+            found = re.search(r"listening on (http://[^\s]+)", line)
+            if not line:
+                self.stop()
+                raise RuntimeError("spectra-server did not start: " + said)
         self.url = found.group(1).rstrip("/")
 
     def get(self, path):
