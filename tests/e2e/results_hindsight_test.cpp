@@ -7,6 +7,8 @@
 
 #include "core/daily_deal.h"
 #include "core/hindsight.h"
+#include "core/word_definitions.h"
+#include "kit/definition_card.h"
 #include "kit/text_group.h"
 #include "results_fixture.h"
 #include "scenes/hindsight/hindsight_lines.h"
@@ -197,6 +199,95 @@ TEST(LookBack, AnyGameOfTheLocalTableAndAGameFromBeforeTheMoveLog) {
     EXPECT_FALSE(lookBackScreen(app).result());
     EXPECT_EQ(app.text("hindsight.message"), scenes::hindsight::NO_LOG_MESSAGE);
     EXPECT_FALSE(app.context().ui().isBusy());
+}
+
+// The card's texts, heading and gloss of each sense, as the definitions give them for a word.
+std::vector<std::string> cardTexts(const std::string& word) {
+    WordDefinitions definitions{std::filesystem::path(SPECTRA_SOURCE_ASSETS) / WordDefinitions::FileName};
+    std::vector<std::string> texts{word};
+    const auto senses = definitions.Define(word);
+    for (std::size_t i = 0; i < senses.size(); ++i)
+        texts.insert(texts.end(), {kit::senseHeading(i + 1, word, senses[i]), senses[i].gloss});
+    if (senses.empty()) texts.push_back(kit::NO_DEFINITION);
+    texts.push_back(kit::DEFINITION_CREDIT);
+    return texts;
+}
+
+bool cardShown(ResultsApp& app) {
+    engine::DisplayObject* card = app.find("definition");
+    return card != nullptr && card->isVisible && card->alpha == 1;
+}
+
+void tapOn(ResultsApp& app, engine::DisplayObject& object) {
+    const auto at = object.contentBounds().center();
+    app.harness().tap(at.x, at.y);
+}
+
+// A tap on a word of the look back, the one played or the better one beside it, shows what it
+// means; a tap or the back key takes the card away and leaves the look back where it was.
+TEST(LookBack, ATappedWordSaysWhatItMeans) {
+    PublicRecord game = shortGame("2026-12-24", 6);
+    ResultsApp app;
+    app.showGameOver(game);
+    app.tap("gameover.lookBack");
+    ASSERT_TRUE(app.waitFor([&] { return lookedBack(app); }, 2000));
+    const auto texts = scenes::hindsight::lookBackTexts(*lookBackScreen(app).result());
+
+    // The first turn whose best word was better than the one played.
+    std::size_t turn = 0;
+    while (turn < texts.turns.size() && texts.turns[turn].wasBest) ++turn;
+    ASSERT_LT(turn, texts.turns.size());
+    engine::DisplayObject* row = app.find("hindsight.turn." + std::to_string(turn + 1));
+    ASSERT_NE(row, nullptr);
+
+    tapOn(app, *row->findByName("word"));
+    ASSERT_TRUE(app.waitFor([&] { return cardShown(app); }));
+    EXPECT_EQ(textsUnder(*app.find("definition")), cardTexts(texts.turns[turn].word));
+    app.harness().key("back");
+    app.run(100);
+    EXPECT_EQ(app.find("definition"), nullptr);
+    EXPECT_EQ(app.current(), HindsightScene::NAME) << "the back key took the card away, not the screen";
+
+    tapOn(app, *row->findByName("bestWord"));
+    ASSERT_TRUE(app.waitFor([&] { return cardShown(app); }));
+    EXPECT_EQ(textsUnder(*app.find("definition")), cardTexts(texts.turns[turn].bestWord));
+    saveScreen(app, "screen-definition.png");
+    // A tap anywhere closes it, the back arrow beneath included, which stays where it is.
+    const auto arrow = lookBackScreen(app).view().findByName("backControl")->contentBounds().center();
+    app.harness().tap(arrow.x, arrow.y);
+    app.run(300);
+    EXPECT_EQ(app.find("definition"), nullptr);
+    EXPECT_EQ(app.current(), HindsightScene::NAME);
+
+    // The computer player's words say what they mean too, once scrolled into view.
+    auto* scroll = dynamic_cast<engine::ScrollView*>(app.find("hindsight.scroll"));
+    ASSERT_NE(scroll, nullptr);
+    scroll->scrollTo(scroll->maxScroll());
+    app.run(100);
+    tapOn(app, *app.find("hindsight.computer.1")->findByName("word"));
+    ASSERT_TRUE(app.waitFor([&] { return cardShown(app); }));
+    EXPECT_EQ(textsUnder(*app.find("definition")).front(), texts.computerWords.at(0).word);
+}
+
+// The game-over screen's best word, tapped, says what it means; a word the dictionary lacks says so.
+TEST(GameOver, TheBestWordSaysWhatItMeans) {
+    for (const char* word : {"ADIEUS", "ZZXQ"}) {
+        SCOPED_TRACE(word);
+        const std::size_t letters = std::string(word).size();
+        PublicRecord game =
+            finishedGame(1234, 60000, word, std::string(letters, 'R'), std::string(letters, '0'));
+        ResultsApp app;
+        app.showGameOver(game);
+        ASSERT_TRUE(app.waitFor([&] { return app.find("gameover.bestTile." + std::to_string(letters)); }));
+        app.tap("gameover.bestTile.2");
+        ASSERT_TRUE(app.waitFor([&] { return cardShown(app); }));
+        EXPECT_EQ(textsUnder(*app.find("definition")), cardTexts(word));
+        if (std::string(word) == "ADIEUS") saveScreen(app, "screen-definition-gameover.png");
+        app.harness().key("return");  // closes the card; Submit is not pressed by it
+        app.run(100);
+        EXPECT_EQ(app.find("definition"), nullptr);
+        EXPECT_FALSE(app.gameover().isSaved());
+    }
 }
 
 }  // namespace

@@ -252,6 +252,15 @@ TEST_P(ScreenLayoutTest, MenuRainFallsOutOfTheWindow) {
 
 // The maker's paragraph runs on below the logo at its own line pitch: no gap where the part beside
 // the logo ends, and neither part over the logo.
+// The definitions' credit fits between the thanks and the footer, below an advert band too.
+TEST_P(ScreenLayoutTest, AboutCreditStandsBetweenTheThanksAndTheFooter) {
+    ResultsApp app(offline(GetParam()));
+    visit<scenes::AboutScene>()(app);
+    const Bounds credit = app.find("about.definitions")->contentBounds();
+    EXPECT_GE(credit.yMin, app.find("about.thanks")->contentBounds().yMax) << describe(credit);
+    EXPECT_LE(credit.yMax, app.find("about.footer")->contentBounds().yMin) << describe(credit);
+}
+
 TEST_P(ScreenLayoutTest, AboutTextWrapsTightlyAroundTheLogo) {
     const Profile p = GetParam();
     ResultsApp app(offline(p));

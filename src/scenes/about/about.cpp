@@ -150,6 +150,16 @@ void AboutScene::create() {
 
     auto& thanks = paragraph(THANKS, left, y, BLOCK_WIDTH, theme.color("heading2"), engine::TextAlign::Center);
     thanks.name = "about.thanks";
+    y += thanks.mainText().height() + PARAGRAPH_GAP;
+    auto& credit = group.insert(ui.newText(DEFINITIONS_CREDIT, left, y,
+                                           {.font = font,
+                                            .fontSize = CREDIT_SIZE,
+                                            .color = text,
+                                            .shadow = true,
+                                            .wrapWidth = BLOCK_WIDTH,
+                                            .align = engine::TextAlign::Center}));
+    credit.setAnchor(0, 0);
+    credit.name = "about.definitions";
 
     const int year = engine::localDate(static_cast<double>(context_.core().clock().unixSeconds())).year;
     auto& footer = group.insert(

@@ -25,6 +25,9 @@ class AboutScene : public Screen<> {
     static constexpr const char* MAKER_NAME = "Larkspur Works";
     static constexpr const char* NO_BROWSER_TITLE = "About";
     static constexpr const char* NO_BROWSER_TEXT = "No web browser could be opened on this device.";
+    static constexpr const char* DEFINITIONS_CREDIT =
+        "What the words mean comes from WordNet 3.0, \u00a9 2006 Princeton University.";
+    static constexpr float CREDIT_SIZE = 11;
     static constexpr const char* THANKS =
         "We would like to say thanks to everyone that helped make Spectra Tiles a reality!";
 

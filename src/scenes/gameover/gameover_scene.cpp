@@ -33,6 +33,8 @@ void GameoverScene::create() {
     auto& group = view();
     addBackArrowBackground(context_, group);
     drop_ = titleDropBelowAdvert(context_, TITLE_ABOVE_CENTER);
+    card_ = std::make_unique<kit::DefinitionCard>(context_.app(), context_.theme(), context_.ui(),
+                                                  context_.standardFont());
     buildTitle();
     buildSummary();
     buildSide();
@@ -249,6 +251,7 @@ void GameoverScene::hide(engine::ScenePhase phase) {
         leaveAnswer_.reset();
         submission_.reset();
         placeAnswer_.reset();
+        if (card_) card_->close();
         // Before the next screen can put up a spinner of its own.
         hideBusy();
         if (nameInput_) nameInput_->setFocus(false);
@@ -262,6 +265,7 @@ void GameoverScene::destroy() {
     leaveAnswer_.reset();
     submission_.reset();
     placeAnswer_.reset();
+    card_.reset();
     hideBusy();
     removeShowContent();
 }
@@ -345,6 +349,10 @@ void GameoverScene::addBestTile(int letter) {
     tile.setScale(BEST_TILE_SCALE);
     tile.setPosition(context_.centerX() + BEST_TILES_FIRST + BEST_TILE_STEP * static_cast<float>(letter - 1),
                      summaryCenterY() - BEST_TILES_ABOVE_CENTER);
+    tile.setOnTap([this](const engine::TapEvent&) {
+        if (const auto& best = shown_.Statistics.BestWord) card_->show(best->Word, context_.core().definitions());
+        return true;
+    });
 }
 
 void GameoverScene::buildNameInput() {

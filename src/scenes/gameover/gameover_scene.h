@@ -12,6 +12,7 @@
 #include "engine/image.h"
 #include "engine/timers.h"
 #include "engine/widgets/text_field.h"
+#include "kit/definition_card.h"
 #include "kit/text_group.h"
 #include "kit/tile_view.h"
 #include "scenes/game_context.h"
@@ -159,6 +160,8 @@ class GameoverScene : public Screen<GameoverParams> {
     engine::Subscription leaveAnswer_;
     engine::Subscription submission_;
     engine::Subscription placeAnswer_;
+    // What the best word means, on a tap on its tiles.
+    std::unique_ptr<kit::DefinitionCard> card_;
 };
 
 }  // namespace spectra::scenes::gameover

@@ -23,6 +23,8 @@ void HindsightScene::create() {
     buildHeadings();
     listLayer_ = &group.add<engine::Group>();
     listLayer_->name = "hindsight.list";
+    card_ = std::make_unique<kit::DefinitionCard>(context_.app(), context_.theme(), context_.ui(),
+                                                  context_.standardFont());
     auto& back = addBackControl(context_, group);
     back.setOnTouch([this](const engine::TouchEvent& event) {
         if (event.phase != engine::TouchPhase::Ended) return false;
@@ -88,6 +90,7 @@ bool HindsightScene::onKey(const engine::KeyEvent& event) {
 
 void HindsightScene::hide(engine::ScenePhase phase) {
     keyListener_.reset();
+    if (card_) card_->close();
     if (phase != engine::ScenePhase::Did) return;
     stepTimer_.reset();
     steps_.reset();
@@ -97,6 +100,7 @@ void HindsightScene::hide(engine::ScenePhase phase) {
 
 void HindsightScene::destroy() {
     keyListener_.reset();
+    card_.reset();
     stepTimer_.reset();
     steps_.reset();
     hideBusy();
@@ -183,6 +187,14 @@ void HindsightScene::buildList(const Hindsight& look) {
             context_.ui().newText(value, x, y, {.font = font, .fontSize = size, .color = c, .shadow = true}));
         t.setAnchor(anchorX, 0.5f);
         t.name = name;
+        return &t;
+    };
+    // A word, the player's or the computer's, says what it means when tapped.
+    auto defined = [&](kit::TextGroup* t, const std::string& word) {
+        t->setOnTap([this, word](const engine::TapEvent&) {
+            card_->show(word, context_.core().definitions());
+            return true;
+        });
     };
     float y = LINE_SPACING / 2;
     auto turnRows = [&](const std::vector<TurnLine>& lines, const std::string& prefix) {
@@ -191,7 +203,7 @@ void HindsightScene::buildList(const Hindsight& look) {
             auto& row = content.add<engine::Group>();
             row.name = prefix + std::to_string(i + 1);
             cell(row, line.position, POSITION_LEFT, y, WORD_SIZE, text, 0, "position");
-            cell(row, line.word, WORD_LEFT, y, WORD_SIZE, engine::WHITE, 0, "word");
+            defined(cell(row, line.word, WORD_LEFT, y, WORD_SIZE, engine::WHITE, 0, "word"), line.word);
             cell(row, line.value, VALUE_RIGHT, y, WORD_SIZE, text, 1, "value");
             if (line.bestWord.empty()) {
                 y += LINE_SPACING;
@@ -199,7 +211,9 @@ void HindsightScene::buildList(const Hindsight& look) {
             }
             const float by = y + BEST_LINE_DOWN;
             cell(row, BEST_LABEL, WORD_LEFT, by, LABEL_SIZE, label, 0, "bestLabel");
-            cell(row, line.bestWord, BEST_WORD_LEFT, by, BEST_SIZE, line.wasBest ? label : best, 0, "bestWord");
+            auto* bestWord =
+                cell(row, line.bestWord, BEST_WORD_LEFT, by, BEST_SIZE, line.wasBest ? label : best, 0, "bestWord");
+            if (!line.wasBest) defined(bestWord, line.bestWord);
             if (!line.bestValue.empty()) cell(row, line.bestValue, VALUE_RIGHT, by, BEST_SIZE, best, 1, "bestValue");
             y += TURN_SPACING;
         }

@@ -11,6 +11,7 @@
 #include "core/hindsight.h"
 #include "engine/timers.h"
 #include "engine/widgets/scroll_view.h"
+#include "kit/definition_card.h"
 #include "scenes/game_context.h"
 #include "scenes/hindsight/hindsight_params.h"
 #include "scenes/screen.h"
@@ -86,6 +87,8 @@ class HindsightScene : public Screen<HindsightParams> {
     engine::Subscription keyListener_;
     bool backDown_ = false;
     kit::BusyClaim busy_;
+    // What a word of the list means, on a tap on it.
+    std::unique_ptr<kit::DefinitionCard> card_;
 };
 
 }  // namespace spectra::scenes::hindsight

@@ -89,6 +89,11 @@ TEST(AboutScreen, TheFooterCarriesTheYearOfTheDeviceDate) {
         EXPECT_EQ(footer.text(), c.footer);
         EXPECT_NEAR(footer.contentBounds().center().x, run.app().centerX(), 1.5f);
         EXPECT_NEAR(footer.y, run.app().centerY() + 228, 0.01f);
+        // The definitions' source is credited, between the thanks and the footer.
+        auto& credit = dynamic_cast<kit::TextGroup&>(run.object("about.definitions"));
+        EXPECT_NE(credit.text().find("WordNet 3.0"), std::string::npos);
+        EXPECT_GT(credit.contentBounds().yMin, run.object("about.thanks").contentBounds().yMax);
+        EXPECT_LT(credit.contentBounds().yMax, footer.contentBounds().yMin);
     }
 }
 
