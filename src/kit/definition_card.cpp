@@ -90,11 +90,12 @@ void DefinitionCard::show(std::string_view wordIn, const std::vector<WordSense>&
 
     // Laid out from the top at y 0, then the panel is moved so the card stands centred.
     float y = PAD;
-    const auto place = [&](std::unique_ptr<TextGroup> text, std::string name, float gapAfter) {
-        text->setAnchor(0, 0);
+    // Each text goes under the last: centred, or from the panel's inner left edge.
+    const auto place = [&](std::unique_ptr<TextGroup> text, std::string name, bool centred, float gapAfter) {
+        text->setAnchor(centred ? 0.5f : 0, 0);
         text->name = std::move(name);
         const float height = text->mainText().height();
-        text->setPosition(-inner / 2, y);
+        text->setPosition(centred ? 0 : -inner / 2, y);
         panel.insert(std::move(text));
         y += height + gapAfter;
     };
@@ -102,33 +103,24 @@ void DefinitionCard::show(std::string_view wordIn, const std::vector<WordSense>&
     auto title = ui_.newText(word, 0, 0,
                              {.font = face_, .fontSize = TITLE_SIZE, .color = theme_.color("heading1"), .shadow = true});
     title->fitTo(inner, 12);
-    title->setAnchor(0.5f, 0);
-    title->name = "definition.word";
-    const float titleHeight = title->mainText().height();
-    title->setPosition(0, y);
-    panel.insert(std::move(title));
-    y += titleHeight + TITLE_GAP;
+    place(std::move(title), "definition.word", true, TITLE_GAP);
 
     const TextLook gloss{.font = face_, .fontSize = GLOSS_SIZE, .color = theme_.color("text"), .shadow = true,
                          .wrapWidth = inner, .align = engine::TextAlign::Left};
     if (senses.empty()) {
-        place(ui_.newText(available ? NO_DEFINITION : NO_DEFINITIONS, 0, 0, gloss), "definition.none", SENSE_GAP);
+        place(ui_.newText(available ? NO_DEFINITION : NO_DEFINITIONS, 0, 0, gloss), "definition.none", false,
+              SENSE_GAP);
     }
     for (std::size_t i = 0; i < senses.size(); ++i) {
         const std::string n = std::to_string(i + 1);
         place(ui_.newText(senseHeading(i + 1, word, senses[i]), 0, 0,
                           {.font = face_, .fontSize = HEADING_SIZE, .color = theme_.color("heading2"), .shadow = true}),
-              "definition.heading." + n, HEADING_GAP);
-        place(ui_.newText(senses[i].gloss, 0, 0, gloss), "definition.gloss." + n, SENSE_GAP);
+              "definition.heading." + n, false, HEADING_GAP);
+        place(ui_.newText(senses[i].gloss, 0, 0, gloss), "definition.gloss." + n, false, SENSE_GAP);
     }
-    auto credit = ui_.newText(DEFINITION_CREDIT, 0, 0,
-                              {.font = face_, .fontSize = CREDIT_SIZE, .color = theme_.color("text"), .alpha = 0.7f});
-    credit->setAnchor(0.5f, 0);
-    credit->name = "definition.credit";
-    const float creditHeight = credit->mainText().height();
-    credit->setPosition(0, y);
-    panel.insert(std::move(credit));
-    y += creditHeight + PAD;
+    place(ui_.newText(DEFINITION_CREDIT, 0, 0,
+                      {.font = face_, .fontSize = CREDIT_SIZE, .color = theme_.color("text"), .alpha = 0.7f}),
+          "definition.credit", true, PAD);
 
     face.setAnchor(0.5f, 0);
     face.setPosition(0, 0);

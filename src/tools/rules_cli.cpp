@@ -325,10 +325,10 @@ Problem checkWord(const std::string& word) {
     return std::nullopt;
 }
 
-int lookupCommand(const Options& o, Workspace& workspace, std::ostream& out, std::ostream& err) {
-    const auto dictionary = loadDictionary(workspace, err);
-    if (!dictionary) return EXIT_NO_WORD_LIST;
-    // One bad word among many costs only its own answer: scripts feed whole lists.
+// Answers each word of the arguments, upper-cased. One bad word among many costs only its own
+// answer: scripts feed whole lists.
+template <typename Answer>
+int answerEachWord(const Options& o, std::ostream& err, Answer&& answer) {
     int status = EXIT_OK;
     for (const std::string& word : o.positional) {
         if (auto problem = checkWord(word)) {
@@ -336,36 +336,35 @@ int lookupCommand(const Options& o, Workspace& workspace, std::ostream& out, std
             status = EXIT_BAD_ARGUMENTS;
             continue;
         }
-        const std::string text = upper(word);
-        out << text << ' ' << (dictionary->Contains(text) ? "true" : "false") << "\n";
+        answer(upper(word));
     }
     return status;
 }
 
+int lookupCommand(const Options& o, Workspace& workspace, std::ostream& out, std::ostream& err) {
+    const auto dictionary = loadDictionary(workspace, err);
+    if (!dictionary) return EXIT_NO_WORD_LIST;
+    return answerEachWord(o, err, [&](const std::string& word) {
+        out << word << ' ' << (dictionary->Contains(word) ? "true" : "false") << "\n";
+    });
+}
+
 int defineCommand(const Options& o, Workspace& workspace, std::ostream& out, std::ostream& err) {
-    WordDefinitions definitions(workspace.resources() / WordDefinitions::FileName);
+    const fs::path file = workspace.resources() / WordDefinitions::FileName;
+    WordDefinitions definitions(file);
     if (!definitions.available()) {
-        err << "spectra-rules: cannot read the definitions "
-            << (workspace.resources() / WordDefinitions::FileName).string() << "\n";
+        err << "spectra-rules: cannot read the definitions " << file.string() << "\n";
         return EXIT_NO_WORD_LIST;
     }
-    int status = EXIT_OK;
-    for (const std::string& word : o.positional) {
-        if (auto problem = checkWord(word)) {
-            err << "spectra-rules: " << *problem << "\n";
-            status = EXIT_BAD_ARGUMENTS;
-            continue;
-        }
-        const std::string text = upper(word);
-        const auto senses = definitions.Define(text);
-        if (senses.empty()) out << text << " no definition\n";
+    return answerEachWord(o, err, [&](const std::string& word) {
+        const auto senses = definitions.Define(word);
+        if (senses.empty()) out << word << " no definition\n";
         for (const WordSense& s : senses) {
-            out << text << ' ' << partOfSpeechName(s.partOfSpeech);
-            if (s.lemma != text) out << " (" << s.lemma << ")";
+            out << word << ' ' << partOfSpeechName(s.partOfSpeech);
+            if (s.lemma != word) out << " (" << s.lemma << ")";
             out << ": " << s.gloss << "\n";
         }
-    }
-    return status;
+    });
 }
 
 int hasWordCommand(const Options& o, Workspace& workspace, std::ostream& out, std::ostream& err) {

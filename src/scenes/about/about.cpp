@@ -96,10 +96,11 @@ void AboutScene::create() {
         .name = "aboutTitle";
 
     auto paragraph = [&](const std::string& words, float x, float top, float width, engine::Color color,
-                         engine::TextAlign align = engine::TextAlign::Left) -> kit::TextGroup& {
+                         engine::TextAlign align = engine::TextAlign::Left,
+                         float size = TEXT_SIZE) -> kit::TextGroup& {
         auto& block = group.insert(ui.newText(words, x, top,
                                               {.font = font,
-                                               .fontSize = TEXT_SIZE,
+                                               .fontSize = size,
                                                .color = color,
                                                .shadow = true,
                                                .wrapWidth = width,
@@ -151,14 +152,7 @@ void AboutScene::create() {
     auto& thanks = paragraph(THANKS, left, y, BLOCK_WIDTH, theme.color("heading2"), engine::TextAlign::Center);
     thanks.name = "about.thanks";
     y += thanks.mainText().height() + PARAGRAPH_GAP;
-    auto& credit = group.insert(ui.newText(DEFINITIONS_CREDIT, left, y,
-                                           {.font = font,
-                                            .fontSize = CREDIT_SIZE,
-                                            .color = text,
-                                            .shadow = true,
-                                            .wrapWidth = BLOCK_WIDTH,
-                                            .align = engine::TextAlign::Center}));
-    credit.setAnchor(0, 0);
+    auto& credit = paragraph(DEFINITIONS_CREDIT, left, y, BLOCK_WIDTH, text, engine::TextAlign::Center, CREDIT_SIZE);
     credit.name = "about.definitions";
 
     const int year = engine::localDate(static_cast<double>(context_.core().clock().unixSeconds())).year;
