@@ -350,7 +350,11 @@ void GameoverScene::addBestTile(int letter) {
     tile.setPosition(context_.centerX() + BEST_TILES_FIRST + BEST_TILE_STEP * static_cast<float>(letter - 1),
                      summaryCenterY() - BEST_TILES_ABOVE_CENTER);
     tile.setOnTap([this](const engine::TapEvent&) {
-        if (const auto& best = shown_.Statistics.BestWord) card_->show(best->Word, context_.core().definitions());
+        const auto& best = shown_.Statistics.BestWord;
+        if (!best) return true;
+        // The name field types no more while the card is up.
+        if (nameInput_) nameInput_->setFocus(false);
+        card_->show(best->Word, context_.core().definitions());
         return true;
     });
 }
