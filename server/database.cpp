@@ -114,6 +114,18 @@ ConnectionPool::Lease::~Lease() {
     if (pool_ && connection_) pool_->release(std::move(connection_));
 }
 
+std::unique_ptr<Connection> ConnectionPool::openWriter() {
+    {
+        std::lock_guard lock(mutex_);
+        if (std::chrono::steady_clock::now() < quietUntil_)
+            throw StoreTimeout("the database did not answer a moment ago; not asked again yet");
+    }
+    auto connection = openConnection(url_);
+    // The writer reads the indexes it inserts into, batch after batch: let it keep them.
+    if (connection->dialect() == Dialect::SQLite) connection->execute("PRAGMA cache_size=-262144");
+    return connection;
+}
+
 void ConnectionPool::unanswered() {
     std::lock_guard lock(mutex_);
     quietUntil_ = std::chrono::steady_clock::now() + std::chrono::seconds(2);

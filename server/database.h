@@ -114,9 +114,35 @@ class ConnectionPool {
             }
         }
     }
+    // Runs `work` on the one connection kept for the batch writer, so that no other connection
+    // of this server writes and the writer's page cache stays warm between batches. A broken one
+    // is opened again, as in run().
+    template <class Work>
+    auto runWriter(Work&& work) -> decltype(work(std::declval<Connection&>())) {
+        std::lock_guard lock(writerMutex_);
+        for (int attempt = 0;; ++attempt) {
+            const bool reused = writer_ != nullptr;
+            if (!writer_) writer_ = openWriter();
+            try {
+                return work(*writer_);
+            } catch (const StoreTimeout&) {
+                writer_.reset();
+                unanswered();
+                throw;
+            } catch (const StoreError&) {
+                if (writer_ && writer_->healthy()) throw;
+                writer_.reset();
+                if (!reused || attempt > 0) throw;
+            }
+        }
+    }
     const std::string& url() const { return url_; }
 
   private:
+    std::unique_ptr<Connection> openWriter();
+    std::mutex writerMutex_;
+    std::unique_ptr<Connection> writer_;
+
     void release(std::unique_ptr<Connection> connection);
     // A database that just let a statement time out is not asked again for a moment: the
     // requests of that moment fail at once instead of each holding a thread for the time-out.

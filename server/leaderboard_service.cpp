@@ -39,6 +39,14 @@ std::string randomHex(std::size_t bytes) {
     return out;
 }
 
+// At most `bytes` bytes of a UTF-8 text, never cutting a character in two.
+static std::string utf8Prefix(const std::string& text, std::size_t bytes) {
+    if (text.size() <= bytes) return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
 std::string LeaderboardService::newDeviceId(std::int64_t market) {
     const std::string id = randomHex(16);
     store_.recordDevice(id, market, clock_.unixSeconds());
@@ -59,6 +67,13 @@ Reply LeaderboardService::submit(const Submission& submission) {
     }
     game.accepted = verdict.accepted;
     game.reason = verdict.reason;
+    if (!verdict.accepted) {
+        // A refused game is kept as its key (a digest of the whole body), its reason and a name
+        // cut short: junk sent at the rate limits costs a few hundred bytes a game, not 64 KB.
+        game.data.clear();
+        game.name = utf8Prefix(game.name, MAX_REFUSED_TEXT_BYTES);
+        game.reason = utf8Prefix(game.reason, MAX_REFUSED_TEXT_BYTES);
+    }
     game.submittedAt = clock_.unixSeconds();
     ReplayVerdict replay;
     if (verdict.accepted) {
@@ -80,7 +95,7 @@ Reply LeaderboardService::submit(const Submission& submission) {
         }
         return Reply{200, encodeDocument(body)};
     });
-    if (verdict.accepted) invalidateLists();
+    if (verdict.accepted && reply.status == 200) invalidateLists(game);
     return reply;
 }
 
@@ -118,9 +133,18 @@ DayList LeaderboardService::day(const std::string& day) {
     return *build();
 }
 
-void LeaderboardService::invalidateLists() {
-    for (auto& cached : cache_) cached.expire();
-    todayCache_.expire();
+// A list of TOP_LIST_LENGTH rows changes only for a game that goes above its last row (a device
+// already on it with a worse game keeps its row); the order is score, then the longer time.
+static bool mayEnter(const std::vector<TopRow>& rows, const StoredGame& game) {
+    if (rows.size() < static_cast<std::size_t>(TOP_LIST_LENGTH)) return true;
+    const TopRow& last = rows.back();
+    return game.score > last.score || (game.score == last.score && game.playTime > last.playTime);
+}
+
+void LeaderboardService::invalidateLists(const StoredGame& game) {
+    for (auto& cached : cache_) cached.expireIf([&](const TopList& list) { return mayEnter(list.rows, game); });
+    if (game.rankOnDay)
+        todayCache_.expireIf([&](const DayList& list) { return list.day != game.day || mayEnter(list.rows, game); });
 }
 
 bool LeaderboardService::isStale(std::chrono::steady_clock::time_point builtAt) {

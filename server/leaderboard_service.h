@@ -64,6 +64,8 @@ class LeaderboardService {
     // A day's game enters its list only while that day is within this many days of the server's
     // date: a player whose clock runs ahead or behind still counts, a deal played a week early not.
     static constexpr int DAY_WINDOW = 1;
+    // What of a refused game's name and reason is stored.
+    static constexpr std::size_t MAX_REFUSED_TEXT_BYTES = 200;
 
     // A list this old was not rebuilt in time: the database is down and it is served as it was.
     static bool isStale(std::chrono::steady_clock::time_point builtAt);
@@ -71,7 +73,7 @@ class LeaderboardService {
   private:
     template <class Work>
     auto readLists(Work&& work);
-    void invalidateLists();
+    void invalidateLists(const StoredGame& game);
     static bool withinWindow(const std::string& day, std::int64_t now);
     static nlohmann::json rowsJson(const std::vector<TopRow>& rows);
 

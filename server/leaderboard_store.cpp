@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/daily_deal.h"
+
 namespace spectra::server {
 
 namespace {
@@ -43,6 +45,10 @@ const std::vector<Migration>& migrations() {
           "play_time DOUBLE PRECISION NOT NULL, name TEXT NOT NULL, game_id BIGINT NOT NULL, "
           "PRIMARY KEY (day, device_id))",
           "CREATE INDEX daily_deal_rank ON daily_deal (day, score DESC, play_time DESC, game_id)"}},
+        // How many devices each day's list holds, kept as they join rather than counted per game.
+        {3,
+         {"CREATE TABLE day_players (day TEXT PRIMARY KEY, players BIGINT NOT NULL)",
+          "INSERT INTO day_players (day, players) SELECT day, COUNT(*) FROM daily_deal GROUP BY day"}},
     };
     return list;
 }
@@ -106,19 +112,23 @@ constexpr const char* DEVICE_BEST =
 constexpr const char* PLACES_ABOVE =
     "SELECT COUNT(*) FROM (SELECT 1 FROM device_best WHERE period = $1 AND period_start = $2 "
     "AND (score, play_time) > ($3, $4) LIMIT $5) AS better";
-constexpr const char* SET_REPLY = "UPDATE games SET reply_status = $1, reply_body = $2 WHERE id = $3";
+// The game's record goes in with its reply: the row is written whole once, not once more for the reply.
+constexpr const char* SET_REPLY = "UPDATE games SET reply_status = $1, reply_body = $2, data = $3 WHERE id = $4";
 constexpr const char* TOP =
     "SELECT name, play_time, score, verified FROM device_best WHERE period = $1 AND period_start = $2 "
     "ORDER BY score DESC, play_time DESC, game_id LIMIT $3";
 // The first game of a device that enters a day's list stays its row.
 constexpr const char* ENTER_DAY =
     "INSERT INTO daily_deal (day, device_id, score, play_time, name, game_id) VALUES ($1, $2, $3, $4, $5, $6) "
-    "ON CONFLICT (day, device_id) DO NOTHING";
+    "ON CONFLICT (day, device_id) DO NOTHING RETURNING game_id";
+constexpr const char* COUNT_DAY_PLAYER =
+    "INSERT INTO day_players (day, players) VALUES ($1, 1) ON CONFLICT (day) DO UPDATE SET "
+    "players = day_players.players + 1";
 constexpr const char* DAY_ROW = "SELECT score, play_time FROM daily_deal WHERE day = $1 AND device_id = $2";
 constexpr const char* DAY_ABOVE =
     "SELECT COUNT(*) FROM (SELECT 1 FROM daily_deal WHERE day = $1 AND (score, play_time) > ($2, $3) "
     "LIMIT $4) AS better";
-constexpr const char* DAY_PLAYERS = "SELECT COUNT(*) FROM daily_deal WHERE day = $1";
+constexpr const char* DAY_PLAYERS = "SELECT players FROM day_players WHERE day = $1";
 constexpr const char* DAY_TOP =
     "SELECT name, play_time, score FROM daily_deal WHERE day = $1 ORDER BY score DESC, play_time DESC, game_id "
     "LIMIT $2";
@@ -175,7 +185,7 @@ Reply LeaderboardStore::storeOne(Connection& c, const StoredGame& game, std::int
     c.execute(ADD_DEVICE, {game.deviceId, game.market, game.submittedAt});
     const auto added =
         c.query(ADD_GAME, {game.deviceId, game.gameKey, game.name, game.market, game.score, game.playTime,
-                           game.submittedAt, static_cast<std::int64_t>(game.accepted ? 1 : 0), game.reason, game.data,
+                           game.submittedAt, static_cast<std::int64_t>(game.accepted ? 1 : 0), game.reason, std::string(),
                            static_cast<std::int64_t>(game.verified ? 1 : 0), game.day});
     if (added.empty()) {
         // Another server stored the same game a moment ago; its reply is the one to repeat.
@@ -192,16 +202,18 @@ Reply LeaderboardStore::storeOne(Connection& c, const StoredGame& game, std::int
     }
     Placing placing{rank, 0, 0};
     if (game.accepted && !game.day.empty()) {
-        if (game.rankOnDay) c.execute(ENTER_DAY, {game.day, game.deviceId, game.score, game.playTime, game.name, id});
+        if (game.rankOnDay &&
+            !c.query(ENTER_DAY, {game.day, game.deviceId, game.score, game.playTime, game.name, id}).empty())
+            c.execute(COUNT_DAY_PLAYER, {game.day});
         // Counted inside the transaction: the day's lists are small, and the row may be this game's.
         for (const SqlRow& row : c.query(DAY_ROW, {game.day, game.deviceId})) {
             const auto above = c.query(DAY_ABOVE, {game.day, row.integer(0), row.real(1), MAX_EXACT_RANK});
             placing.dailyRank = 1 + above.at(0).integer(0);
         }
-        placing.dailyPlayers = c.query(DAY_PLAYERS, {game.day}).at(0).integer(0);
+        for (const SqlRow& row : c.query(DAY_PLAYERS, {game.day})) placing.dailyPlayers = row.integer(0);
     }
     Reply reply = makeReply(placing);
-    c.execute(SET_REPLY, {static_cast<std::int64_t>(reply.status), reply.body, id});
+    c.execute(SET_REPLY, {static_cast<std::int64_t>(reply.status), reply.body, game.data, id});
     return reply;
 }
 
@@ -209,7 +221,7 @@ void LeaderboardStore::storeBatch(const std::vector<Pending*>& batch) {
     try {
         // Run again on another connection, a game the first run did commit is found and its
         // reply repeated.
-        pool_.run([&](Connection& c) {
+        pool_.runWriter([&](Connection& c) {
             for (Pending* p : batch) {
                 p->reply.reset();
                 p->error = nullptr;
@@ -321,6 +333,34 @@ std::int64_t LeaderboardStore::storedGames(bool acceptedOnly) {
                                                : "SELECT COUNT(*) FROM games");
         return rows.empty() ? std::int64_t{0} : rows[0].integer(0);
     });
+}
+
+LeaderboardStore::Pruned LeaderboardStore::prune(std::int64_t now) {
+    Pruned pruned;
+    const auto changed = [](Connection& c, const char* sql, const std::vector<SqlValue>& params) {
+        const auto rows = c.query(std::string(sql) + " RETURNING 1", params);
+        return static_cast<std::int64_t>(rows.size());
+    };
+    pool_.runWriter([&](Connection& c) {
+        pruned = {};
+        Transaction t(c);
+        for (const Category category : {Category::Daily, Category::Weekly}) {
+            pruned.periodRows += changed(c, "DELETE FROM device_best WHERE period = $1 AND period_start < $2",
+                                         {std::string(categoryName(category)), periodStart(category, now)});
+        }
+        const std::string oldestDay = utcDay(now - std::int64_t{DAY_LIST_DAYS} * 86400);
+        pruned.dayRows = changed(c, "DELETE FROM daily_deal WHERE day < $1", {oldestDay});
+        c.execute("DELETE FROM day_players WHERE day < $1", {oldestDay});
+        const std::int64_t oldGames = now - std::int64_t{KEEP_GAME_DAYS} * 86400;
+        pruned.refusedGames = changed(c, "DELETE FROM games WHERE accepted = 0 AND submitted_at < $1", {oldGames});
+        pruned.emptiedRecords = changed(
+            c,
+            "UPDATE games SET data = '' WHERE accepted = 1 AND submitted_at < $1 AND data <> '' "
+            "AND id NOT IN (SELECT game_id FROM device_best) AND id NOT IN (SELECT game_id FROM daily_deal)",
+            {oldGames});
+        t.commit();
+    });
+    return pruned;
 }
 
 std::string LeaderboardStore::healthProblem() {

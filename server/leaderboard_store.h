@@ -77,6 +77,17 @@ class LeaderboardStore {
     // The reply stored with a game, absent when the game is not stored.
     std::optional<Reply> find(const std::string& deviceId, const std::string& gameKey);
     std::int64_t storedGames(bool acceptedOnly);
+    // What no list reads any more: rows of past days and weeks in the lists of the period,
+    // day lists past DAY_LIST_DAYS, refused games past KEEP_GAME_DAYS, and the records of older
+    // accepted games that no list row points to (their key and reply stay, so that the same
+    // game sent again is still answered as before). Returns the rows removed or emptied.
+    struct Pruned {
+        std::int64_t periodRows = 0, dayRows = 0, refusedGames = 0, emptiedRecords = 0;
+    };
+    Pruned prune(std::int64_t now);
+    static constexpr int DAY_LIST_DAYS = 31;
+    static constexpr int KEEP_GAME_DAYS = 8;
+
     // Empty when a write can be made and committed now; else why not (the database does not
     // answer, refuses writes, or the disk of an SQLite file is all but full).
     std::string healthProblem();

@@ -53,6 +53,14 @@ class ListCache {
         expired_ = true;
     }
 
+    // Expires the list only when `mayChange` says the list in hand could change: a game that
+    // cannot enter a list costs that list nothing.
+    template <class Predicate>
+    void expireIf(Predicate mayChange) {
+        std::lock_guard lock(mutex_);
+        if (list_ && mayChange(*list_)) expired_ = true;
+    }
+
   private:
     Clock::duration ttl_;
     std::mutex mutex_;

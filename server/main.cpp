@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -111,6 +112,17 @@ int main(int argc, char** argv) {
         store.migrate();
     } catch (const StoreError& error) {
         return fail(1, error.what());
+    }
+    if (options.prune) {
+        try {
+            const auto p = store.prune(static_cast<std::int64_t>(std::time(nullptr)));
+            std::cout << "pruned: " << p.periodRows << " rows of past days and weeks, " << p.dayRows
+                      << " rows of old day lists, " << p.refusedGames << " old refused games, " << p.emptiedRecords
+                      << " records of old games no list shows" << std::endl;
+            return 0;
+        } catch (const StoreError& error) {
+            return fail(1, oneLine(error.what()));
+        }
     }
     spectra::SystemClock clock;
     LeaderboardService service(store, dictionary, clock);

@@ -53,6 +53,7 @@ std::string serverUsage() {
            "  --device-rate N       submissions per device per minute (default 30; 0: no limit)\n"
            "  --address-rate N      submissions and device ids per address per minute (default 600; 0: no limit)\n"
            "  --access-log          one line per request on standard error (no bodies, no device ids)\n"
+           "  --prune               remove from the database what no list reads any more, and exit\n"
            "  --help, --version\n";
 }
 
@@ -82,6 +83,8 @@ std::variant<ServerOptions, std::string> parseServerOptions(const std::vector<st
             error = flag(o.version);
         } else if (name == "--access-log") {
             error = flag(o.accessLog);
+        } else if (name == "--prune") {
+            error = flag(o.prune);
         } else if (name == "--no-web") {
             error = flag(o.noWeb);
         } else if (name == "--listen" || name == "--database" || name == "--read-database" ||

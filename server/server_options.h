@@ -26,6 +26,7 @@ struct ServerOptions {
     int addressRate = 600;  // submissions and device ids per address per minute; 0: no limit
     bool noWeb = false;  // nothing under /play, even when a browser build is installed
     bool accessLog = false;
+    bool prune = false;  // remove what no list reads, then exit
     bool help = false;
     bool version = false;
 };

@@ -10,6 +10,8 @@
 #include <set>
 #include <thread>
 
+#include <sys/wait.h>
+
 #include "core/clock.h"
 #include "core/game_record.h"
 #include "support/real_games.h"
@@ -56,7 +58,7 @@ TEST_P(Storage, EachListCountsOnlyItsOwnPeriod) {
     LeaderboardStore store(pool);
     store.migrate();
     store.migrate();  // a second start finds nothing to do
-    EXPECT_EQ(store.schemaVersion(), 2);
+    EXPECT_EQ(store.schemaVersion(), 3);
     ManualClock clock(SUNDAY_2026_12_20 - 7 * 86400 + 100);  // the Sunday before
     LeaderboardService service(store, wordList(), clock);
     ASSERT_EQ(service.submit(submission("last-week", playedGame(81))).status, 200);
@@ -76,6 +78,103 @@ TEST_P(Storage, EachListCountsOnlyItsOwnPeriod) {
     clock.set(SUNDAY_2026_12_20 + 2 * 86400 + 60);  // Tuesday
     EXPECT_TRUE(names(Category::Daily).empty());
     EXPECT_EQ(names(Category::Weekly), (std::set<std::string>{"monday"}));
+}
+
+TEST_P(Storage, PruneRemovesWhatNoListReadsAndKeepsEveryReply) {
+    ConnectionPool pool(database_->url(), 2);
+    LeaderboardStore store(pool);
+    store.migrate();
+    // Two weeks before the real date of the run, with a clock of its own.
+    ManualClock clock(SUNDAY_2026_12_20 - 7 * 86400 + 100);
+    LeaderboardService service(store, wordList(), clock);
+    PublicRecord best = playedGame(91), worse = playedGame(92);
+    if (best.TotalScore < worse.TotalScore) std::swap(best, worse);
+    ASSERT_GT(best.TotalScore, worse.TotalScore);
+    const Reply first = service.submit(submission("old", best));
+    const Reply second = service.submit(submission("old", worse));  // on no list: its device has better
+    PublicRecord broken = worse;
+    broken.TotalScore += 1;
+    const Reply refused = service.submit(submission("cheat", broken));
+    ASSERT_EQ(first.status, 200);
+    ASSERT_EQ(second.status, 200);
+    ASSERT_EQ(refused.status, 422);
+
+    const auto run = [&] {
+        std::string command = std::string(SPECTRA_SERVER_BINARY) + " --prune --database '" + database_->url() + "' 2>&1";
+        FILE* out = ::popen(command.c_str(), "r");
+        std::string text;
+        char buffer[512];
+        while (out && std::fgets(buffer, sizeof buffer, out)) text += buffer;
+        const int status = out ? ::pclose(out) : -1;
+        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, text);
+    };
+    const auto [status, said] = run();
+    EXPECT_EQ(status, 0) << said;
+    // The old day's and week's rows of "old"; the refused game; the worse game's record.
+    EXPECT_NE(said.find("pruned: 2 rows of past days and weeks, 0 rows of old day lists, 1 old refused games, "
+                        "1 records of old games no list shows"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(run().second.find("pruned: 0 rows of past days and weeks, 0 rows of old day lists, 0 old refused "
+                                "games, 0 records"),
+              std::string::npos);
+    auto c = openConnection(database_->url());
+    EXPECT_EQ(c->query("SELECT COUNT(*) FROM games WHERE data <> ''").at(0).integer(0), 1);
+    EXPECT_EQ(c->query("SELECT COUNT(*) FROM device_best").at(0).integer(0), 1);  // AllTime
+    // The list that still reads the rows is whole, and a game sent again gets its first reply.
+    ASSERT_EQ(service.top(Category::AllTime)->rows.size(), 1u);
+    EXPECT_EQ(service.top(Category::AllTime)->rows[0].score, best.TotalScore);
+    EXPECT_EQ(service.submit(submission("old", worse)), second);
+    EXPECT_EQ(service.submit(submission("old", best)), first);
+}
+
+TEST_P(Storage, ARefusedGameIsStoredAsItsReasonAndKeyOnly) {
+    ConnectionPool pool(database_->url(), 2);
+    LeaderboardStore store(pool);
+    store.migrate();
+    ManualClock clock(SUNDAY_2026_12_20);
+    LeaderboardService service(store, wordList(), clock);
+    Submission junk = submission("junk", playedGame(93));
+    junk.gameData["TotalScore"] = 1;
+    junk.gameData["Filler"] = std::string(60000, 'x');
+    junk.name = std::string(3000, 'n');
+    const Reply refused = service.submit(junk);
+    ASSERT_EQ(refused.status, 422);
+    auto c = openConnection(database_->url());
+    const auto row = c->query("SELECT LENGTH(data), LENGTH(name), LENGTH(reason) FROM games").at(0);
+    EXPECT_EQ(row.integer(0), 0);
+    EXPECT_LE(row.integer(1), 200);
+    EXPECT_LE(row.integer(2), 200);
+    EXPECT_EQ(service.submit(junk), refused);
+}
+
+TEST_P(Storage, AGameBelowAFullListLeavesTheCachedListAlone) {
+    ConnectionPool pool(database_->url(), 4);
+    LeaderboardStore store(pool);
+    store.migrate();
+    ManualClock clock(SUNDAY_2026_12_20 + 100);
+    LeaderboardService service(store, wordList(), clock);
+    PublicRecord high = playedGame(94), low = playedGame(95);
+    if (high.TotalScore < low.TotalScore) std::swap(high, low);
+    ASSERT_GT(high.TotalScore, low.TotalScore);
+    for (int i = 0; i < TOP_LIST_LENGTH; ++i) {
+        PublicRecord game = high;
+        game.TotalGameTime += i;  // another game, as good
+        ASSERT_EQ(service.submit(submission("full-" + std::to_string(i), game)).status, 200);
+    }
+    const auto steady = std::chrono::steady_clock::now();
+    const auto before = service.top(Category::Daily);
+    ASSERT_EQ(before->rows.size(), static_cast<std::size_t>(TOP_LIST_LENGTH));
+    ASSERT_EQ(service.submit(submission("below", low)).status, 200);
+    const auto after = service.top(Category::Daily);
+    // The list in hand is only rebuilt once it is a second old: a slower run proves nothing here.
+    if (std::chrono::steady_clock::now() - steady < LeaderboardService::LIST_TTL) {
+        EXPECT_EQ(after, before) << "a game that enters no list emptied the cache";
+    }
+    PublicRecord better = high;
+    better.TotalGameTime += 1000000;
+    ASSERT_EQ(service.submit(submission("above", better)).status, 200);
+    EXPECT_EQ(service.top(Category::Daily)->rows.front().name, "above");
 }
 
 // Servers that start together on one new database: each opens its connections and migrates at the
