@@ -102,6 +102,7 @@ HttpFront::HttpFront(LeaderboardService& service, LeaderboardStore& store, const
               [this](const HttpRequest& r) { return screen(r); },
               [](int status) { return jsonError(status, defaultMessage(status)); },
               [this](const HttpRequest& r, const HttpResponse& res) { log(r, res); },
+              [this](const HttpRequest& r) { return routes_.find(r.method, r.path).heavy; },
           },
           HttpLimits{}, options.threads) {
     if (options.tlsCert && options.tlsKey) listener_.useTls(*options.tlsCert, *options.tlsKey, tlsError_);
@@ -225,9 +226,9 @@ void HttpFront::addRoutes() {
         if (!market || !isMarket(*market)) return jsonError(400, "market must be a whole number");
         if (!perAddress_.allow(req.remoteAddress)) return tooMany(perAddress_);
         return json(200, service_.newDeviceId(*market));
-    });
+    }, true);
     // The body is read whatever its declared type: curl -d calls it a form.
-    routes_.add("POST", SUBMIT_PATH, [this](const HttpRequest& req) { return submit(req); });
+    routes_.add("POST", SUBMIT_PATH, [this](const HttpRequest& req) { return submit(req); }, true);
     routes_.add("GET", "/services/leaderboard/gettop100", [this](const HttpRequest& req) { return topList(req); });
     routes_.add("GET", "/services/leaderboard/getdaily", [this](const HttpRequest& req) {
         if (!applicationMatches(req, "applicationid")) return jsonError(400, "applicationid must be 1");

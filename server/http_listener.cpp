@@ -7,6 +7,9 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -67,7 +70,10 @@ struct HttpListener::Impl {
     std::uintptr_t nextSession = 0;
     bool tearingDown = false;
     asio::io_context io;
-    asio::thread_pool workers;
+    asio::thread_pool workers;       // quick handlers: cached lists, pages, health
+    asio::io_context heavyIo;        // heavy handlers, on threads of their own
+    asio::executor_work_guard<asio::io_context::executor_type> heavyWork = asio::make_work_guard(heavyIo);
+    std::vector<std::thread> heavyThreads;
     tcp::acceptor acceptor{io};
     asio::steady_timer acceptRetry{io};
     asio::steady_timer drainTimer{io};
@@ -76,7 +82,18 @@ struct HttpListener::Impl {
     std::once_flag stopOnce;
 
     Impl(HttpService s, HttpLimits l, int threads)
-        : service(std::move(s)), limits(l), workers(static_cast<std::size_t>(std::max(1, threads))) {}
+        : service(std::move(s)),
+          limits(l),
+          workers(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 16)) {
+        for (int i = 0; i < std::max(1, threads); ++i) {
+            heavyThreads.emplace_back([this] {
+                // Checking games is what a busy server spends its cores on; answering a list
+                // from the cache must not wait behind it.
+                setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
+                heavyIo.run();
+            });
+        }
+    }
 
     std::uintptr_t enroll(std::function<void()> close) {
         std::lock_guard lock(sessionsMutex);
@@ -277,12 +294,16 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     void afterBody() {
         request_.body = std::move(parser_->get().body());
         // The handler may block on the database: it runs on a worker, never on the event loop.
-        asio::post(impl_.workers, [self = this->shared_from_this()] {
+        auto work = [self = this->shared_from_this()] {
             HttpResponse response = self->impl_.service.handle(self->request_);
             asio::post(self->executor(), [self, response = std::move(response)]() mutable {
                 self->send(std::move(response));
             });
-        });
+        };
+        if (impl_.service.heavy && impl_.service.heavy(request_))
+            asio::post(impl_.heavyIo, std::move(work));
+        else
+            asio::post(impl_.workers, std::move(work));
     }
 
     void refuse(int status) {
@@ -436,6 +457,8 @@ HttpListener::HttpListener(HttpService service, HttpLimits limits, int workers)
 
 HttpListener::~HttpListener() {
     impl_->workers.join();
+    impl_->heavyWork.reset();
+    for (auto& t : impl_->heavyThreads) t.join();
     std::lock_guard lock(impl_->sessionsMutex);
     impl_->tearingDown = true;
 }

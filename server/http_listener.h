@@ -34,10 +34,14 @@ struct HttpService {
     std::function<HttpResponse(int status)> refuse;
     // Called once for every response sent; the request may lack a method and path.
     std::function<void(const HttpRequest&, const HttpResponse&)> log;
+    // True for a request whose handler does real work (checks a game, writes): it runs on the
+    // heavy workers, at a lower priority, so that the lists never wait behind submissions.
+    std::function<bool(const HttpRequest&)> heavy;
 };
 
 class HttpListener {
   public:
+    // `workers` heavy threads; the quick ones are one per core, at most 16.
     HttpListener(HttpService service, HttpLimits limits, int workers);
     ~HttpListener();
     HttpListener(const HttpListener&) = delete;

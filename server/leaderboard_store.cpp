@@ -96,9 +96,11 @@ constexpr const char* ADD_GAME =
     "reply_status, reply_body, data, verified, deal_day) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, 0, '', $10, "
     "$11, $12) ON CONFLICT (device_id, game_key) DO NOTHING RETURNING id";
 // A device's row is replaced by a game of a newer period, or by a better game of the same one.
+// One statement for the three lists: a round trip per game, not three.
 constexpr const char* RAISE_BEST =
     "INSERT INTO device_best (period, device_id, period_start, score, play_time, name, game_id, verified) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (period, device_id) DO UPDATE SET "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8), ($9, $2, $10, $4, $5, $6, $7, $8), ($11, $2, $12, $4, $5, $6, $7, $8) "
+    "ON CONFLICT (period, device_id) DO UPDATE SET "
     "period_start = excluded.period_start, score = excluded.score, play_time = excluded.play_time, "
     "name = excluded.name, game_id = excluded.game_id, verified = excluded.verified "
     "WHERE device_best.period_start < excluded.period_start OR (device_best.period_start = excluded.period_start "
@@ -194,11 +196,14 @@ Reply LeaderboardStore::storeOne(Connection& c, const StoredGame& game, std::int
     }
     const std::int64_t id = added[0].integer(0);
     if (game.accepted) {
-        for (const Category category : ALL_CATEGORIES) {
-            c.execute(RAISE_BEST, {std::string(categoryName(category)), game.deviceId,
-                                   periodStart(category, game.submittedAt), game.score, game.playTime, game.name, id,
-                                   static_cast<std::int64_t>(game.verified ? 1 : 0)});
+        std::vector<SqlValue> params{std::string(categoryName(ALL_CATEGORIES[0])), game.deviceId,
+                                     periodStart(ALL_CATEGORIES[0], game.submittedAt), game.score, game.playTime,
+                                     game.name, id, static_cast<std::int64_t>(game.verified ? 1 : 0)};
+        for (std::size_t i = 1; i < 3; ++i) {
+            params.emplace_back(std::string(categoryName(ALL_CATEGORIES[i])));
+            params.emplace_back(periodStart(ALL_CATEGORIES[i], game.submittedAt));
         }
+        c.execute(RAISE_BEST, params);
     }
     Placing placing{rank, 0, 0};
     if (game.accepted && !game.day.empty()) {
@@ -222,24 +227,40 @@ void LeaderboardStore::storeBatch(const std::vector<Pending*>& batch) {
         // Run again on another connection, a game the first run did commit is found and its
         // reply repeated.
         pool_.runWriter([&](Connection& c) {
-            for (Pending* p : batch) {
-                p->reply.reset();
-                p->error = nullptr;
-            }
-            Transaction t(c);
-            for (Pending* p : batch) {
-                // A savepoint per game: one that fails leaves the others of the batch standing.
-                c.execute("SAVEPOINT one_game");
-                try {
-                    p->reply = storeOne(c, *p->game, p->rank, *p->makeReply);
-                    c.execute("RELEASE SAVEPOINT one_game");
-                } catch (const StoreError&) {
-                    p->error = std::current_exception();
-                    c.execute("ROLLBACK TO SAVEPOINT one_game");
-                    c.execute("RELEASE SAVEPOINT one_game");
+            // Nearly always every game goes in: the batch is tried whole first, and only when one
+            // of its games fails is it stored again with a savepoint around each game, so that
+            // the failing one leaves the others standing.
+            for (const bool guarded : {false, true}) {
+                for (Pending* p : batch) {
+                    p->reply.reset();
+                    p->error = nullptr;
                 }
+                Transaction t(c);
+                bool failed = false;
+                for (Pending* p : batch) {
+                    if (guarded) c.execute("SAVEPOINT one_game");
+                    try {
+                        p->reply = storeOne(c, *p->game, p->rank, *p->makeReply);
+                        if (guarded) c.execute("RELEASE SAVEPOINT one_game");
+                    } catch (const StoreTimeout&) {
+                        throw;
+                    } catch (const StoreError&) {
+                        if (!guarded) {
+                            failed = true;
+                            break;
+                        }
+                        p->error = std::current_exception();
+                        c.execute("ROLLBACK TO SAVEPOINT one_game");
+                        c.execute("RELEASE SAVEPOINT one_game");
+                    }
+                }
+                if (failed) {
+                    t.rollback();
+                    continue;
+                }
+                t.commit();
+                return;
             }
-            t.commit();
         });
     } catch (const StoreError&) {
         // Nothing of the batch is stored; every game in it gets the failure.

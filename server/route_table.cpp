@@ -2,10 +2,10 @@
 
 namespace spectra::server {
 
-void RouteTable::add(std::string method, std::string path, HttpHandler handler) {
+void RouteTable::add(std::string method, std::string path, HttpHandler handler, bool heavy) {
     const bool prefix = !path.empty() && path.back() == '*';
     if (prefix) path.pop_back();
-    routes_.push_back({std::move(method), std::move(path), prefix, std::move(handler)});
+    routes_.push_back({std::move(method), std::move(path), prefix, std::move(handler), heavy});
 }
 
 bool RouteTable::matches(const Route& r, const std::string& path) {
@@ -22,7 +22,10 @@ RouteTable::Match RouteTable::find(const std::string& method, const std::string&
             m.allow += r.method == "GET" ? "GET, HEAD" : r.method;
         }
         m.knownPath = true;
-        if (r.method == wanted && m.handler == nullptr) m.handler = &r.handler;
+        if (r.method == wanted && m.handler == nullptr) {
+            m.handler = &r.handler;
+            m.heavy = r.heavy;
+        }
     }
     return m;
 }

@@ -12,12 +12,14 @@ namespace spectra::server {
 class RouteTable {
   public:
     // `path` is exact, or a prefix when it ends with '*' ("/play/*").
-    void add(std::string method, std::string path, HttpHandler handler);
+    // A `heavy` handler checks games or writes; the others answer from memory or read little.
+    void add(std::string method, std::string path, HttpHandler handler, bool heavy = false);
 
     struct Match {
         const HttpHandler* handler = nullptr;  // null: no route for this method
         bool knownPath = false;                // some method has this path
         std::string allow;                     // "GET, HEAD" or "POST", ... when knownPath
+        bool heavy = false;
     };
     // HEAD finds the GET route.
     Match find(const std::string& method, const std::string& path) const;
@@ -28,6 +30,7 @@ class RouteTable {
         std::string path;
         bool prefix;
         HttpHandler handler;
+        bool heavy;
     };
     static bool matches(const Route& r, const std::string& path);
     std::vector<Route> routes_;

@@ -20,6 +20,7 @@ int main() {
         [](const HttpRequest&) { return std::optional<HttpResponse>(); },
         [](int status) { return jsonError(status, defaultMessage(status)); },
         nullptr,
+        nullptr,
     };
     HttpListener listener(service, HttpLimits{}, 64);
     std::string reason;
