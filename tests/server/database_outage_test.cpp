@@ -42,7 +42,7 @@ class OwnPostgres {
     }
     ~OwnPostgres() {
         signalAll(SIGCONT);
-        std::system((std::string(SPECTRA_PG_THROWAWAY) + " stop " + state_).c_str());
+        [[maybe_unused]] const int stopped = std::system((std::string(SPECTRA_PG_THROWAWAY) + " stop " + state_).c_str());
     }
     bool ok() const { return ok_ && !url_.empty(); }
     const std::string& url() const { return url_; }
