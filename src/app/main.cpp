@@ -177,10 +177,9 @@ int main(int argc, char** argv) {
     if (std::getenv("SPECTRA_BENCH_FIRST_FRAME")) {
         firstFrameReport = app->addFrameListener([a = app.get()](double) {
             if (a->framesPresented() == 0 || a->quitRequested()) return;
-            timespec now{};
-            clock_gettime(CLOCK_REALTIME, &now);
-            std::printf("first frame %.3f\n",
-                        static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6);
+            // The moment of the present itself: what ran after it (the audio device opens then) is not
+            // launch.
+            std::printf("first frame %.3f\n", a->firstPresentWallMs());
             std::fflush(stdout);
             a->quit();
         });

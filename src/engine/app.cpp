@@ -8,6 +8,7 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -166,6 +167,7 @@ struct App::Impl {
     bool idleTimer = true;
     std::uint64_t frames = 0;
     std::uint64_t presented = 0;
+    double firstPresentMs = 0;    // wall-clock milliseconds of the first frame sent to the window
     std::uint64_t shownLook = 0;  // the fingerprint of the frame on screen
     bool mustDraw = true;
     // Where the output keeps its pixels from one frame to the next (SDL's software renderer), a frame
@@ -863,6 +865,10 @@ bool App::saveScreenshot(const std::string& path, std::string* error) {
     return ok;
 }
 
+double App::firstPresentWallMs() const {
+    return impl_->firstPresentMs;
+}
+
 std::uint64_t App::framesPresented() const {
     return impl_->presented;
 }
@@ -893,6 +899,12 @@ bool App::step() {
     if (!m.headless) {
         render();
         m.present();
+        if (m.presented == 0) {
+            timespec now{};
+            clock_gettime(CLOCK_REALTIME, &now);
+            m.firstPresentMs =
+                static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+        }
     }
     // Drawing may settle what the list looks like (an image takes its natural size when it loads).
     m.shownLook = m.headless ? look : m.look();

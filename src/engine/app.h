@@ -148,6 +148,8 @@ class App {
     void render();
     std::uint64_t framesRendered() const;
     // Frames step() showed.
+    // When the first frame went to the window (wall clock, ms since 1970); 0 before, or headless.
+    double firstPresentWallMs() const;
     std::uint64_t framesPresented() const;
     // The last rendered frame as PNG, bars included.
     bool saveScreenshot(const std::string& path, std::string* error = nullptr);

@@ -8,10 +8,55 @@
 #include <cmath>
 
 #include "core/file_access.h"
+#if SPECTRA_LAZY_LIBRARIES
+#include "engine/lazy_library.h"
+#endif
 
 namespace spectra::engine {
 
 namespace {
+
+// SDL_mixer's functions, from the library opened with the device (and with it the codecs it links).
+#define SPECTRA_MIXER_FUNCTIONS(X)                                                             \
+    X(Mix_Init)                                                                                \
+    X(Mix_Quit) X(Mix_OpenAudio) X(Mix_CloseAudio) X(Mix_AllocateChannels) X(Mix_MasterVolume) \
+        X(Mix_LoadWAV_RW) X(Mix_FreeChunk) X(Mix_PlayChannel) X(Mix_HaltChannel) X(Mix_Playing)
+
+struct Mixer {
+#define SPECTRA_MIXER_POINTER(f) decltype(&::f) f = nullptr;
+    SPECTRA_MIXER_FUNCTIONS(SPECTRA_MIXER_POINTER)
+#undef SPECTRA_MIXER_POINTER
+};
+
+Mixer mix;
+
+// False, with the reason, when the library is not there: the game is silent then.
+bool loadMixer(std::string& why) {
+    if (mix.Mix_Init != nullptr) return true;
+#if SPECTRA_LAZY_LIBRARIES
+    static LazyLibrary library{"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"};
+    if (!library.open()) {
+        why = library.error();
+        return false;
+    }
+    Mixer found;
+    bool all = true;
+#define SPECTRA_MIXER_BIND(f) all = library.bind(found.f, #f) && all;
+    SPECTRA_MIXER_FUNCTIONS(SPECTRA_MIXER_BIND)
+#undef SPECTRA_MIXER_BIND
+    if (!all) {
+        why = library.error();
+        return false;
+    }
+    mix = found;
+#else
+#define SPECTRA_MIXER_DIRECT(f) mix.f = &::f;
+    SPECTRA_MIXER_FUNCTIONS(SPECTRA_MIXER_DIRECT)
+#undef SPECTRA_MIXER_DIRECT
+    (void)why;
+#endif
+    return true;
+}
 
 bool mixerInUse = false;
 // The sounds shipped are a few kilobytes; a file of this size is not a sound effect.
@@ -20,7 +65,7 @@ constexpr std::size_t MAX_SOUND_BYTES = 8u * 1024u * 1024u;
 }  // namespace
 
 void SoundMixer::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
-    if (chunk != nullptr) Mix_FreeChunk(chunk);
+    if (chunk != nullptr) mix.Mix_FreeChunk(chunk);
 }
 
 SoundMixer::SoundMixer(DebugLog& log, Opening when) : log_(log) {
@@ -37,7 +82,7 @@ void SoundMixer::open() {
     for (const auto& [index, path] : waiting) {
         const auto bytes = readRegularFile(path, MAX_SOUND_BYTES);
         Mix_Chunk* chunk =
-            bytes ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
+            bytes ? mix.Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
                   : nullptr;
         if (chunk == nullptr)
             log_.write("Sound file not decoded: " + path + " (" + Mix_GetError() + ")");
@@ -56,27 +101,34 @@ void SoundMixer::openDevice() {
         return;
     }
     audioSubsystem_ = true;
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    // Small buffers keep a button's click close to the touch.
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log_.write(std::string("Sound is silent: the audio device did not open (") + Mix_GetError() + ")");
-        Mix_Quit();
+    std::string why;
+    if (!loadMixer(why)) {
+        log_.write("Sound is silent: the sound library did not open (" + why + ")");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioSubsystem_ = false;
         return;
     }
-    Mix_AllocateChannels(CHANNEL_COUNT);
-    Mix_MasterVolume(static_cast<int>(std::lround(masterVolume_ * MIX_MAX_VOLUME)));
+    mix.Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    // Small buffers keep a button's click close to the touch.
+    if (mix.Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log_.write(std::string("Sound is silent: the audio device did not open (") + Mix_GetError() + ")");
+        mix.Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioSubsystem_ = false;
+        return;
+    }
+    mix.Mix_AllocateChannels(CHANNEL_COUNT);
+    mix.Mix_MasterVolume(static_cast<int>(std::lround(masterVolume_ * MIX_MAX_VOLUME)));
     open_ = true;
     mixerInUse = true;
 }
 
 SoundMixer::~SoundMixer() {
-    if (open_) Mix_HaltChannel(-1);
+    if (open_) mix.Mix_HaltChannel(-1);
     sounds_.clear();  // chunks go before the device that they were decoded for
     if (open_) {
-        Mix_CloseAudio();
-        Mix_Quit();
+        mix.Mix_CloseAudio();
+        mix.Mix_Quit();
         mixerInUse = false;
     }
     if (audioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -94,7 +146,8 @@ std::optional<SoundId> SoundMixer::load(const std::string& path) {
         return SoundId{sounds_.size() - 1};
     }
     // The chunk is decoded whole here, so the bytes need not outlive the call.
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    Mix_Chunk* chunk =
+        mix.Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
     if (chunk == nullptr) {
         log_.write("Sound file not decoded: " + path + " (" + Mix_GetError() + ")");
         return std::nullopt;
@@ -105,18 +158,18 @@ std::optional<SoundId> SoundMixer::load(const std::string& path) {
 
 bool SoundMixer::play(SoundId sound) {
     if (!open_ || sound.index >= sounds_.size() || !sounds_[sound.index]) return false;
-    if (Mix_PlayChannel(-1, sounds_[sound.index].get(), 0) < 0) return false;
+    if (mix.Mix_PlayChannel(-1, sounds_[sound.index].get(), 0) < 0) return false;
     ++started_;
     return true;
 }
 
 void SoundMixer::setMasterVolume(double volume) {
     masterVolume_ = std::clamp(std::isfinite(volume) ? volume : 0.0, 0.0, 1.0);
-    if (open_) Mix_MasterVolume(static_cast<int>(std::lround(masterVolume_ * MIX_MAX_VOLUME)));
+    if (open_) mix.Mix_MasterVolume(static_cast<int>(std::lround(masterVolume_ * MIX_MAX_VOLUME)));
 }
 
 int SoundMixer::playingCount() const {
-    return open_ ? Mix_Playing(-1) : 0;
+    return open_ ? mix.Mix_Playing(-1) : 0;
 }
 
 }  // namespace spectra::engine

@@ -3,9 +3,41 @@
 
 #include <libsecret/secret.h>
 
+#include "engine/lazy_library.h"
+
 namespace spectra::engine {
 
 namespace {
+
+// libsecret (with GLib and D-Bus behind it) is opened when a secret is first asked for.
+#define SPECTRA_KEYRING_FUNCTIONS(X)                                                     \
+    X(secret_service_get_sync)                                                           \
+    X(secret_password_lookup_sync) X(secret_password_free) X(secret_password_store_sync) \
+        X(secret_password_clear_sync) X(g_error_free) X(g_object_unref)
+
+struct Keyring {
+#define SPECTRA_KEYRING_POINTER(f) decltype(&::f) f = nullptr;
+    SPECTRA_KEYRING_FUNCTIONS(SPECTRA_KEYRING_POINTER)
+#undef SPECTRA_KEYRING_POINTER
+};
+
+Keyring lib;
+
+bool loadKeyring(DebugLog& log) {
+    if (lib.secret_service_get_sync != nullptr) return true;
+    static LazyLibrary library{"libsecret-1.so.0", "libsecret-1.so"};
+    Keyring found;
+    bool all = library.open();
+#define SPECTRA_KEYRING_BIND(f) all = all && library.bind(found.f, #f);
+    SPECTRA_KEYRING_FUNCTIONS(SPECTRA_KEYRING_BIND)
+#undef SPECTRA_KEYRING_BIND
+    if (!all) {
+        log.write("No keyring library (" + library.error() + ")");
+        return false;
+    }
+    lib = found;
+    return true;
+}
 
 const SecretSchema* credentialSchema() {
     static const SecretSchema schema = [] {
@@ -27,7 +59,7 @@ struct ErrorSlot {
     ErrorSlot(const ErrorSlot&) = delete;
     ErrorSlot& operator=(const ErrorSlot&) = delete;
     ~ErrorSlot() {
-        if (error != nullptr) g_error_free(error);
+        if (error != nullptr) lib.g_error_free(error);
     }
     GError** out() { return &error; }
     std::string message() const { return error != nullptr ? error->message : "unknown error"; }
@@ -36,14 +68,15 @@ struct ErrorSlot {
 }  // namespace
 
 std::unique_ptr<KeyringCredentialStore> KeyringCredentialStore::connect(DebugLog& log) {
+    if (!loadKeyring(log)) return nullptr;
     ErrorSlot slot;
-    SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, slot.out());
+    SecretService* service = lib.secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, slot.out());
     if (service == nullptr) return nullptr;
-    g_object_unref(service);
+    lib.g_object_unref(service);
     // The service object can exist without anyone behind it; a lookup proves someone answers.
-    gchar* probe = secret_password_lookup_sync(credentialSchema(), nullptr, slot.out(), "name",
-                                               "spectra.probe", nullptr);
-    if (probe != nullptr) secret_password_free(probe);
+    gchar* probe = lib.secret_password_lookup_sync(credentialSchema(), nullptr, slot.out(), "name",
+                                                   "spectra.probe", nullptr);
+    if (probe != nullptr) lib.secret_password_free(probe);
     if (slot.error != nullptr) return nullptr;
     return std::unique_ptr<KeyringCredentialStore>(new KeyringCredentialStore(log));
 }
@@ -52,14 +85,14 @@ std::optional<std::string> KeyringCredentialStore::get(std::string_view name) co
     if (auto kept = refused_.get(name)) return kept;
     const std::string key(name);
     ErrorSlot slot;
-    gchar* secret =
-        secret_password_lookup_sync(credentialSchema(), nullptr, slot.out(), "name", key.c_str(), nullptr);
+    gchar* secret = lib.secret_password_lookup_sync(credentialSchema(), nullptr, slot.out(), "name",
+                                                    key.c_str(), nullptr);
     if (secret == nullptr) {
         if (slot.error != nullptr) log_.write("Keyring lookup failed: " + slot.message());
         return std::nullopt;
     }
     std::string value(secret);
-    secret_password_free(secret);
+    lib.secret_password_free(secret);
     return value;
 }
 
@@ -69,8 +102,8 @@ bool KeyringCredentialStore::set(std::string_view name, std::string_view secret)
     const std::string label = "Spectra Tiles: " + key;
     ErrorSlot slot;
     const gboolean stored =
-        secret_password_store_sync(credentialSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                   value.c_str(), nullptr, slot.out(), "name", key.c_str(), nullptr);
+        lib.secret_password_store_sync(credentialSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                       value.c_str(), nullptr, slot.out(), "name", key.c_str(), nullptr);
     if (stored) {
         refused_.erase(name);
         return true;
@@ -83,7 +116,7 @@ bool KeyringCredentialStore::erase(std::string_view name) {
     refused_.erase(name);
     const std::string key(name);
     ErrorSlot slot;
-    secret_password_clear_sync(credentialSchema(), nullptr, slot.out(), "name", key.c_str(), nullptr);
+    lib.secret_password_clear_sync(credentialSchema(), nullptr, slot.out(), "name", key.c_str(), nullptr);
     // Clearing reports false when nothing was there; only a real error is a failure.
     if (slot.error != nullptr) {
         log_.write("Keyring could not remove a secret: " + slot.message());
