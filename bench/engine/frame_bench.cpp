@@ -1,5 +1,7 @@
-// Frames of the software renderer at the tallest content area on a window of twice its size, and the
-// time from launch to the first frame.
+// Frames of the software renderer on an off-screen surface at the tallest content area on a window of
+// twice its size, and the headless start to the first frame. Off-screen, without a window system or
+// a launch of the process, they are many times below a real window's figures: those are measured by
+// bench/scripts/launch.sh (exec to first present) and bench/scripts/frames_cpu.sh.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -107,7 +109,7 @@ void BM_FrameWithOneTextChanged(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithOneTextChanged)->Unit(benchmark::kMillisecond);
 
-void BM_LaunchToFirstFrame(benchmark::State& state) {
+void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
     const std::string dir = benchDir();
     for (auto _ : state) {
         AppConfig config;
@@ -121,7 +123,7 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(h->app().framesRendered());
     }
 }
-BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessStartToFirstFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // Frames of the play screen through SDL's software renderer while the player drags: a board tile
 // carried over the column (the column opens and closes its gap), a letter dragged within the
-// word (the column copy is redrawn), and a still frame for comparison. Content 320 by 570.
+// word (the column copy is redrawn), and a still frame for comparison. Content 320 by 570. Frames go to an
+// off-screen surface, drawn again only where they changed, as SDL's software renderer draws a window;
+// a real window's share of a core during a drag is bench/scripts/frames_cpu.sh.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

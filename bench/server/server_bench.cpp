@@ -77,12 +77,15 @@ void BM_VerifyRealGame(benchmark::State& state) {
 }
 BENCHMARK(BM_VerifyRealGame)->Unit(benchmark::kMicrosecond);
 
-void BM_VerifySixtyWordGame(benchmark::State& state) {
+// Two-letter words as long as the letter set lasts (about 50): many words but few letters each, so it
+// costs less than BM_VerifyRealGame's game of some 20 words of every length. Its "words" counter says
+// how many it checked.
+void BM_VerifyManyTwoLetterWords(benchmark::State& state) {
     static const PublicRecord game = sixtyWordGame();
     if (game.Words.size() < 50) return state.SkipWithError("fewer than 50 words fit the letter set");
     checkGame(state, game);
 }
-BENCHMARK(BM_VerifySixtyWordGame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VerifyManyTwoLetterWords)->Unit(benchmark::kMicrosecond);
 
 void BM_DecodeAndVerifyBody(benchmark::State& state) {
     const std::string body = test::submissionBody("bench-device", "Bench", toJson(test::playedGame(3))).dump();
