@@ -13,8 +13,8 @@ finished day is remembered and offers practice. A second tab takes the saves ove
 says so, and a reload there continues the second tab's game. The page as a phone keeps it: a game
 saved twice and ended is submitted once and cannot be continued; storage the browser refuses is
 said; a second window gets the first one's latest play; Back leads to the menu, then off the page;
-the installed copy starts the game offline and never holds the service's lists; a phone on its
-side is asked to turn upright. Every input is a real mouse or
+the installed copy starts the game offline and never holds the service's lists, and a new build
+takes over on the menu, never during a game; a phone on its side is asked to turn upright. Every input is a real mouse or
 touch event on the canvas. The test page (probe.html, built only for tests) answers where things are
 and which word the computer player would lay next; the player's page (index.html) has no probe and is
 checked to start the same way. A screenshot is saved at every step.
@@ -25,8 +25,11 @@ import argparse
 import http.server
 import json
 import os
+import re
+import shutil
 import socket
 import sys
+import tempfile
 import threading
 import time
 import unittest
@@ -673,6 +676,49 @@ class BrowserTest(unittest.TestCase):
                 page.shot(f"42-page-{width}x{height}")
         finally:
             browser.quit()
+
+    def test_14_a_new_build_takes_over_on_the_menu_not_in_a_game(self):
+        # A site of its own, whose worker becomes a new build's while a game is being played.
+        site = tempfile.mkdtemp(prefix="spectra-web-update-")
+        shutil.copytree(ARGS.web, site, dirs_exist_ok=True)
+        server = Server(ARGS.server, site, ARGS.resources)
+        browser = make_browser()
+        page = Page(browser, ARGS.shots)
+        try:
+            open_first_visit(page, server)
+            page.wait("the offline copy", lambda: page.js("return !!navigator.serviceWorker.controller"))
+            page.click_on("New Game")
+            page.reach("gameplay")
+            page.wait("the board", lambda: page.probe("bounds", "stack25"))
+            worker = os.path.join(site, "sw.js")
+            with open(worker) as f:
+                text = f.read()
+            with open(worker, "w") as f:
+                f.write(re.sub(r'const CACHE = "spectra-tiles-([0-9a-f]+)"', r'const CACHE = "spectra-tiles-\1-next"', text))
+            page.js("window.sameVisit = true; window.spectraOffline.update();")
+            page.wait("the new build's notice", lambda: page.js("return window.spectraUpdate === 'ready'"))
+            self.assertIn("new version", page.js("return document.getElementById('notice-list').textContent"))
+            page.shot("43-new-build-ready")
+            move = page.probe("move")
+            lay(page, move, "clicks")
+            use_word(page, move)
+            self.assertTrue(page.js("return window.sameVisit === true"), "no reload during a game")
+            page.click_on("button.pause")
+            page.wait("the reload into the new build", lambda: page.js(
+                "return window.sameVisit === undefined && !!(window.Module && Module.probe)"))
+            page.wait("the new build's copy", lambda: browser.execute_async_script(
+                "const done = arguments[arguments.length - 1];"
+                "caches.keys().then(names => done(names.some(n => n.endsWith('-next')) &&"
+                " !names.some(n => n.startsWith('spectra-tiles-') && !n.endsWith('-next'))));"))
+            reload_to_menu(page)
+            page.click_on("Continue")
+            page.reach("gameplay")
+            page.wait("the board to be back", lambda: page.probe("bounds", "stack25"))
+            self.assertEqual(page.game()["words"], 1, "the game played before the update is kept")
+        finally:
+            browser.quit()
+            server.stop()
+            shutil.rmtree(site, ignore_errors=True)
 
 
 if __name__ == "__main__":
