@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
 
 #include "server/postgres_connection.h"
 #include "server/sqlite_connection.h"
@@ -10,6 +11,9 @@
 namespace spectra::server {
 
 namespace {
+
+// The page cache of all the reading connections of a server together, in KB.
+constexpr std::size_t READERS_CACHE_KB = 65536;
 
 const std::string& present(const SqlRow& row, std::size_t i) {
     if (i >= row.columns.size() || !row.columns[i]) throw StoreError("the database returned no value");
@@ -108,7 +112,8 @@ std::string describeDatabase(const std::string& url) {
     return shown;
 }
 
-ConnectionPool::ConnectionPool(std::string url, std::size_t size) : url_(std::move(url)), size_(size ? size : 1) {}
+ConnectionPool::ConnectionPool(std::string url, std::size_t size)
+    : url_(std::move(url)), size_(size ? size : 1) {}
 
 ConnectionPool::Lease::~Lease() {
     if (pool_ && connection_) pool_->release(std::move(connection_));
@@ -145,7 +150,13 @@ ConnectionPool::Lease ConnectionPool::acquire() {
     ++open_;
     lock.unlock();
     try {
-        return Lease(*this, openConnection(url_));
+        auto connection = openConnection(url_);
+        // The readers share one page-cache budget however many there are; the file's map is the
+        // kernel's page cache, shared by every mapping.
+        if (connection->dialect() == Dialect::SQLite)
+            connection->execute("PRAGMA cache_size=-" +
+                                std::to_string(std::max<std::size_t>(1024, READERS_CACHE_KB / size_)));
+        return Lease(*this, std::move(connection));
     } catch (...) {
         lock.lock();
         --open_;
@@ -165,11 +176,13 @@ void ConnectionPool::release(std::unique_ptr<Connection> connection) {
 }
 
 std::string oneLine(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n' || text[i] == '\r') {
             std::size_t end = i;
-            while (end < text.size() && (text[end] == '\n' || text[end] == '\r' || text[end] == ' ' || text[end] == '\t'))
+            while (end < text.size() &&
+                   (text[end] == '\n' || text[end] == '\r' || text[end] == ' ' || text[end] == '\t'))
                 ++end;
             text.replace(i, end - i, " | ");
             i += 2;

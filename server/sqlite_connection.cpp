@@ -5,13 +5,16 @@
 
 #include <charconv>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace spectra::server {
 
 namespace {
 constexpr int BUSY_TIMEOUT_MS = 10000;
-}
+// The writer's 256 MB cache, the readers' 64 MB between them and room for statements.
+constexpr sqlite3_int64 PROCESS_HEAP_BYTES = 384ll * 1024 * 1024;
+}  // namespace
 
 // Turning a new file to WAL needs it to itself: two servers opening it at once both hold it shared
 // and wait on each other, so SQLite answers busy at once instead of calling the busy handler.
@@ -27,6 +30,10 @@ bool SqliteConnection::setUp(const char* pragma) {
 }
 
 SqliteConnection::SqliteConnection(const std::string& path) {
+    // What every connection of the process may hold together, caches included: SQLite gives pages
+    // back past it.
+    static std::once_flag bounded;
+    std::call_once(bounded, [] { sqlite3_soft_heap_limit64(PROCESS_HEAP_BYTES); });
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -61,8 +68,8 @@ sqlite3_stmt* SqliteConnection::prepared(std::string_view sql) {
     const std::string key(sql);
     if (const auto it = statements_.find(key); it != statements_.end()) return it->second;
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v3(db_, key.c_str(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT, &statement,
-                           nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v3(db_, key.c_str(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT,
+                           &statement, nullptr) != SQLITE_OK)
         fail("cannot prepare a statement");
     statements_.emplace(key, statement);
     return statement;
@@ -115,7 +122,8 @@ std::vector<SqlRow> SqliteConnection::query(std::string_view sql, const std::vec
                 continue;
             }
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-            row.columns.emplace_back(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, c))));
+            row.columns.emplace_back(
+                std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, c))));
         }
         rows.push_back(std::move(row));
     }

@@ -49,4 +49,6 @@ if [ "$engine" = sqlite ]; then
 fi
 echo "== held connections"
 "$build/bench/server/loader" hold "$site" --idle "${IDLE:-10000}" --slow "${SLOW:-500}"
-echo "server memory after: $(awk '/VmRSS/ {print int($2/1024)}' /proc/$server_pid/status) MB"
+# Resident pages shared by several mappings (the database file's map in each connection) count once in
+# the proportional figure, which is the one to judge by.
+echo "server memory after: $(awk '/^Pss:/ {print int($2/1024)}' /proc/$server_pid/smaps_rollup) MB proportional (PSS), $(awk '/VmRSS/ {print int($2/1024)}' /proc/$server_pid/status) MB resident (RSS)"
