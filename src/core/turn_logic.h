@@ -44,12 +44,6 @@ class TurnLogic {
     // the save removed (PendingResult::KeepEndedGame) before the event goes up.
     void EndGame();
 
-    // Steps the operations run; public because the screen and the tests name them.
-    void ValidateWord();
-    void ScoreWord();
-    void LockBoard();
-    void UnlockBoard();
-    void CheckForEnd();
     // Top letters of the stacks that still have tiles, stacks 1..25 in order.
     std::string getVisibleLetters() const;
 
@@ -68,6 +62,12 @@ class TurnLogic {
     std::string wordText() const;
 
   private:
+    // Steps the operations run.
+    void ValidateWord();
+    void ScoreWord();
+    void LockBoard();
+    void UnlockBoard();
+    void CheckForEnd();
     bool stackHasTile(int stack) const;
     bool stackInWord(int stack) const;
     WordTile wordTileFrom(int stack) const;

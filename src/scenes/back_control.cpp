@@ -12,18 +12,18 @@ void addBackArrowBackground(GameContext& context, engine::Group& group) {
     }
 }
 
-engine::Rectangle& addBackControl(GameContext& context, engine::Group& group) {
+engine::Rectangle& addBackControl(GameContext& context, engine::Group& group, std::function<void()> action) {
     auto& area = group.add<engine::Rectangle>(BACK_CONTROL_WIDTH, BACK_CONTROL_HEIGHT);
     area.name = "backControl";
     area.x = context.centerX() - BACK_CONTROL_LEFT_OF_CENTER;
     area.y = context.centerY() + BACK_CONTROL_BELOW_CENTER;
-    // All but invisible, yet it still takes touches.
-    area.alpha = 0.01f;
-    area.fillColor = engine::BLACK;
-    area.setOnTouch([&context](const engine::TouchEvent& event) {
+    // Not drawn, yet it takes touches.
+    area.alpha = 0;
+    area.isHitTestable = true;
+    if (!action) action = [&context] { goBackToMenu(context); };
+    area.setOnTouch([&context, action = std::move(action)](const engine::TouchEvent& event) {
         if (event.phase != engine::TouchPhase::Ended) return false;
-        if (context.scenes().isTransitioning()) return true;
-        goBackToMenu(context);
+        if (!context.scenes().isTransitioning()) action();
         return true;
     });
     return area;

@@ -22,11 +22,7 @@ MenuButton::MenuButton(GameContext& context, const std::string& label, const Men
     const float labelWidth = label_->mainText().width();
     if (labelWidth > room) label_->setScale(room / labelWidth);
     name = label;
-}
-
-void MenuButton::setEnabled(bool enabled) {
-    enabled_ = enabled;
-    alpha = enabled ? 1.0f : DISABLED_ALPHA;
+    enabled_ = kit::EnabledControl(*this);
 }
 
 bool MenuButton::isInside(const engine::TouchEvent& event) const {
@@ -42,7 +38,7 @@ void MenuButton::setLit(bool lit) {
 
 bool MenuButton::onTouch(const engine::TouchEvent& event) {
     // A disabled button is out of play: not even the click.
-    if (!enabled_) return false;
+    if (!enabled_.isEnabled()) return false;
     switch (event.phase) {
         case engine::TouchPhase::Began:
             pressed_ = true;

@@ -8,6 +8,7 @@
 #include "engine/color.h"
 #include "engine/display.h"
 #include "engine/shapes.h"
+#include "kit/enabled_control.h"
 #include "kit/text_group.h"
 #include "scenes/game_context.h"
 
@@ -30,7 +31,6 @@ class MenuButton : public engine::Group {
     static constexpr float OUTLINE_WIDTH = 2;
     static constexpr float BOX_ALPHA = 0.75f;
     static constexpr float LABEL_MARGIN = 6;
-    static constexpr float DISABLED_ALPHA = 0.3f;
 
     MenuButton(GameContext& context, const std::string& label, const MenuButtonLook& look,
                std::function<void()> action);
@@ -38,8 +38,8 @@ class MenuButton : public engine::Group {
     engine::Rectangle& box() { return *box_; }
     kit::TextGroup& label() { return *label_; }
     bool isPressed() const { return pressed_; }
-    bool isEnabled() const { return enabled_; }
-    void setEnabled(bool enabled);
+    bool isEnabled() const { return enabled_.isEnabled(); }
+    void setEnabled(bool enabled) { enabled_.setEnabled(enabled); }
 
   private:
     bool onTouch(const engine::TouchEvent& event);
@@ -52,7 +52,7 @@ class MenuButton : public engine::Group {
     engine::Rectangle* box_ = nullptr;
     kit::TextGroup* label_ = nullptr;
     bool pressed_ = false;
-    bool enabled_ = true;
+    kit::EnabledControl enabled_;
 };
 
 }  // namespace spectra::scenes

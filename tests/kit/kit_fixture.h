@@ -17,6 +17,7 @@
 #include "core/file_manager.h"
 #include "core/game_settings.h"
 #include "engine/harness.h"
+#include "kit/theme_manager.h"
 #include "support/headless_app.h"
 #include "support/temp_dir.h"
 
@@ -40,6 +41,15 @@ struct Player {
     FileManager files;
     GameSettings settings;
 };
+
+// The keys of the themes the game ships, in the list's order.
+inline std::vector<std::string> shippedThemes() {
+    Player player;
+    ThemeManager theme(player.files, player.settings, player.log);
+    std::vector<std::string> keys;
+    for (const auto& entry : theme.List()) keys.push_back(entry.key);
+    return keys;
+}
 
 // A headless app of width by height content units at the given content scale, on the shipped assets.
 inline std::unique_ptr<engine::Harness> makeHarness(int width = 320, int height = 480, float scale = 1) {

@@ -15,6 +15,7 @@ namespace {
 
 using testing::ASSETS;
 using testing::Player;
+using testing::shippedThemes;
 
 const std::vector<std::string> IMAGE_KEYS = {"background.default",
                                              "background.backbutton",
@@ -72,14 +73,6 @@ std::optional<std::pair<int, int>> pngSize(const std::string& path) {
         return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
     };
     return std::make_pair(be(16), be(20));
-}
-
-std::vector<std::string> shippedThemes() {
-    Player player;
-    ThemeManager theme(player.files, player.settings, player.log);
-    std::vector<std::string> keys;
-    for (const auto& entry : theme.List()) keys.push_back(entry.key);
-    return keys;
 }
 
 TEST(ThemeAssets, TheListNamesTheDefaultTheme) {

@@ -20,6 +20,7 @@ namespace {
 using testing::ASSETS;
 using testing::Pixels;
 using testing::Player;
+using testing::shippedThemes;
 using testing::Rgba;
 
 TileOptionsRef record(std::optional<TileKind> type, std::optional<TileColor> color,
@@ -231,14 +232,6 @@ Composer compose(const Sheets& sheets, const Look& look, Rgba background) {
     if (look.letter > 0) c.frame(sheets.letters, look.letter, alpha);
     if (look.bonus > 0) c.frame(sheets.bonus, look.bonus, 1);
     return c;
-}
-
-std::vector<std::string> shippedThemes() {
-    Player player;
-    ThemeManager theme(player.files, player.settings, player.log);
-    std::vector<std::string> keys;
-    for (const auto& entry : theme.List()) keys.push_back(entry.key);
-    return keys;
 }
 
 class TileLookTest : public ::testing::TestWithParam<std::string> {};

@@ -109,7 +109,25 @@ class Page:
     def reach(self, scene):
         self.wait("the screen " + scene, lambda: self.scene() == scene)
         # The screen change fades; input during the fade is ignored by the game.
-        time.sleep(0.6)
+        self.wait("the fade to " + scene + " to end", lambda: self.probe("fading") is False)
+
+    def frames_later(self, count):
+        """Waits until the game's loop has turned count more times, whether it drew or not."""
+        start = self.probe("loops")
+        self.wait(f"{count} more turns of the loop", lambda: self.probe("loops") >= start + count)
+
+    def settled(self, name):
+        """Waits until a named object stays where it is over a few frames (a fling has come to rest)."""
+        last = [None]
+
+        def still():
+            now = self.probe("bounds", name)
+            self.frames_later(3)
+            same = now == last[0]
+            last[0] = now
+            return same
+
+        self.wait(name + " to come to rest", still)
 
     def centre(self, name, by="bounds"):
         box = self.wait(name + " on the page", lambda: self.probe(by, name))

@@ -105,6 +105,7 @@ def use_word(page, move):
 class AwkwardServer(http.server.BaseHTTPRequestHandler):
     """Replies as a web service can: small, missing, too large (declared or not), silent, slow."""
     protocol_version = "HTTP/1.1"
+    lock = threading.Lock()
 
     def log_message(self, *args):
         pass
@@ -119,11 +120,16 @@ class AwkwardServer(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    finished = 0  # replies handled to their end (the refused address never reaches this server)
+
     def do_GET(self):
         try:
             self.reply()
         except (BrokenPipeError, ConnectionResetError):
             pass  # the client gave up on this one, as it should
+        finally:
+            with AwkwardServer.lock:
+                AwkwardServer.finished += 1
 
     def reply(self):
         if self.path == "/small":
@@ -175,7 +181,7 @@ class BrowserTest(unittest.TestCase):
         page = Page(self.browser, ARGS.shots)
         page.open("/play/probe.html", self.server)
         self.assertEqual(page.scene(), "scene_intro")
-        time.sleep(1.5)  # the logo fades in
+        page.wait("the logo to fade in", lambda: (page.probe("shown", "introLogo") or {}).get("opacity", 0) > 0.3)
         page.shot("01-intro")
 
         # A click leaves the intro; on the first visit the instructions come first.
@@ -279,7 +285,6 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(page.js("return getComputedStyle(document.getElementById('problem')).display"), "none")
         # Nothing the page asks for is missing (a tab's icon included).
         self.assertEqual(page.console(), "")
-        time.sleep(1.5)
         page.shot("13-players-page-intro")
 
     def test_5_web_requests_keep_their_limits(self):
@@ -309,7 +314,8 @@ class BrowserTest(unittest.TestCase):
                                  lambda: (lambda f: f if all(e["calls"] for e in f) else None)(
                                      page.probe("fetched")[first:]))
             # The silent and slow replies finish on the server's side too, then nothing more arrives.
-            time.sleep(2.5)
+            page.wait("the server to finish every reply", lambda: AwkwardServer.finished >= len(cases) - 1)
+            page.frames_later(10)
             outcomes = page.probe("fetched")[first:]
             for (path, _, is_error, expected), outcome in zip(cases, outcomes):
                 self.assertEqual(outcome["calls"], 1, path)
@@ -413,7 +419,7 @@ class BrowserTest(unittest.TestCase):
         for _ in range(3):
             page.drag((x, scroll["y"] + scroll["h"] - 20), (x, scroll["y"] + 20))
         page.wait("the list to scroll", lambda: page.probe("bounds", "hindsight.turn.1")["y"] < top - 100)
-        time.sleep(0.5)
+        page.settled("hindsight.turn.1")
         page.shot("24-look-back-scrolled")
         page.click_on("backControl", "shown")
         page.reach("gameover")

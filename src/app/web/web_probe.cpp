@@ -35,6 +35,7 @@ struct Probe {
     std::vector<engine::Subscription> requests;  // held, so every fetch is answered
     nlohmann::json fetched = nlohmann::json::array();
     engine::Subscription pumping;
+    std::uint64_t loops = 0;  // turns of the game's loop, drawn or not
 };
 
 Probe& probe() {
@@ -53,7 +54,11 @@ float opacity(const engine::DisplayObject& object) {
     return alpha;
 }
 
+// On the screen; a control that is not drawn but takes touches (isHitTestable) counts as shown when
+// its groups are.
 bool shown(const engine::DisplayObject& object) {
+    if (object.isHitTestable && object.alpha <= 0)
+        return object.isVisible && (object.parent() == nullptr || opacity(*object.parent()) > 0);
     return opacity(object) > 0;
 }
 
@@ -124,6 +129,8 @@ nlohmann::json startFetch(const std::string& argument) {
 nlohmann::json answer(const std::string& command, const std::string& argument) {
     Probe& p = probe();
     if (command == "scene") return p.context->scenes().current();
+    // A screen change is fading: the game takes no input until it ends.
+    if (command == "fading") return p.context->scenes().isTransitioning();
     if (command == "bounds") {
         engine::DisplayObject* object = p.app->root().findByName(argument);
         return object ? boxOf(*object) : nlohmann::json(nullptr);
@@ -139,6 +146,7 @@ nlohmann::json answer(const std::string& command, const std::string& argument) {
     }
     if (command == "move") return bestMove();
     if (command == "frames") return p.app->framesRendered();
+    if (command == "loops") return p.loops;
     if (command == "fetch") return startFetch(argument);
     if (command == "fetched") return p.fetched;
     if (command == "game") {
@@ -182,6 +190,7 @@ void installProbe(engine::App& app, scenes::GameContext& context) {
     probe().app = &app;
     probe().context = &context;
     probe().pumping = app.addFrameListener([](double) {
+        ++probe().loops;
         for (auto& client : probe().clients) client->pump();
     });
     exposeProbe();

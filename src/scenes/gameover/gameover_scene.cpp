@@ -20,12 +20,7 @@ GameoverScene::GameoverScene(GameContext& context) : context_(context) {}
 GameoverScene::~GameoverScene() = default;
 
 bool GameoverScene::submitEnabled() const {
-    return submit_ != nullptr && submitEnabled_;
-}
-
-void GameoverScene::setSubmitEnabled(bool enabled) {
-    submitEnabled_ = enabled;
-    submit_->alpha = enabled ? 1.0f : SUBMIT_DISABLED_ALPHA;
+    return submit_ != nullptr && submitControl_.isEnabled();
 }
 
 void GameoverScene::create() {
@@ -93,6 +88,7 @@ void GameoverScene::buildSummary() {
     submit_ = &group.add<engine::Image>(context_.theme().GetThemeImage("button.submit").value_or(""),
                                         SUBMIT_WIDTH, SUBMIT_HEIGHT);
     submit_->name = "gameover.submit";
+    submitControl_ = kit::EnabledControl(*submit_);
     submit_->setPosition(cx + SUBMIT_CENTER, cy - PLAYER_ABOVE_CENTER);
     submit_->setOnTouch([this](const engine::TouchEvent& event) {
         if (event.phase == engine::TouchPhase::Ended && submitEnabled() && visible_) onSubmit();
@@ -157,17 +153,8 @@ void GameoverScene::buildPanel() {
 
 void GameoverScene::buildBackControl() {
     // The arrow of the background leads on to the high scores here, not to the menu.
-    auto& area = view().add<engine::Rectangle>(BACK_CONTROL_WIDTH, BACK_CONTROL_HEIGHT);
-    area.name = "backControl";
-    area.setPosition(context_.centerX() - BACK_CONTROL_LEFT_OF_CENTER,
-                     context_.centerY() + BACK_CONTROL_BELOW_CENTER);
-    area.alpha = 0.01f;
-    area.fillColor = engine::BLACK;
-    area.setOnTouch([this](const engine::TouchEvent& event) {
-        if (event.phase != engine::TouchPhase::Ended) return false;
-        if (context_.scenes().isTransitioning() || !visible_) return true;
-        confirmLeave(Exit::HighScores);
-        return true;
+    addBackControl(context_, view(), [this] {
+        if (visible_) confirmLeave(Exit::HighScores);
     });
 }
 
@@ -231,7 +218,7 @@ void GameoverScene::show(engine::ScenePhase phase) {
         }
         buildStatistics();
         buildNameInput();
-        setSubmitEnabled(true);
+        submitControl_.setEnabled(true);
         refreshSide();
         return;
     }
@@ -384,7 +371,7 @@ void GameoverScene::onSubmit() {
         context_.alerts().tell(MISSING_NAME_TITLE, MISSING_NAME_TEXT, {MISSING_NAME_BUTTON});
         return;
     }
-    setSubmitEnabled(false);
+    submitControl_.setEnabled(false);
     submitting_ = true;
     saved_ = true;
     shown_.ApplicationVersion = context_.device().appVersion;

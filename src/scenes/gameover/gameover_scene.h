@@ -13,6 +13,7 @@
 #include "engine/timers.h"
 #include "engine/widgets/text_field.h"
 #include "kit/definition_card.h"
+#include "kit/enabled_control.h"
 #include "kit/text_group.h"
 #include "kit/tile_view.h"
 #include "scenes/game_context.h"
@@ -46,7 +47,6 @@ inline constexpr float NAME_TEXT_SIZE = 12;
 inline constexpr float SUBMIT_CENTER = 100;
 inline constexpr float SUBMIT_WIDTH = 80;
 inline constexpr float SUBMIT_HEIGHT = 32;
-inline constexpr float SUBMIT_DISABLED_ALPHA = 0.3f;
 inline constexpr float PANEL_WIDTH = 290;
 inline constexpr float PANEL_TOP_BELOW_CENTER = -18;
 inline constexpr float PANEL_BOTTOM_BELOW_CENTER = 200;
@@ -126,7 +126,6 @@ class GameoverScene : public Screen<GameoverParams> {
     void addBestTile(int letter);
     void buildNameInput();
     void removeShowContent();
-    void setSubmitEnabled(bool enabled);
     void onSubmit();
     void submitted(const services::SubmitAnswer& answer);
     void showBusy();
@@ -139,7 +138,7 @@ class GameoverScene : public Screen<GameoverParams> {
     engine::Image* submit_ = nullptr;
     kit::TextGroup* kindText_ = nullptr;
     MenuButton* lookBack_ = nullptr;
-    bool submitEnabled_ = true;
+    kit::EnabledControl submitControl_;
     engine::Group* bestWord_ = nullptr;
     engine::Group* panel_ = nullptr;
     engine::TextField* nameInput_ = nullptr;

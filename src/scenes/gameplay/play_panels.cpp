@@ -76,25 +76,15 @@ PlayPanels::PlayPanels(engine::Group& wordPanel, engine::Group& gamePanel, const
     pauseButton_ = &addImage(gamePanel_, theme, "button.pause", BUTTON_WIDTH, BUTTON_HEIGHT, FIRST_BUTTON);
     endButton_ = &addImage(gamePanel_, theme, "button.end", BUTTON_WIDTH, BUTTON_HEIGHT, second);
 
-    setUseEnabled(false);
-    setResetEnabled(false);
+    use_ = kit::EnabledControl(*useButton_, kit::DISABLED_WORD_BUTTON_ALPHA, false);
+    reset_ = kit::EnabledControl(*resetButton_, kit::DISABLED_WORD_BUTTON_ALPHA, false);
     wire(
-        *useButton_, actions_.use, [this] { return useEnabled_; }, false, actions_.refusedUse);
+        *useButton_, actions_.use, [this] { return use_.isEnabled(); }, false, actions_.refusedUse);
     wire(
-        *resetButton_, actions_.reset, [this] { return resetEnabled_; }, false);
+        *resetButton_, actions_.reset, [this] { return reset_.isEnabled(); }, false);
     // Only the pause button keeps its touch from the board's handler: the screen is about to go.
     wire(*pauseButton_, actions_.pause, nullptr, true);
     wire(*endButton_, actions_.end, nullptr, false);
-}
-
-void PlayPanels::setUseEnabled(bool enabled) {
-    useEnabled_ = enabled;
-    useButton_->alpha = enabled ? 1 : DISABLED_ALPHA;
-}
-
-void PlayPanels::setResetEnabled(bool enabled) {
-    resetEnabled_ = enabled;
-    resetButton_->alpha = enabled ? 1 : DISABLED_ALPHA;
 }
 
 void PlayPanels::setWordPanelTopLeft(engine::Vec2 topLeft) {

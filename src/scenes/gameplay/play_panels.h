@@ -9,6 +9,7 @@
 
 #include "engine/display.h"
 #include "engine/image.h"
+#include "kit/enabled_control.h"
 #include "kit/text_group.h"
 #include "kit/theme_manager.h"
 #include "kit/ui.h"
@@ -33,8 +34,6 @@ struct PanelActions {
 
 class PlayPanels {
   public:
-    static constexpr float DISABLED_ALPHA = 0.4f;
-
     // Builds each panel into its own group; `textFont` is the face name of the panel texts.
     PlayPanels(engine::Group& wordPanel, engine::Group& gamePanel, const kit::ThemeManager& theme,
                const kit::Ui& ui, const std::string& textFont, engine::Color textColor,
@@ -47,10 +46,10 @@ class PlayPanels {
     void showWordCount(const std::string& text) { wordCount_->setText(text); }
     void showTotalScore(const std::string& text) { totalScore_->setText(text); }
     void showPlayTime(const std::string& text) { playTime_->setText(text); }
-    void setUseEnabled(bool enabled);
-    void setResetEnabled(bool enabled);
-    bool useEnabled() const { return useEnabled_; }
-    bool resetEnabled() const { return resetEnabled_; }
+    void setUseEnabled(bool enabled) { use_.setEnabled(enabled); }
+    void setResetEnabled(bool enabled) { reset_.setEnabled(enabled); }
+    bool useEnabled() const { return use_.isEnabled(); }
+    bool resetEnabled() const { return reset_.isEnabled(); }
 
     engine::Image& useButton() const { return *useButton_; }
     engine::Image& resetButton() const { return *resetButton_; }
@@ -73,8 +72,8 @@ class PlayPanels {
     engine::Image* resetButton_ = nullptr;
     engine::Image* pauseButton_ = nullptr;
     engine::Image* endButton_ = nullptr;
-    bool useEnabled_ = false;
-    bool resetEnabled_ = false;
+    kit::EnabledControl use_;
+    kit::EnabledControl reset_;
 };
 
 }  // namespace spectra::scenes::gameplay

@@ -54,12 +54,7 @@ void HighscoresScene::create() {
     // Lists and the message go beneath the back control.
     listLayer_ = &group.add<engine::Group>();
     listLayer_->name = "highscores.list";
-    auto& back = addBackControl(context_, group);
-    back.setOnTouch([this](const engine::TouchEvent& event) {
-        if (event.phase != engine::TouchPhase::Ended) return false;
-        if (!context_.scenes().isTransitioning()) leave();
-        return true;
-    });
+    addBackControl(context_, group, [this] { leave(); });
 }
 
 void HighscoresScene::buildTitle() {
@@ -349,8 +344,8 @@ void HighscoresScene::buildList(const std::vector<ScoreRow>& rows, bool scrollin
         auto& area = into.add<engine::Rectangle>(LIST_WIDTH, ROW_SPACING);
         area.name = "highscores.lookBack." + std::to_string(i + 1);
         area.setPosition(x, y);
-        area.alpha = 0.01f;
-        area.fillColor = engine::BLACK;
+        area.alpha = 0;
+        area.isHitTestable = true;
         area.setOnTap([this, i](const engine::TapEvent& event) {
             if (event.numTaps != 1 || context_.scenes().isTransitioning()) return false;
             openLookBack(i);

@@ -25,12 +25,7 @@ void HindsightScene::create() {
     listLayer_->name = "hindsight.list";
     card_ = std::make_unique<kit::DefinitionCard>(context_.app(), context_.theme(), context_.ui(),
                                                   context_.standardFont());
-    auto& back = addBackControl(context_, group);
-    back.setOnTouch([this](const engine::TouchEvent& event) {
-        if (event.phase != engine::TouchPhase::Ended) return false;
-        if (!context_.scenes().isTransitioning()) leave();
-        return true;
-    });
+    addBackControl(context_, group, [this] { leave(); });
 }
 
 void HindsightScene::buildTitle() {
