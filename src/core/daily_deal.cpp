@@ -71,7 +71,46 @@ DayRandom streamOf(std::string_view day, std::uint64_t stream) {
     return DayRandom((static_cast<std::uint64_t>(daysSinceEpoch(date)) << 16) ^ (stream * 0xA24BAED4963EE407ull));
 }
 
+// An issued seed's streams: the seed mixed once, so that neighbouring seeds share nothing.
+DayRandom seededStream(std::uint64_t seed, std::uint64_t stream) {
+    DayRandom mix(seed);
+    return DayRandom(mix.next() ^ (stream * 0xD1B54A32D192ED03ull));
+}
+
 }  // namespace
+
+std::vector<TileStack> seededStacks(std::uint64_t seed) {
+    DayRandom random = seededStream(seed, 0);
+    return dealTiles(random);
+}
+
+std::string seededSites(std::uint64_t seed, std::size_t wordsAccepted) {
+    DayRandom random = seededStream(seed, wordsAccepted + 1);
+    return drawSiteDigits(random);
+}
+
+std::string seedText(std::uint64_t seed) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(seed));
+    return text;
+}
+
+std::optional<std::uint64_t> seedFromText(std::string_view text) {
+    if (text.size() != 16) return std::nullopt;
+    std::uint64_t seed = 0;
+    for (const char c : text) {
+        int digit = 0;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else {
+            return std::nullopt;
+        }
+        seed = (seed << 4) | static_cast<std::uint64_t>(digit);
+    }
+    return seed;
+}
 
 bool isValidDay(std::string_view day) {
     Date date;

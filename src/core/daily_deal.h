@@ -27,6 +27,14 @@ std::vector<TileStack> dailyStacks(std::string_view day);
 // (0: the column of the first word). The same for every player whatever they played before.
 std::string dailySites(std::string_view day, std::size_t wordsAccepted);
 
+// A deal the service issues: 64 random bits stand for the whole game, the board and every
+// column after it, dealt the same way as a day's. Sixteen hex digits on the wire.
+std::vector<TileStack> seededStacks(std::uint64_t seed);
+std::string seededSites(std::uint64_t seed, std::size_t wordsAccepted);
+std::string seedText(std::uint64_t seed);
+// Exactly sixteen lowercase hex digits; anything else is no seed.
+std::optional<std::uint64_t> seedFromText(std::string_view text);
+
 // A small generator of our own (SplitMix64) with fixed mappings to reals and ranges: its output
 // is pinned by tests, so it may never change once a day has been played.
 class DayRandom final : public RandomSource {

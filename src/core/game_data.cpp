@@ -3,6 +3,7 @@
 
 #include "core/constants.h"
 #include "core/daily_deal.h"
+#include "core/move_log.h"
 
 namespace spectra {
 
@@ -55,19 +56,29 @@ void GameData::NewGame() {
     Data.TileStacks = dealTiles(random_);
     Data.Public.Deal = Data.TileStacks;
     Data.Public.Day.reset();
+    Data.Public.Seed.reset();
+    RandomizeDropSiteTypes();
+}
+
+void GameData::NewIssuedGame(std::uint64_t seed) {
+    Data.TileStacks = seededStacks(seed);
+    Data.Public.Deal.reset();
+    Data.Public.Day.reset();
+    Data.Public.Seed = seed;
     RandomizeDropSiteTypes();
 }
 
 void GameData::NewDailyGame(std::string_view day) {
     Data.TileStacks = dailyStacks(day);
     Data.Public.Deal.reset();
+    Data.Public.Seed.reset();
     Data.Public.Day = std::string(day);
     RandomizeDropSiteTypes();
 }
 
 void GameData::RandomizeDropSiteTypes() {
-    if (isDaily()) {
-        setSites(dailySites(*Data.Public.Day, Data.Public.Words.size()));
+    if (auto column = fixedColumn(Data.Public, Data.Public.Words.size())) {
+        setSites(std::move(*column));
         return;
     }
     seedFromClock();

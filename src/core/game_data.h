@@ -58,8 +58,11 @@ class GameData {
     void NewGame();
     // The day's board and first column ("YYYY-MM-DD", valid); the record keeps the day.
     void NewDailyGame(std::string_view day);
+    // A deal the service issued: its seed deals the board and every column.
+    void NewIssuedGame(std::uint64_t seed);
     bool isDaily() const { return Data.Public.Day.has_value(); }
-    // A daily game takes the day's column for the number of words accepted; any other draws anew.
+    // A daily or issued game takes its deal's column for the number of words accepted; any other
+    // draws anew.
     void RandomizeDropSiteTypes();
     // The store's result; the game goes on either way.
     bool Save() const;

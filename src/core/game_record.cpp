@@ -162,6 +162,7 @@ json toJson(const PublicRecord& r) {
     if (r.ApplicationVersion) out["ApplicationVersion"] = *r.ApplicationVersion;
     if (r.Deal) out["Deal"] = stacksToJson(*r.Deal);
     if (r.Day) out["Day"] = *r.Day;
+    if (r.Seed) out["Seed"] = seedText(*r.Seed);
     if (r.Practice) out["Practice"] = true;
     return out;
 }
@@ -285,12 +286,17 @@ bool parseMoveLogStart(const json& value, PublicRecord& into) {
         if (!day->is_string() || !isValidDay(day->get<std::string>())) return false;
         into.Day = day->get<std::string>();
     }
+    if (const auto* seed = findField(value, "Seed")) {
+        const auto number = seed->is_string() ? seedFromText(seed->get<std::string>()) : std::nullopt;
+        if (!number) return false;
+        into.Seed = *number;
+    }
     if (const auto* practice = findField(value, "Practice")) {
         // Written only as true, and only on a day's game.
         if (!practice->is_boolean() || !practice->get<bool>() || !into.Day) return false;
         into.Practice = true;
     }
-    return !(into.Deal && into.Day);
+    return int{into.Deal.has_value()} + int{into.Day.has_value()} + int{into.Seed.has_value()} <= 1;
 }
 
 std::optional<GameRecord> readGameRecord(const json& value) {

@@ -73,9 +73,11 @@ struct PublicRecord {
     GameStatistics Statistics;
     std::optional<std::string> ApplicationVersion;  // added when the game is submitted
     // Where the move log starts: the 25 stacks as dealt, or the day of today's deal ("YYYY-MM-DD").
-    // Games from before the log have neither; no game has both.
+    // Games from before the log have none of these; no game has two.
     std::optional<std::vector<TileStack>> Deal = std::nullopt;
     std::optional<std::string> Day = std::nullopt;
+    // Or the seed of a deal the service issued, which deals the board and every column as a day does.
+    std::optional<std::uint64_t> Seed = std::nullopt;
     // A day's game that is not the device's first finished one of that day: played, not ranked.
     bool Practice = false;
     bool operator==(const PublicRecord&) const = default;
@@ -113,7 +115,7 @@ std::optional<GameRecord> parseGameRecord(const nlohmann::json& value);
 std::optional<PublicRecord> readPublicRecord(const nlohmann::json& value);
 std::optional<GameRecord> readGameRecord(const nlohmann::json& value);
 
-// The deal's or the day's fields of a public record, and Practice, which only a day's game has
+// The deal's, the day's or the seed's fields of a public record, and Practice, which only a day's game has
 // (absent ones stay absent); false when one of
 // them is not what the game writes. The words' own fields are read with the words.
 bool parseMoveLogStart(const nlohmann::json& value, PublicRecord& into);

@@ -59,7 +59,14 @@ bool isDrawableColumn(std::string_view digits) {
 std::vector<TileStack> dealOf(const PublicRecord& record) {
     if (record.Deal) return *record.Deal;
     if (record.Day && isValidDay(*record.Day)) return dailyStacks(*record.Day);
+    if (record.Seed) return seededStacks(*record.Seed);
     return {};
+}
+
+std::optional<std::string> fixedColumn(const PublicRecord& record, std::size_t wordsAccepted) {
+    if (record.Day && isValidDay(*record.Day)) return dailySites(*record.Day, wordsAccepted);
+    if (record.Seed) return seededSites(*record.Seed, wordsAccepted);
+    return std::nullopt;
 }
 
 MoveLogWalk walkMoveLog(const PublicRecord& record) {
@@ -93,12 +100,9 @@ MoveLogWalk walkMoveLog(const PublicRecord& record) {
                            w.Sites->substr(0, w.Word.size());
             return walk;
         }
-        if (record.Day) {
-            const std::string column = dailySites(*record.Day, i);
-            if (*w.Sites != column) {
-                walk.problem = wordName(i, w) + " lies on the column " + *w.Sites + ", the day's column is " + column;
-                return walk;
-            }
+        if (const auto column = fixedColumn(record, i); column && *w.Sites != *column) {
+            walk.problem = wordName(i, w) + " lies on the column " + *w.Sites + ", the deal's column is " + *column;
+            return walk;
         }
         for (const int stack : *w.Stacks) {
             if (stack < 1 || stack > STACK_COUNT) {
@@ -119,10 +123,8 @@ std::string savedGameProblem(const GameRecord& game) {
     if (game.TileStacks != walk.board) return "the board is not what the words leave of the deal";
     const std::string digits = siteStringOf(game.DropSiteTypes);
     if (!isDrawableColumn(digits)) return "the present column is not one the drawing gives";
-    if (game.Public.Day) {
-        const std::string column = dailySites(*game.Public.Day, game.Public.Words.size());
-        if (digits != column) return "the present column is " + digits + ", the day's column is " + column;
-    }
+    if (const auto column = fixedColumn(game.Public, game.Public.Words.size()); column && digits != *column)
+        return "the present column is " + digits + ", the deal's column is " + *column;
     return {};
 }
 

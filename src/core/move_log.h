@@ -4,6 +4,7 @@
 // submitted game both walk the log here.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,12 @@
 namespace spectra {
 
 inline bool hasMoveLog(const PublicRecord& record) {
-    return record.Deal.has_value() || record.Day.has_value();
+    return record.Deal.has_value() || record.Day.has_value() || record.Seed.has_value();
 }
+
+// The column a day's or an issued game must show once `wordsAccepted` words are accepted; absent
+// for a game dealt on the device, whose columns are drawn as it goes.
+std::optional<std::string> fixedColumn(const PublicRecord& record, std::size_t wordsAccepted);
 
 // 11 site digits with at most two bonus sites, at most one of them a word bonus.
 bool isDrawableColumn(std::string_view digits);

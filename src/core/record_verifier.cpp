@@ -7,6 +7,7 @@
 #include "core/constants.h"
 #include "core/json_document.h"
 #include "core/pattern_engine.h"
+#include "core/player_name.h"
 #include "core/word_statistics.h"
 
 namespace spectra {
@@ -15,39 +16,7 @@ namespace {
 using nlohmann::json;
 
 Verdict refuse(std::string reason, std::optional<PublicRecord> record = std::nullopt) {
-    return Verdict{false, std::move(reason), std::move(record)};
-}
-
-// Length of the UTF-8 sequence that starts at text[i] and its code point, or 0 when invalid.
-std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& code) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    if (lead < 0x80) {
-        code = lead;
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0u) != 0x80u) return 0;
-        code = (code << 6) | (byte(i + k) & 0x3Fu);
-    }
-    // Overlong forms, surrogates and code points past U+10FFFF are not text.
-    static constexpr std::array<char32_t, 5> smallest{0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
-    return length;
+    return Verdict{false, std::move(reason), std::move(record), {}};
 }
 
 std::string counterMismatch(const char* key, int claimed, int counted) {
@@ -122,9 +91,11 @@ Verdict RecordVerifier::verify(std::string_view name, const json& gameData) cons
 }
 
 Verdict RecordVerifier::verify(std::string_view name, PublicRecord record) const {
-    if (!isValidPlayerName(name))
-        return refuse("the name must be 1 to 13 bytes of text without control characters", std::move(record));
-    return verifyRecord(std::move(record));
+    NameCheck checked = checkPlayerName(name);
+    if (!checked.problem.empty()) return refuse(checked.problem, std::move(record));
+    Verdict verdict = verifyRecord(std::move(record));
+    verdict.name = std::move(checked.name);
+    return verdict;
 }
 
 Verdict RecordVerifier::verifyRecord(PublicRecord record) const {
@@ -191,7 +162,7 @@ Verdict RecordVerifier::verifyRecord(PublicRecord record) const {
     }
     if (auto mismatch = compareStatistics(record.Statistics, counted); !mismatch.empty())
         return fail(std::move(mismatch));
-    return Verdict{true, {}, std::move(record)};
+    return Verdict{true, {}, std::move(record), {}};
 }
 
 }  // namespace spectra

@@ -11,10 +11,10 @@
 
 #include "core/dictionary_helper.h"
 #include "core/game_record.h"
+#include "core/player_name.h"
 
 namespace spectra {
 
-inline constexpr std::size_t MAX_PLAYER_NAME_BYTES = 13;
 inline constexpr std::size_t MAX_APPLICATION_VERSION_BYTES = 64;
 // Every word takes at least two of the 125 tiles.
 inline constexpr std::size_t MAX_GAME_WORDS = 62;
@@ -23,12 +23,11 @@ struct Verdict {
     bool accepted = false;
     std::string reason;                   // why not, in a sentence; empty when accepted
     std::optional<PublicRecord> record;   // the decoded game whenever its shape was right
+    std::string name;                     // the player's name as it is stored (checkPlayerName)
 };
 
 // True for 1..maxBytes bytes of valid UTF-8 without control characters.
 bool isPlainText(std::string_view text, std::size_t maxBytes);
-// A name that fits the lists: 1..13 bytes of plain text.
-inline bool isValidPlayerName(std::string_view name) { return isPlainText(name, MAX_PLAYER_NAME_BYTES); }
 
 class RecordVerifier {
   public:

@@ -68,6 +68,31 @@ TEST(DailyDeal, PinnedDaysGiveTheirKnownBoardsAndColumns) {
     }
 }
 
+// An issued deal is its seed: sixteen hex digits the service hands out and a game carries.
+TEST(IssuedDeal, ASeedIsSixteenLowercaseHexDigitsAndPinsItsDeal) {
+    const struct {
+        const char* text;
+        std::optional<std::uint64_t> seed;
+    } cases[] = {
+        {"0123456789abcdef", 0x0123456789abcdefull}, {"0000000000000000", 0}, {"ffffffffffffffff", UINT64_MAX},
+        {"0123456789ABCDEF", std::nullopt},          {"0123456789abcde", std::nullopt},
+        {"0123456789abcdef0", std::nullopt},         {"0x23456789abcdef", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(seedFromText(c.text), c.seed) << c.text;
+        if (c.seed) {
+            EXPECT_EQ(seedText(*c.seed), c.text);
+        }
+    }
+    // Known values, as for the days: a moved mapping would move every issued game.
+    EXPECT_EQ(topsOf(seededStacks(1), 4), "FBEGDYIP");
+    EXPECT_EQ(seededSites(1, 0), "00011000000");
+    EXPECT_EQ(seededSites(1, 5), "01000002000");
+    EXPECT_NE(seededStacks(1), seededStacks(2));
+    EXPECT_NE(seededStacks(1), dailyStacks("1970-01-01"));
+}
+
 TEST(DailyDeal, EveryDayIsAFullDealOfItsOwnWithDrawableColumns) {
     std::set<std::string> boards;
     std::array<int, 5> siteCounts{};
@@ -195,6 +220,10 @@ TEST_F(MoveLogTest, ASaveTheGameCouldNotHaveWrittenIsUnreadable) {
     game.NewGame();
     play(2);
     const json ordinary = toJson(game.Data);
+    game.Data = GameRecord{};
+    game.NewIssuedGame(0x0123456789abcdefull);
+    play(3);
+    const json issued = toJson(game.Data);
     const auto with = [](json d, auto change) {
         change(d);
         return d;
@@ -229,12 +258,23 @@ TEST_F(MoveLogTest, ASaveTheGameCouldNotHaveWrittenIsUnreadable) {
              t["character"] = t["character"] == "E" ? "S" : "E";
          })},
         {"a move log without a deal", with(ordinary, [](json& d) { d["Public"].erase("Deal"); })},
+        {"a day's game given a seed", with(good, [](json& d) { d["Public"]["Seed"] = "0123456789abcdef"; })},
+        {"a deal and a seed", with(ordinary, [](json& d) { d["Public"]["Seed"] = "0123456789abcdef"; })},
+        {"a seed of 15 digits", with(issued, [](json& d) { d["Public"]["Seed"] = "0123456789abcde"; })},
+        {"a seed in capitals", with(issued, [](json& d) { d["Public"]["Seed"] = "0123456789ABCDEF"; })},
+        {"a seed as a number", with(issued, [](json& d) { d["Public"]["Seed"] = 81985529216486895; })},
+        {"another seed", with(issued, [](json& d) { d["Public"]["Seed"] = "0123456789abcdee"; })},
+        {"the present column not the seed's", with(issued, [](json& d) {
+             d["DropSiteTypes"][10] = d["DropSiteTypes"][10] == "tripleWord" ? "normal" : "tripleWord";
+         })},
     };
     for (const auto& [label, doc] : cases) {
         docs.write("gameData.json", doc.dump());
         GameData reader(files, clock, random);
         EXPECT_FALSE(reader.Load()) << label;
     }
+    docs.write("gameData.json", issued.dump());
+    EXPECT_TRUE(GameData(files, clock, random).Load());
     docs.write("gameData.json", good.dump());
     GameData reader(files, clock, random);
     EXPECT_TRUE(reader.Load());

@@ -18,6 +18,12 @@ const PublicRecord& dailyGame() {
     return game;
 }
 
+// A deal the service issued: dealt and drawn from its seed alone.
+const PublicRecord& issuedGame() {
+    static const PublicRecord game = test::playedGame(13, std::nullopt, 0x0123456789abcdefull);
+    return game;
+}
+
 const PublicRecord& ordinaryGame() {
     static const PublicRecord game = test::playedGame(12);
     return game;
@@ -52,6 +58,15 @@ TEST(Replay, RealGamesReplay) {
     EXPECT_EQ(replayGame(test::wordList(), dailyGame()).reason, "");
     EXPECT_TRUE(replayGame(test::wordList(), dailyGame()).verified);
     EXPECT_TRUE(replayGame(test::wordList(), ordinaryGame()).verified);
+    ASSERT_GT(issuedGame().Words.size(), 10u);
+    EXPECT_EQ(replayGame(test::wordList(), issuedGame()).reason, "");
+    // The record carries the seed, never the board, and reads back the same.
+    const nlohmann::json wire = toJson(issuedGame());
+    EXPECT_EQ(wire["Seed"], "0123456789abcdef");
+    EXPECT_FALSE(wire.contains("Deal"));
+    EXPECT_EQ(parsePublicRecord(wire), issuedGame());
+    EXPECT_EQ(dealOf(issuedGame()), seededStacks(0x0123456789abcdefull));
+    EXPECT_NE(seededStacks(0x0123456789abcdefull), seededStacks(0x0123456789abcdeeull));
 }
 
 struct Forgery {
@@ -134,7 +149,9 @@ TEST(Replay, ForgedMoveLogsAreRefusedWithTheirReason) {
         {"a tile from under another", tileFromUnderAnother, "whose top tile is"},
         {"a colour changed", colourChanged, "whose top tile is"},
         {"a bonus moved on the day's deal", [] { return siteBonusMoved(dailyGame(), true); },
-         "the day's column is"},
+         "the deal's column is"},
+        {"a bonus moved on an issued deal", [] { return siteBonusMoved(issuedGame(), true); },
+         "the deal's column is"},
         // Another deal's columns were drawn on the player's clock: only their values can be checked.
         {"a bonus moved under a word that keeps its value", [] { return siteBonusMoved(ordinaryGame(), false); },
          "is worth"},
@@ -169,7 +186,7 @@ TEST(Replay, ASavedGameMustBeWhatItsMovesLeave) {
     GameRecord redrawn = saved;
     redrawn.DropSiteTypes.assign(SITE_COUNT, SiteType::Normal);
     if (column != std::string(SITE_COUNT, '0')) {
-        EXPECT_NE(replaySavedGame(test::wordList(), redrawn).reason.find("the day's column is"), std::string::npos);
+        EXPECT_NE(replaySavedGame(test::wordList(), redrawn).reason.find("the deal's column is"), std::string::npos);
     }
 }
 

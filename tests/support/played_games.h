@@ -35,8 +35,9 @@ inline const AutoPlayer& computerPlayer() {
 }
 
 // Game `seed` of the computer player, as the public record the game submits; with a day, that
-// day's deal (the seed then only moves the clock).
-inline PublicRecord playedGame(std::uint32_t seed, const std::optional<std::string>& day = std::nullopt) {
+// day's deal, with a deal seed the service issued, that deal (the seed then only moves the clock).
+inline PublicRecord playedGame(std::uint32_t seed, const std::optional<std::string>& day = std::nullopt,
+                               std::optional<std::uint64_t> dealSeed = std::nullopt) {
     const AutoPlayer& player = computerPlayer();
     const TempDir dir;
     PublicRecord result;
@@ -50,6 +51,8 @@ inline PublicRecord playedGame(std::uint32_t seed, const std::optional<std::stri
         TurnLogic turn{game, wordList(), patterns};
         if (day) {
             game.NewDailyGame(*day);
+        } else if (dealSeed) {
+            game.NewIssuedGame(*dealSeed);
         } else {
             game.NewGame();
         }
