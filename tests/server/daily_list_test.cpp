@@ -93,7 +93,7 @@ TEST_P(DailyList, RanksOnlyReplayedFirstGamesOfTheDayBestFirst) {
     reply = send("device-d", "Di", otherDay);
     EXPECT_EQ(reply["Accepted"], true);
     EXPECT_EQ(reply["Verified"], false);
-    EXPECT_NE(reply["VerifyReason"].get<std::string>().find("the day's column is"), std::string::npos)
+    EXPECT_NE(reply["VerifyReason"].get<std::string>().find("the deal's column is"), std::string::npos)
         << reply.dump();
     EXPECT_EQ(reply["DailyRank"], 0);
 
