@@ -12,6 +12,7 @@
 #include "scenes/loading/loading.h"
 #include "scenes/menu/menu.h"
 #include "scenes/settings/settings.h"
+#include "scenes/statistics/statistics_scene.h"
 
 namespace spectra::scenes {
 namespace {
@@ -25,7 +26,8 @@ void add(GameContext& context) {
 
 void registerScenes(GameContext& context) {
     add<IntroScene, MenuScene, LoadingScene, gameplay::GameplayScene, gameover::GameoverScene,
-        highscores::HighscoresScene, hindsight::HindsightScene, HelpScene, SettingsScene, AboutScene>(context);
+        highscores::HighscoresScene, hindsight::HindsightScene, HelpScene, SettingsScene, AboutScene,
+        statistics::StatisticsScene>(context);
 }
 
 }  // namespace spectra::scenes

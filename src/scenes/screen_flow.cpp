@@ -11,6 +11,7 @@
 #include "scenes/loading/loading.h"
 #include "scenes/menu/menu.h"
 #include "scenes/settings/settings.h"
+#include "scenes/statistics/statistics_scene.h"
 
 namespace spectra::scenes {
 namespace {
@@ -57,6 +58,8 @@ bool finishScreen(GameContext& context, Outcome outcome, Handed handed) {
             return to.goTo<SettingsScene>(forward);
         case Outcome::OpenAbout:
             return to.goTo<AboutScene>(forward);
+        case Outcome::OpenStatistics:
+            return to.goTo<statistics::StatisticsScene>(forward);
         case Outcome::OpenWaitingResult:
             return to.goTo<gameover::GameoverScene>(forward, handedAs<gameover::GameoverParams>(handed));
         case Outcome::GameReady:

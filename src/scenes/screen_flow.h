@@ -25,6 +25,7 @@ enum class Outcome {
     OpenInstructions,  // menu
     OpenSettings,      // menu
     OpenAbout,         // menu
+    OpenStatistics,    // menu
     OpenWaitingResult, // menu: a finished game still waiting (GameoverParams)
     GameReady,         // loading: the play screen (GameplayParams)
     ThemeChanged,      // loading: the settings screen, built again in the new theme

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "core/daily_deal.h"
+#include "core/game_history.h"
 #include "engine/content_area.h"
 #include "engine/device.h"
 #include "engine/text.h"
@@ -23,6 +24,7 @@
 #include "scenes/menu/menu.h"
 #include "scenes/menu/tile_rain.h"
 #include "scenes/settings/settings.h"
+#include "scenes/statistics/statistics_scene.h"
 #include "services/ad_banner.h"
 #include "services/score_table.h"
 #include "support/printed_name.h"
@@ -141,6 +143,8 @@ std::vector<ScreenCase> screenCases(PublicRecord& game, PublicRecord& dailyGame)
              visit<scenes::gameover::GameoverScene>({.record = dailyGame})(app);
              ASSERT_FALSE(app.text("gameover.kind").empty());
          }},
+        {"statistics", scenes::statistics::StatisticsScene::NAME, "statistics.title",
+         visit<scenes::statistics::StatisticsScene>()},
         {"loading", scenes::LoadingScene::NAME, "title",
          [](ResultsApp& app) {
              app.context().navigator().goTo<scenes::LoadingScene>({.fadeMs = 200}, {.isNewGame = true});
@@ -159,6 +163,13 @@ TEST_P(ScreenLayoutTest, TitlesTextsAndControlsStayInsideAndClearOfTheAdvert) {
     const Profile p = GetParam();
     DataDir data;
     data.write("settings.json", R"({"firstLaunch": false})");
+    GameHistory history;
+    for (int i = 0; i < 3; ++i) {
+        PublicRecord played = finishedGame(1000 + i * 500, 60000 + i);
+        played.Day = dayOfNumber(20000 + i);
+        addToHistory(history, historyGameOf(played, 1'728'000'000 + i * 86400));
+    }
+    data.write(GAME_HISTORY_FILE, toJson(history).dump());
     ResultsApp app(
         {.width = p.content.width, .height = p.content.height, .profile = p.name, .site = {}, .data = &data});
     const float width = app.context().contentWidth(), height = app.context().contentHeight();

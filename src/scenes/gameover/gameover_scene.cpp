@@ -6,6 +6,7 @@
 
 #include "core/record_verifier.h"
 #include "core/utility.h"
+#include "engine/platform/share.h"
 #include "engine/shapes.h"
 #include "engine/widgets/scroll_view.h"
 #include "scenes/back_control.h"
@@ -114,6 +115,31 @@ void GameoverScene::buildSide() {
     lookBack_ = &view().add<MenuButton>(context_, LOOK_BACK_LABEL, look, [this] { openLookBack(); });
     lookBack_->name = "gameover.lookBack";
     lookBack_->setPosition(x, summaryCenterY() - LOOK_BACK_ABOVE_CENTER);
+    share_ = &view().add<MenuButton>(context_, SHARE_LABEL, look, [this] { share(); });
+    share_->name = "gameover.share";
+    share_->setPosition(x, summaryCenterY() - SHARE_ABOVE_CENTER);
+}
+
+std::string GameoverScene::shareText() const {
+    // The page of the site the game sends to: its address without the services' part.
+    std::string site = context_.serviceBaseUrl();
+    constexpr std::string_view SERVICES = "services/";
+    if (site.size() >= SERVICES.size() && site.ends_with(SERVICES)) site.resize(site.size() - SERVICES.size());
+    return spectra::shareText(shown_, place_, site);
+}
+
+void GameoverScene::share(std::function<void()> then) {
+    const engine::Shared shared = engine::shareText(shareText());
+    // The share sheet speaks for itself; the clipboard gives no sign of its own.
+    if (shared == engine::Shared::Sheet) {
+        if (then) then();
+        return;
+    }
+    shareAnswer_ = context_.alerts().show(
+        SHARE_TITLE, shared == engine::Shared::Clipboard ? SHARE_COPIED_TEXT : SHARE_FAILED_TEXT, {"OK"},
+        [then = std::move(then)](const engine::AlertResult&) {
+            if (then) then();
+        });
 }
 
 void GameoverScene::openLookBack() {
@@ -130,6 +156,7 @@ std::string GameoverScene::kindText() const {
 
 void GameoverScene::refreshSide() {
     kindText_->setText(kindText());
+    share_->isVisible = shown_.Day.has_value();
 }
 
 void GameoverScene::buildPanel() {
@@ -212,6 +239,7 @@ void GameoverScene::show(engine::ScenePhase phase) {
         const auto& received = params().record;
         if (received && *received != shown_) {
             shown_ = *received;
+            place_.reset();
             typedName_.reset();
             scoreText_->setText(utility::CommaValue(shown_.TotalScore));
             timeText_->setText(utility::FormatTime(shown_.TotalGameTime));
@@ -239,6 +267,7 @@ void GameoverScene::hide(engine::ScenePhase phase) {
         submission_.reset();
         placeAnswer_.reset();
         if (card_) card_->close();
+        shareAnswer_.reset();
         // Before the next screen can put up a spinner of its own.
         hideBusy();
         if (nameInput_) nameInput_->setFocus(false);
@@ -253,6 +282,7 @@ void GameoverScene::destroy() {
     submission_.reset();
     placeAnswer_.reset();
     card_.reset();
+    shareAnswer_.reset();
     hideBusy();
     removeShowContent();
 }
@@ -404,10 +434,20 @@ void GameoverScene::submitted(const services::SubmitAnswer& answer) {
     if (answer.dailyRank && *answer.dailyRank > 0) {
         next.day = *shown_.Day;
         next.dailyRank = *answer.dailyRank;
+        place_ = DailyPlace{*answer.dailyRank, answer.dailyPlayers};
     }
-    placeAnswer_ = context_.alerts().show(DAILY_KIND, place, {"OK"}, [this, next](const engine::AlertResult&) {
-        finishScreen(context_, Outcome::Submitted, next);
-    });
+    // Share, with the place now known, before the list.
+    placeAnswer_ = context_.alerts().show(DAILY_KIND, place, {"OK", SHARE_LABEL},
+                                          [this, next](const engine::AlertResult& result) {
+                                              const auto onward = [this, next] {
+                                                  finishScreen(context_, Outcome::Submitted, next);
+                                              };
+                                              if (result.index == 2) {
+                                                  share(onward);
+                                              } else {
+                                                  onward();
+                                              }
+                                          });
 }
 
 void GameoverScene::showBusy() {

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/game_record.h"
+#include "core/share_text.h"
 #include "engine/image.h"
 #include "engine/timers.h"
 #include "engine/widgets/text_field.h"
@@ -70,6 +72,13 @@ inline constexpr float LOOK_BACK_WIDTH = 92;
 inline constexpr float LOOK_BACK_HEIGHT = 26;
 inline constexpr float LOOK_BACK_LABEL_SIZE = 15;
 inline constexpr const char* LOOK_BACK_LABEL = "Look Back";
+// Under it, for a game of today's deal: the result as text to pass on (the share sheet or the
+// clipboard), and again beside OK once the service has given its place.
+inline constexpr float SHARE_ABOVE_CENTER = 108;
+inline constexpr const char* SHARE_LABEL = "Share";
+inline constexpr const char* SHARE_TITLE = "Share";
+inline constexpr const char* SHARE_COPIED_TEXT = "Your result is on the clipboard, ready to paste.";
+inline constexpr const char* SHARE_FAILED_TEXT = "Your result could not be shared on this device.";
 inline constexpr const char* DAILY_KIND = "Today's Deal";
 inline constexpr const char* PRACTICE_KIND = "Practice";
 
@@ -121,6 +130,9 @@ class GameoverScene : public Screen<GameoverParams> {
     void buildSide();
     void refreshSide();
     void openLookBack();
+    // The share text of the game shown, with its place when the service gave one.
+    std::string shareText() const;
+    void share(std::function<void()> then = {});
     void buildStatistics();
     void startBestWord();
     void addBestTile(int letter);
@@ -139,6 +151,8 @@ class GameoverScene : public Screen<GameoverParams> {
     kit::TextGroup* kindText_ = nullptr;
     MenuButton* lookBack_ = nullptr;
     kit::EnabledControl submitControl_;
+    MenuButton* share_ = nullptr;
+    std::optional<DailyPlace> place_;
     engine::Group* bestWord_ = nullptr;
     engine::Group* panel_ = nullptr;
     engine::TextField* nameInput_ = nullptr;
@@ -161,6 +175,7 @@ class GameoverScene : public Screen<GameoverParams> {
     engine::Subscription placeAnswer_;
     // What the best word means, on a tap on its tiles.
     std::unique_ptr<kit::DefinitionCard> card_;
+    engine::Subscription shareAnswer_;
 };
 
 }  // namespace spectra::scenes::gameover

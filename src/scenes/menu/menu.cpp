@@ -7,6 +7,7 @@
 #include "core/daily_progress.h"
 #include "core/game_record.h"
 #include "engine/mask.h"
+#include "engine/shapes.h"
 #include "scenes/screen_flow.h"
 #include "scenes/title_tiles.h"
 
@@ -59,6 +60,7 @@ void MenuScene::create() {
     });
 
     buildDailyButton();
+    buildStatisticsButton();
 
     // From the next launch on the intro leads here.
     context_.settings().setFirstLaunch(false);
@@ -203,6 +205,38 @@ void MenuScene::buildDailyButton() {
         {.font = context_.standardFont(), .fontSize = DAILY_CAPTION_SIZE, .color = text, .shadow = true}));
     caption.name = "dailyButton.caption";
     refreshDailyButton();
+}
+
+void MenuScene::buildStatisticsButton() {
+    const float x = context_.centerX() + DAILY_RIGHT_OF_CENTER;
+    const float y = context_.centerY() + STATISTICS_BELOW_CENTER;
+    auto& theme = context_.theme();
+    statistics_ = &view().add<engine::Group>();
+    statistics_->name = "statisticsButton";
+    statistics_->setPosition(x, y);
+    auto& box = statistics_->add<engine::Rectangle>(RATE_SIZE - 2, RATE_SIZE - 2, 6.0f);
+    box.fillColor = theme.color("option.fill");
+    box.strokeColor = theme.color("text");
+    box.strokeWidth = 2;
+    box.isHitTestable = true;
+    const engine::Color bars[] = {theme.color("heading2"), theme.color("heading1"), theme.color("heading3")};
+    const float heights[] = {9, 17, 13};
+    for (int i = 0; i < 3; ++i) {
+        auto& bar = statistics_->add<engine::Rectangle>(5.0f, heights[i], 1.0f);
+        bar.setAnchor(0.5f, 1);
+        bar.setPosition(static_cast<float>(i - 1) * 7, 9);
+        bar.fillColor = bars[i];
+    }
+    box.setOnTap([this](const engine::TapEvent& event) {
+        if (event.numTaps != 1) return false;
+        context_.playSound("click");
+        finishScreen(context_, Outcome::OpenStatistics);
+        return true;
+    });
+    auto& caption = view().insert(context_.ui().newText(
+        STATISTICS_CAPTION, x, y + DAILY_CAPTION_BELOW_BUTTON,
+        {.font = context_.standardFont(), .fontSize = DAILY_CAPTION_SIZE, .color = theme.color("text"), .shadow = true}));
+    caption.name = "statisticsButton.caption";
 }
 
 void MenuScene::refreshDailyButton() {

@@ -45,6 +45,9 @@ class MenuScene : public Screen<> {
     static constexpr const char* DAILY_PRACTICE_TEXT =
         "You have finished today's deal. Play it again for practice? Practice games do not count on "
         "today's list.";
+    // The statistics stand above today's deal: a box of three bars drawn with shapes, its caption below.
+    static constexpr float STATISTICS_BELOW_CENTER = 150;
+    static constexpr const char* STATISTICS_CAPTION = "Statistics";
     static constexpr std::size_t RATE_PROMPT_SCORES = 5;
     static constexpr const char* FEEDBACK_SUBJECT = "Spectra Tiles Feedback";
     // Where the system has no mail program or the build no store page, the player is told so.
@@ -67,6 +70,7 @@ class MenuScene : public Screen<> {
     engine::Group& title() { return *title_; }
     engine::Image& rateButton() { return *rate_; }
     engine::Image& dailyButton() { return *daily_; }
+    engine::Group& statisticsButton() { return *statistics_; }
     // The day of the month on the daily button, as it shows now.
     kit::TextGroup& dailyDay() { return *dailyDay_; }
 
@@ -80,6 +84,7 @@ class MenuScene : public Screen<> {
     bool offerWaitingResult();
     void startNewGame();
     void buildDailyButton();
+    void buildStatisticsButton();
     void refreshDailyButton();
     void dailyRoad();
     void startDailyGame(const std::string& day);
@@ -97,6 +102,7 @@ class MenuScene : public Screen<> {
     std::vector<MenuChoice> choices_;  // beside buttons_
     engine::Image* rate_ = nullptr;
     engine::Image* daily_ = nullptr;
+    engine::Group* statistics_ = nullptr;
     kit::TextGroup* dailyDay_ = nullptr;
     // The answers of the questions this screen asks reach it only while it lives.
     engine::Subscription question_;
