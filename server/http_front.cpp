@@ -244,14 +244,17 @@ void HttpFront::addRoutes() {
         if (!appid) return jsonError(400, "appid must be a whole number");
         return json(200, ads_.replyFor(*appid, req.param("market").value_or(""), req.param("devicetype").value_or("")));
     });
-    routes_.add("GET", "/", [this](const HttpRequest&) {
+    routes_.add("GET", "/", [this](const HttpRequest& req) {
         std::vector<std::shared_ptr<const TopList>> lists;
         for (const Category c : ALL_CATEGORIES) lists.push_back(service_.top(c));
-        const DayList today = service_.day(service_.today());
+        // A shared result links to its day's list (?day=YYYY-MM-DD); any other value shows today's.
+        std::string day = req.param("day").value_or("");
+        if (!isValidDay(day)) day = service_.today();
+        const DayList today = service_.day(day);
         HttpResponse res;
         res.contentType = "text/html; charset=utf-8";
         res.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-        res.body = renderHomePage(lists, today, web_.present());
+        res.body = renderHomePage(lists, today, web_.present(), day == service_.today());
         return res;
     });
     routes_.add("GET", "/healthz", [this](const HttpRequest&) {

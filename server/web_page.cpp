@@ -78,11 +78,12 @@ std::string escapeHtml(std::string_view text) {
 }
 
 std::string renderHomePage(const std::vector<std::shared_ptr<const TopList>>& lists, const DayList& today,
-                           bool browserGame) {
+                           bool browserGame, bool isToday) {
     std::string html = pageStart("Spectra Tiles high scores");
     html += "<h1>Spectra Tiles high scores</h1>\n";
     if (browserGame) html += "<p><a href=\"/play/\">Play in the browser</a></p>\n";
-    html += section("TodaysDeal", "Today&#39;s deal, " + escapeHtml(today.day), today.rows);
+    html += section("TodaysDeal", (isToday ? "Today&#39;s deal, " : "The deal of ") + escapeHtml(today.day),
+                    today.rows);
     for (const auto& list : lists)
         html += section(std::string(categoryName(list->category)), listHeading(list->category), list->rows);
     html += "<p><small>Daily counts from 00:00 UTC, weekly from Monday 00:00 UTC. Today&#39;s deal is one board "

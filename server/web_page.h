@@ -13,8 +13,9 @@ namespace spectra::server {
 // & < > " ' as character references, so a name can never become markup.
 std::string escapeHtml(std::string_view text);
 
+// `today` is the day's list shown first: the server's today (isToday) or the day a link asked for.
 std::string renderHomePage(const std::vector<std::shared_ptr<const TopList>>& lists, const DayList& today,
-                           bool browserGame);
+                           bool browserGame, bool isToday = true);
 
 // The page /play answers when no browser build is installed.
 std::string renderNoBrowserGamePage();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/daily_deal.h"
+#include "core/utility.h"
 #include "engine/image.h"
 #include "kit/text_group.h"
 #include "scenes/gameover/game_over_content.h"
@@ -57,7 +58,7 @@ TEST(TodaysDealResults, PlacesAreSaidAsOrdinals) {
     const std::pair<int, const char*> cases[] = {{1, "1st"},   {2, "2nd"},    {3, "3rd"},    {4, "4th"},
                                                  {11, "11th"}, {12, "12th"},  {13, "13th"},  {21, "21st"},
                                                  {22, "22nd"}, {101, "101st"}, {111, "111th"}, {1002, "1002nd"}};
-    for (const auto& [place, text] : cases) EXPECT_EQ(scenes::gameover::ordinal(place), text) << place;
+    for (const auto& [place, text] : cases) EXPECT_EQ(utility::Ordinal(place), text) << place;
 }
 
 TEST(TodaysDealResults, TheGameOverScreenSaysWhatKindOfGameItWas) {

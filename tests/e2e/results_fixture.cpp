@@ -1,6 +1,7 @@
 // The fixture of the game-over and high-score screen tests.
 #include "results_fixture.h"
 
+#include "engine/device.h"
 #include "support/headless_game.h"
 #include "support/refused_port.h"
 
@@ -259,6 +260,21 @@ std::vector<std::string> textsUnder(engine::DisplayObject& object) {
 }  // namespace spectra::e2e::results
 
 namespace spectra::e2e::results {
+
+void PrintTo(const Profile& p, std::ostream* out) {
+    std::string name = p.name;
+    std::erase(name, '-');
+    *out << name;
+}
+
+std::vector<Profile> allProfiles() {
+    std::vector<Profile> out;
+    for (const std::string& name : engine::deviceProfileNames()) {
+        const auto facts = engine::deviceProfile(name);
+        out.push_back({name, engine::chooseContentArea(facts->model, facts->screenWidth, facts->screenHeight)});
+    }
+    return out;
+}
 
 void saveScreen(ResultsApp& app, const std::string& file) {
     const char* update = std::getenv("SPECTRA_UPDATE_DOCS");

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "engine/content_area.h"
 #include "core/game_record.h"
 #include "engine/harness.h"
 #include "scenes/game_context.h"
@@ -71,6 +72,15 @@ std::string topListBody(int category, const std::vector<std::tuple<std::string, 
 // A finished game with every counter different, a best word of the given letters, pattern and sites.
 PublicRecord finishedGame(std::int64_t score, double time, const std::string& word = "QUIZ",
                           const std::string& pattern = "RGBY", const std::string& modifiers = "0104");
+
+// A device profile at the content area its start-up would choose; printed without dashes.
+struct Profile {
+    std::string name;
+    engine::ContentSize content;
+};
+void PrintTo(const Profile& p, std::ostream* out);
+// Every profile the game knows.
+std::vector<Profile> allProfiles();
 
 struct AppOptions {
     int width = 320;

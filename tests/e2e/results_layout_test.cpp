@@ -38,28 +38,6 @@ namespace hs = scenes::highscores;
 constexpr float TOLERANCE = 0.5f;  // rounding of rotated boxes
 const std::string WIDE_NAME = "WWWWWWWWWWWWW";
 
-struct Profile {
-    std::string name;
-    engine::ContentSize content;
-};
-
-void PrintTo(const Profile& p, std::ostream* out) {
-    std::string name = p.name;
-    std::erase(name, '-');
-    *out << name;
-}
-
-// Every profile the game knows, at the content area its start-up would choose.
-std::vector<Profile> allProfiles() {
-    std::vector<Profile> out;
-    for (const std::string& name : engine::deviceProfileNames()) {
-        const auto facts = engine::deviceProfile(name);
-        out.push_back(
-            {name, engine::chooseContentArea(facts->model, facts->screenWidth, facts->screenHeight)});
-    }
-    return out;
-}
-
 std::string describe(const Bounds& b) {
     return "(" + std::to_string(b.xMin) + ", " + std::to_string(b.yMin) + ")-(" + std::to_string(b.xMax) +
            ", " + std::to_string(b.yMax) + ")";

@@ -71,24 +71,9 @@ GameHistory sampleHistory(const std::string& day) {
     return history;
 }
 
-struct Profile {
-    std::string name;
-    engine::ContentSize content;
-};
-
-void PrintTo(const Profile& p, std::ostream* out) {
-    std::string name = p.name;
-    std::erase(name, '-');
-    *out << name;
-}
-
 // The smallest and the largest content area of all the profiles.
 std::vector<Profile> smallestAndLargest() {
-    std::vector<Profile> all;
-    for (const std::string& name : engine::deviceProfileNames()) {
-        const auto facts = engine::deviceProfile(name);
-        all.push_back({name, engine::chooseContentArea(facts->model, facts->screenWidth, facts->screenHeight)});
-    }
+    const std::vector<Profile> all = allProfiles();
     const auto area = [](const Profile& p) { return p.content.width * p.content.height; };
     const auto [least, most] =
         std::minmax_element(all.begin(), all.end(), [&](const auto& a, const auto& b) { return area(a) < area(b); });

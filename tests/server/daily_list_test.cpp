@@ -134,6 +134,19 @@ TEST_P(DailyList, RanksOnlyReplayedFirstGamesOfTheDayBestFirst) {
     EXPECT_LT(todays.find("Bo"), todays.find("Ada"));
     EXPECT_EQ(todays.find("Cy"), std::string::npos);
     EXPECT_NE(todays.find("&#10003;"), std::string::npos);
+
+    // A shared result links to its day's list; a day that is no date shows today's.
+    const auto dayOf = [&](const std::string& query) {
+        const auto other = get("/" + query);
+        if (!other || other->status != 200) return std::string();
+        const auto from = other->body.find("id=\"TodaysDeal\"");
+        return other->body.substr(from, other->body.find("<section", from + 1) - from);
+    };
+    const std::string asked = dayOf("?day=" + *otherDay.Day);
+    EXPECT_NE(asked.find("The deal of " + *otherDay.Day), std::string::npos) << asked;
+    EXPECT_EQ(asked.find("Bo"), std::string::npos);
+    EXPECT_EQ(dayOf("?day=" + d), todays);
+    EXPECT_EQ(dayOf("?day=2026-13-40"), todays);
 }
 
 // Play times carry every digit of a double; a list that rounded them would rank a game behind

@@ -18,13 +18,7 @@ namespace {
 
 using nlohmann::json;
 using testing::runTool;
-
-std::vector<json> lines(const std::string& text) {
-    std::vector<json> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(json::parse(line, nullptr, false));
-    return out;
-}
+const auto lines = testing::jsonLines;
 
 TEST(RulesToolDaily, TheDaysDealIsTheSameOnEveryRunAndAnotherDaysIsNot) {
     const auto a = runTool({"deal", "--daily", "2026-12-24"});

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 extern char** environ;
 
 namespace spectra::testing {
@@ -27,6 +29,19 @@ inline std::string readAll(int fd) {
     for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
         text.append(buffer, static_cast<std::size_t>(n));
     return text;
+}
+
+// An answer of one JSON document a line, each line decoded (null for a line that is not JSON).
+inline std::vector<nlohmann::json> jsonLines(const std::string& text) {
+    std::vector<nlohmann::json> out;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(nlohmann::json::parse(text.substr(from, end - from), nullptr, false));
+        from = end + 1;
+    }
+    return out;
 }
 
 inline ToolResult runTool(const std::vector<std::string>& args) {

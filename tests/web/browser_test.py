@@ -407,6 +407,7 @@ class BrowserTest(unittest.TestCase):
         page.click_on("gameover.name")
         page.browser.switch_to.active_element.send_keys("Day Tester")
         page.wait("the typed name", lambda: page.probe("text", "Day Tester"))
+        self.share_the_result(page, day, total)
 
         # The look back of the game, scrolled by a drag down to the computer player's own game.
         page.click_on("gameover.lookBack")
@@ -455,6 +456,41 @@ class BrowserTest(unittest.TestCase):
         page.wait("the question to go", lambda: not page.probe("text", "Practice"))
         self.assertEqual(page.scene(), "menu")
 
+
+    def share_the_result(self, page, day, total):
+        """Share goes to the browser's share sheet where it has one, else to the clipboard."""
+        def check(text):
+            self.assertIn(day, text)
+            self.assertIn(f"{total:,} points", text)
+            self.assertIn(self.server.url + "/?day=" + day, text)
+            # One line of coloured squares per word (the patterns' names after them), never a letter.
+            words = text.splitlines()[2:-1]
+            self.assertTrue(words)
+            for line in words:
+                self.assertTrue(set(line.split(" ")[0]) <= set("\U0001F7E5\U0001F7E6\U0001F7E9\U0001F7E8\U0001F7EA"), line)
+
+        # Chromium on Linux has no share sheet: one is lent to the page for the first share.
+        page.js("window.sharedTexts = [];"
+                "Object.defineProperty(navigator, 'share', {configurable: true, value: function (data) {"
+                " window.sharedTexts.push(data.text); return Promise.resolve(); }});")
+        page.click_on("gameover.share")
+        check(page.wait("the share sheet to be handed the text", lambda: page.js("return window.sharedTexts[0]")))
+        page.shot("22-shared")
+        self.assertFalse(page.probe("text", "Your result is on the clipboard, ready to paste."),
+                         "the share sheet speaks for itself")
+
+        # Without it, the clipboard, and the game says so.
+        page.js("Object.defineProperty(navigator, 'share', {configurable: true, value: undefined});")
+        page.browser.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": self.server.url, "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        page.click_on("gameover.share")
+        page.wait("the clipboard's message", lambda: page.probe("text", "Your result is on the clipboard, ready to paste."))
+        page.shot("22-copied")
+        check(page.wait("the text on the clipboard", lambda: page.browser.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "navigator.clipboard.readText().then(done, function () { done(null); });")))
+        page.click_on("OK", "text")
+        page.wait("the message to go", lambda: not page.probe("text", "Your result is on the clipboard, ready to paste."))
 
     def test_7_a_second_tab_takes_the_saves_over(self):
         # Two tabs on the same saves: the later one plays, the earlier one says so and keeps nothing,

@@ -57,20 +57,6 @@ std::vector<kit::TileOptions> bestWordTiles(const PublicRecord& record) {
     return tiles;
 }
 
-std::string ordinal(int place) {
-    const int lastTwo = place % 100;
-    const char* suffix = "th";
-    if (lastTwo < 11 || lastTwo > 13) {
-        switch (place % 10) {
-            case 1: suffix = "st"; break;
-            case 2: suffix = "nd"; break;
-            case 3: suffix = "rd"; break;
-            default: break;
-        }
-    }
-    return std::to_string(place) + suffix;
-}
-
 std::string dailyPlaceText(const PublicRecord& record, const services::SubmitAnswer& answer) {
     if (!record.Day || record.Practice) return "";
     // Without a service there is no day's list to miss; a service that did not take the game is said.
@@ -78,7 +64,7 @@ std::string dailyPlaceText(const PublicRecord& record, const services::SubmitAns
     if (!answer.dailyRank) return NO_DAY_LIST_TEXT;
     // A replayed game goes unranked only when the service's date is too far from the deal's.
     if (*answer.dailyRank == 0) return answer.verified.value_or(false) ? OTHER_DAY_TEXT : NOT_REPLAYED_TEXT;
-    std::string text = "Your game is " + ordinal(*answer.dailyRank);
+    std::string text = "Your game is " + utility::Ordinal(*answer.dailyRank);
     if (answer.dailyPlayers && *answer.dailyPlayers >= *answer.dailyRank) {
         text += " of " + std::to_string(*answer.dailyPlayers);
     }

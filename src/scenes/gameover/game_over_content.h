@@ -24,9 +24,6 @@ std::vector<std::optional<StatisticsRow>> statisticsRows(const PublicRecord& rec
 // site it stood on; none when the game has no best word.
 std::vector<kit::TileOptions> bestWordTiles(const PublicRecord& record);
 
-// "1st", "2nd", "3rd", "4th", "11th", "21st", "112th".
-std::string ordinal(int place);
-
 // Why a submitted game of today's deal has no place on the day's list.
 inline constexpr const char* NOT_TAKEN_TEXT =
     "The service could not be reached or did not take this game, so it is not on today's list. It is kept in your "
