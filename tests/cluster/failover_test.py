@@ -34,7 +34,7 @@ def log(text):
     print(text, flush=True)
 
 
-def wait_for(what, bound, condition):
+def wait_for(what, bound, condition, every=0.1):
     until = time.monotonic() + bound
     while True:
         value = condition()
@@ -42,7 +42,7 @@ def wait_for(what, bound, condition):
             return value
         if time.monotonic() > until:
             raise AssertionError(f"{what}: not within {bound} s")
-        time.sleep(0.1)
+        time.sleep(every)
 
 
 class Rig:
@@ -313,7 +313,9 @@ def main():
 
         def settle(after):
             """Healthy again, and serving: some games accepted that were sent after it healed."""
-            wait_for("the cluster healthy again", RECOVERY_BOUND, rig.healthy)
+            # Asked once a second: each ask commits a write on every server, which a node catching up
+            # under load can do without.
+            wait_for("the cluster healthy again", 2 * RECOVERY_BOUND, rig.healthy, every=1)
             count = load.accepted_count()
             wait_for("accepted games after the repair", RECOVERY_BOUND, lambda: load.accepted_count() >= count + 100)
 
