@@ -81,6 +81,35 @@ WordTile TurnLogic::wordTileFrom(int stack) const {
     return tile;
 }
 
+int TurnLogic::valueWith(int stack) const {
+    std::vector<PatternTile> tiles;
+    tiles.reserve(game_.Word.size() + 1);
+    const auto siteAt = [this](std::size_t i) { return i < game_.SiteString.size() ? game_.SiteString[i] : '0'; };
+    for (std::size_t i = 0; i < game_.Word.size(); ++i) {
+        tiles.push_back(PatternTile{game_.Word[i].color, game_.Word[i].value, siteAt(i)});
+    }
+    const WordTile added = wordTileFrom(stack);
+    tiles.push_back(PatternTile{added.color, added.value, siteAt(game_.Word.size())});
+    // A scorer of its own: the word's own scoring stays as it is.
+    PatternEngine trial;
+    trial.GetPattern(tiles);
+    return trial.CurrentPatternValue();
+}
+
+int TurnLogic::bestStackFor(char letter) const {
+    int best = 0;
+    int bestValue = 0;
+    for (int stack = 1; stack <= STACK_COUNT; ++stack) {
+        if (!canPick(stack) || game_.Data.TileStacks[at(stack)].front().character != letter) continue;
+        const int value = valueWith(stack);
+        if (best == 0 || value > bestValue) {
+            best = stack;
+            bestValue = value;
+        }
+    }
+    return best;
+}
+
 void TurnLogic::rebuildDisplay() {
     game_.Display.clear();
     for (const WordTile& tile : game_.Word) game_.Display.push_back(DisplayEntry::of(tile));

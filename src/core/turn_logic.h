@@ -44,6 +44,12 @@ class TurnLogic {
     // the save removed (PendingResult::KeepEndedGame) before the event goes up.
     void EndGame();
 
+    // The stack a typed letter takes: of the pickable tops of that letter, the one that makes the word
+    // worth most with it on the next site (patterns and bonuses counted); a tie goes to board order.
+    // 0 for none.
+    int bestStackFor(char letter) const;
+    // Value of the word as it stands with this stack's top tile added last.
+    int valueWith(int stack) const;
     // Top letters of the stacks that still have tiles, stacks 1..25 in order.
     std::string getVisibleLetters() const;
 

@@ -96,6 +96,43 @@ TEST_F(TurnTest, TakingATileReportsTheDimTheTileAndTheScoredWord) {
     EXPECT_EQ(game.Word[1].color, TileColor::Blue);
 }
 
+// A typed letter takes the tile that makes the word worth most with it, a tie going to board order;
+// where the word with it is in the list, each candidate's worth is checked against the word's own
+// scoring with that tile taken and put back.
+TEST_F(TurnTest, ATypedLetterTakesTheTileWorthMostToTheWord) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> board;
+        std::vector<int> taken;
+        char letter;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"a tie goes to board order", {"AR", "TG", "TY"}, {1}, 'T', 2},
+        {"a colour that matches the word", {"AB", "TR", "TB"}, {1}, 'T', 3},
+        {"two colours alternating", {"EB", "AR", "TR", "TB"}, {1, 2}, 'T', 4},
+        {"a stack in the word is passed over", {"AB", "AB", "TB"}, {1}, 'A', 2},
+        {"no tile of that letter", {"TB", "ER"}, {}, 'Q', 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setBoard(c.board);
+        for (int stack : c.taken) ASSERT_TRUE(turn.TakeTile(stack));
+        EXPECT_EQ(turn.bestStackFor(c.letter), c.expected);
+        for (int stack = 1; stack <= STACK_COUNT; ++stack) {
+            const auto& tiles = game.Data.TileStacks[static_cast<std::size_t>(stack - 1)];
+            if (!turn.canPick(stack) || tiles.front().character != c.letter) continue;
+            const int predicted = turn.valueWith(stack);
+            ASSERT_TRUE(turn.TakeTile(stack));
+            if (turn.useEnabled()) {
+                EXPECT_EQ(predicted, patterns.CurrentPatternValue()) << "stack " << stack;
+            }
+            ASSERT_TRUE(turn.RemoveLetter(game.WordLength));
+        }
+        EXPECT_EQ(turn.bestStackFor(c.letter), c.expected) << "trying each changed nothing";
+    }
+}
+
 TEST_F(TurnTest, ElevenLettersLockTheBoardAndRemovingAnyOneUnlocksAllButTheRest) {
     const std::string word = "INFORMATION";
     std::vector<std::string> stacks;

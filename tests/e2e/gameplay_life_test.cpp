@@ -2,6 +2,9 @@
 // changed while paused, suspend and resume, the end of the game and what it leaves on disk.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "core/utility.h"
 #include "engine/text.h"
 #include "gameplay_fixture.h"
@@ -154,6 +157,56 @@ TEST(GameplayLifeTest, SuspendAndResumeRebuildTheBoardWithTheWordsStacksDimmed) 
     // The clock kept what was left of its period, and goes on.
     s.advance(1000);
     EXPECT_GT(s.game().Data.Public.TotalGameTime, played);
+}
+
+// However the clock stops (the quit question, a suspend, both), the time it stood still never
+// reaches the game: the first tick after counts from when it ran again.
+struct ClockPause {
+    const char* name;
+    std::function<void(PlayScreen&)> stop, restart;
+};
+
+TEST(GameplayLifeTest, TimeWhileTheClockStandsIsNeverCounted) {
+    const auto ask = [](PlayScreen& s) {
+        s.tap(s.endButton());
+        ASSERT_TRUE(s.context().alerts().isShowing());
+    };
+    const auto keepPlaying = [](PlayScreen& s) {
+        s.harness().key("return");
+        ASSERT_FALSE(s.context().alerts().isShowing());
+    };
+    const auto suspend = [](PlayScreen& s) { s.app().injectSystem(engine::SystemEventType::Suspend); };
+    const auto resume = [](PlayScreen& s) { s.app().injectSystem(engine::SystemEventType::Resume); };
+    const std::vector<ClockPause> cases = {
+        {"the quit question", ask, keepPlaying},
+        {"a suspend", suspend, resume},
+        {"a suspend over the quit question",
+         [&](PlayScreen& s) {
+             ask(s);
+             suspend(s);
+         },
+         [&](PlayScreen& s) {
+             resume(s);
+             // Still asked: the clock waits for the answer.
+             s.advance(4000);
+             keepPlaying(s);
+         }},
+    };
+    for (const ClockPause& c : cases) {
+        PlayScreen s;
+        s.advance(2500);  // mid-period, so the tick after the pause comes early
+        c.stop(s);
+        const double stopped = s.game().Data.Public.TotalGameTime;
+        s.advance(10000);
+        EXPECT_DOUBLE_EQ(s.game().Data.Public.TotalGameTime, stopped) << c.name;
+        c.restart(s);
+        const double restarted = s.app().now();
+        s.advance(3000);
+        const double added = s.game().Data.Public.TotalGameTime - stopped;
+        EXPECT_GE(added, 2000 - engine::Harness::FRAME_MS) << c.name;
+        EXPECT_LE(added, s.app().now() - restarted) << c.name << ": the stopped time was counted";
+        EXPECT_EQ(s.text("playTime"), utility::FormatTime(s.game().Data.Public.TotalGameTime)) << c.name;
+    }
 }
 
 TEST(GameplayLifeTest, ClosingTheWindowKeepsTheGame) {

@@ -317,10 +317,18 @@ TEST(GameplayKeysTest, LettersBackspaceDeleteAndEnter) {
     engine::Harness& h = s.harness();
     for (const char* key : {"t", "e", "a"}) h.key(key);
     EXPECT_EQ(s.word(), "TEA");
-    // The first stack in board order with that letter on top that can still give one.
+    // Of the tops with that letter, the one worth most to the word: the red E beside the red T.
     EXPECT_EQ(s.game().Word[1].boardIndex, 2);
     h.key("e");
-    EXPECT_EQ(s.game().Word[3].boardIndex, 12);
+    EXPECT_EQ(s.game().Word[3].boardIndex, 12);  // blue and green are worth the same: board order
+    // Tab trades the last tile for the next of its letter round the board, the one in the word passed.
+    for (const int next : {22, 12}) {
+        h.key("tab");
+        EXPECT_EQ(s.word(), "TEAE");
+        EXPECT_EQ(s.game().Word[3].boardIndex, next);
+        EXPECT_FLOAT_EQ(s.stackAlpha(next), 0.3f);
+        EXPECT_FLOAT_EQ(s.stackAlpha(next == 12 ? 22 : 12), 1);
+    }
     h.key("q");  // no Q on top anywhere
     EXPECT_EQ(s.word(), "TEAE");
     h.key("backspace");

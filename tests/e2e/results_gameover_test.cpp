@@ -333,8 +333,9 @@ TEST(GameOverScreen, LeavingWithoutSubmitAsksFirst) {
     }
 }
 
+// A phone's back key first puts its on-screen keyboard away.
 TEST(GameOverScreen, TheFirstBackKeyOnlyPutsTheKeyboardAway) {
-    ResultsApp app;
+    ResultsApp app({.profile = "android", .site = {}});
     PublicRecord game = finishedGame(600, 40000);
     app.showGameOver(game);
     app.typeName("Una");
@@ -345,6 +346,32 @@ TEST(GameOverScreen, TheFirstBackKeyOnlyPutsTheKeyboardAway) {
     app.harness().key("back");
     app.run(300);
     EXPECT_TRUE(app.alertShowing());
+}
+
+// With a keyboard the name is typed at once, over last time's, and Enter sends it; a phone keeps
+// its on-screen keyboard down until the field is touched.
+TEST(GameOverScreen, TheNameFieldIsReadyForTheKeyboardAndEnterSubmits) {
+    {
+        ResultsApp phone({.profile = "android", .site = {}});
+        PublicRecord game = finishedGame(600, 40000);
+        phone.showGameOver(game);
+        EXPECT_FALSE(dynamic_cast<engine::TextField*>(phone.find("gameover.name"))->hasFocus());
+    }
+    LeaderboardServer server;
+    ResultsApp app({.site = server.site()});
+    app.context().settings().SetPlayerName("Old");
+    PublicRecord game = finishedGame(640, 41000);
+    app.showGameOver(game);
+    auto* field = dynamic_cast<engine::TextField*>(app.find("gameover.name"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->hasFocus());
+    app.app().injectText("Eve");
+    app.harness().frame();
+    EXPECT_EQ(field->text(), "Eve");
+    app.harness().key("return");
+    ASSERT_TRUE(app.waitFor([&] { return app.current() == "highscores"; }));
+    EXPECT_EQ(app.context().settings().getPlayerName(), "Eve");
+    EXPECT_EQ(app.context().scoreManager().Count(), 1u);
 }
 
 // Once submitted, the game is safe: both ways leave at once, the back key to the menu.

@@ -116,19 +116,26 @@ TEST(TodaysDeal, ASavedGameOfTodaysDealIsTakenUpWithoutAQuestion) {
     EXPECT_EQ(game.context().gameData().Data.Public.Day, TODAY);
 }
 
-TEST(TodaysDeal, AnotherSavedGameIsOnlyDroppedWhenThePlayerSaysNo) {
+TEST(TodaysDeal, AnotherSavedGameIsOnlyDroppedWhenThePlayerSaysSo) {
     // Yesterday's deal counts as another game: it is no longer the deal of the day.
     const std::string yesterday = utcDay(LAUNCH_TIME - 86'400);
     for (const std::string& saved : {std::string(), yesterday}) {
         for (const bool keep : {true, false}) {
-            SCOPED_TRACE(saved + (keep ? " yes" : " no"));
+            SCOPED_TRACE(saved + (keep ? " enter keeps" : " start today's"));
             Launch game({.settings = returningPlayer(), .savedGame = true, .savedDailyDay = saved});
             game.toMenu();
             tapDaily(game);
             ASSERT_TRUE(game.context().alerts().isShowing());
-            ASSERT_NE(game.harness().findText("A previous game was found.  Do you want to load it?"),
-                      nullptr);
-            ASSERT_TRUE(game.tapAlertButton(keep ? "Yes" : "No"));
+            ASSERT_NE(game.harness().findText(scenes::MenuScene::DAILY_LOSES_TEXT), nullptr);
+            if (keep && saved.empty()) {
+                game.harness().advance(400);  // the alert fully faded in
+                screenshotForDocs(game, "screen-question-daily.png");
+            }
+            if (keep) {
+                game.harness().key("return");  // the safe answer
+            } else {
+                ASSERT_TRUE(game.tapAlertButton(scenes::MenuScene::START_DAILY));
+            }
             ASSERT_TRUE(game.waitFor(S::gameplay));
             const auto& day = game.context().gameData().Data.Public.Day;
             if (keep) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -101,5 +102,15 @@ class Launch {
     std::unique_ptr<engine::Harness> harness_;
     std::unique_ptr<app::Game> game_;
 };
+
+// Saves what the screen shows as docs/NAME when SPECTRA_UPDATE_DOCS is 1, else in the run's data
+// folder, so the picture is drawn either way.
+inline void screenshotForDocs(Launch& game, const std::string& name) {
+    const char* update = std::getenv("SPECTRA_UPDATE_DOCS");
+    const bool toDocs = update != nullptr && std::string(update) == "1";
+    const auto dir = toDocs ? std::filesystem::path(SPECTRA_DOCS_DIR) : game.dataDir();
+    std::string error;
+    ASSERT_TRUE(game.harness().screenshot((dir / name).string(), &error)) << error;
+}
 
 }  // namespace spectra::e2e

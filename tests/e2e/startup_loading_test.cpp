@@ -12,7 +12,7 @@ void newGame(Launch& game) {
     game.tapMenu("New Game");
     game.harness().frame();
     if (game.context().alerts().isShowing()) {
-        ASSERT_TRUE(game.tapAlertButton("No"));
+        ASSERT_TRUE(game.tapAlertButton(scenes::MenuScene::START_NEW_GAME));
     }
 }
 
@@ -81,13 +81,13 @@ TEST(LoadingScreen, HandsIsNewGameOnUnchanged) {
     ASSERT_TRUE(game.waitFor(S::menu));
     game.tapMenu("New Game");
     game.harness().frame();
-    ASSERT_TRUE(game.tapAlertButton("Yes"));
+    ASSERT_TRUE(game.tapAlertButton(scenes::MenuScene::KEEP_PLAYING));
     ASSERT_TRUE(game.waitFor(S::gameplay));
     game.back();
     ASSERT_TRUE(game.waitFor(S::menu));
     game.tapMenu("New Game");
     game.harness().frame();
-    ASSERT_TRUE(game.tapAlertButton("No"));
+    ASSERT_TRUE(game.tapAlertButton(scenes::MenuScene::START_NEW_GAME));
     ASSERT_TRUE(game.waitFor(S::gameplay));
     const std::vector<bool> expected = {false, false, true};
     EXPECT_EQ(arrivals, expected);

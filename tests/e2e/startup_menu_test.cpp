@@ -119,9 +119,12 @@ TEST(MainMenu, ContinueIsLitExactlyWhileTheSaveFileExists) {
     EXPECT_FLOAT_EQ(game.menu().button(scenes::MenuChoice::Continue)->alpha, 1);
 }
 
+// The question names what a new game costs, each answer says what it does, and Enter (the first
+// answer) keeps the saved game.
 TEST(MainMenu, NewGameWithASavedGameAsksAndEachAnswerDoesItsOwnThing) {
-    enum class Answer { Yes, No, Dismiss };
-    for (const auto answer : {Answer::Yes, Answer::No, Answer::Dismiss}) {
+    using M = scenes::MenuScene;
+    enum class Answer { Enter, KeepPlaying, StartNew, Dismiss };
+    for (const auto answer : {Answer::Enter, Answer::KeepPlaying, Answer::StartNew, Answer::Dismiss}) {
         SCOPED_TRACE(static_cast<int>(answer));
         Launch game({.settings = returningPlayer(), .savedGame = true});
         game.toMenu();
@@ -129,17 +132,26 @@ TEST(MainMenu, NewGameWithASavedGameAsksAndEachAnswerDoesItsOwnThing) {
         game.tapMenu("New Game");
         game.harness().frame();
         ASSERT_TRUE(game.context().alerts().isShowing());
-        ASSERT_NE(game.harness().findText("A previous game was found.  Do you want to load it?"), nullptr);
+        ASSERT_NE(game.harness().findText(M::NEW_GAME_LOSES_TEXT), nullptr);
+        EXPECT_EQ(game.harness().findText("No"), nullptr) << "no answer leaves the player to guess";
         EXPECT_FALSE(game.fading());
+        if (answer == Answer::Enter) {
+            game.harness().advance(400);  // the alert fully faded in
+            screenshotForDocs(game, "screen-question-new-game.png");
+        }
 
-        if (answer == Answer::Yes) {
-            ASSERT_TRUE(game.tapAlertButton("Yes"));
-            EXPECT_TRUE(game.fading());
+        if (answer == Answer::Enter || answer == Answer::KeepPlaying) {
+            if (answer == Answer::Enter) {
+                game.harness().key("return");
+            } else {
+                ASSERT_TRUE(game.tapAlertButton(M::KEEP_PLAYING));
+                EXPECT_TRUE(game.fading());
+            }
             EXPECT_EQ(&game.context().gameData(), inMemory) << "the game is continued, not dropped";
             EXPECT_TRUE(std::filesystem::exists(game.dataDir() / "gameData.json"));
             ASSERT_TRUE(game.waitFor(S::loading));
-        } else if (answer == Answer::No) {
-            ASSERT_TRUE(game.tapAlertButton("No"));
+        } else if (answer == Answer::StartNew) {
+            ASSERT_TRUE(game.tapAlertButton(M::START_NEW_GAME));
             EXPECT_TRUE(game.fading());
             EXPECT_FALSE(game.context().core().hasGameData()) << "the next game starts from a fresh one";
             ASSERT_TRUE(game.waitFor(S::loading));

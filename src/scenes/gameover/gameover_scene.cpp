@@ -251,6 +251,9 @@ void GameoverScene::show(engine::ScenePhase phase) {
         return;
     }
     startBestWord();
+    // A keyboard types the name at once and Enter sends it. The field listens first, so the
+    // screen's back key, added after, still asks to leave rather than only ending the typing.
+    if (!saved_ && !context_.device().isSimulator) nameInput_->setFocus(true);
     // Listening from here on puts this screen ahead of the game's own back-key rule.
     keyListener_ =
         context_.app().addKeyListener([this](const engine::KeyEvent& event) { return onKey(event); });
@@ -391,6 +394,9 @@ void GameoverScene::buildNameInput() {
     nameInput_->name = "gameover.name";
     nameInput_->setPosition(context_.centerX() + NAME_FRAME_CENTER, summaryCenterY() - PLAYER_ABOVE_CENTER);
     nameInput_->setText(typedName_.value_or(context_.settings().getPlayerName()));
+    nameInput_->setOnSubmit([this] {
+        if (submitEnabled() && visible_ && !submitting_) onSubmit();
+    });
 }
 
 void GameoverScene::onSubmit() {

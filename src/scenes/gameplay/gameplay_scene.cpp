@@ -151,6 +151,7 @@ void GameplayScene::show(engine::ScenePhase phase) {
     app.setIdleTimer(false);
     turn_->clearGameEnded();
     lastTick_ = app.now();
+    clockPaused_ = false;
     clock_ = context_.timers().start(
         CLOCK_MS, [this](const engine::TimerEvent&) { tick(); }, engine::Timers::FOREVER);
     if (handFrom(context_.settings().getHandPosition()) != layout_.hand) ApplyHandPosition();
@@ -247,7 +248,7 @@ void GameplayScene::suspend() {
     touch_->cancel();
     board_->discard();
     context_.log().write("Application suspended");
-    if (clock_) context_.timers().pause(clock_.id());
+    pauseClock();
     feedback_->pauseEndNotice();
     if (!turn_->gameEnded()) game_->Save();
 }
@@ -260,7 +261,7 @@ void GameplayScene::resume() {
     BuildBoard();
     feedback_->resumeEndNotice();
     // The quit question keeps the time stopped until it is answered.
-    if (clock_ && !context_.alerts().isShowing()) context_.timers().resume(clock_.id());
+    if (!context_.alerts().isShowing()) resumeClock();
 }
 
 bool GameplayScene::takesKeys() const {
@@ -371,6 +372,25 @@ void GameplayScene::BlinkStack(int stack) {
 
 void GameplayScene::stopClock() {
     clock_.reset();
+    clockPaused_ = false;
+}
+
+// The game's time counts only while the clock runs: what ran since the last tick is kept at the
+// pause, and the next tick counts from the moment it runs again, never across the pause.
+void GameplayScene::pauseClock() {
+    if (!clock_ || clockPaused_) return;
+    clockPaused_ = true;
+    context_.timers().pause(clock_.id());
+    const double now = context_.app().now();
+    game_->Data.Public.TotalGameTime += now - lastTick_;
+    lastTick_ = now;
+}
+
+void GameplayScene::resumeClock() {
+    if (!clock_ || !clockPaused_) return;
+    clockPaused_ = false;
+    lastTick_ = context_.app().now();
+    context_.timers().resume(clock_.id());
 }
 
 // The rules ended the game, its result already on disk, so closing the window meanwhile loses
@@ -410,13 +430,13 @@ void GameplayScene::buildDailyCaption() {
 void GameplayScene::endButton() {
     context_.playSound("click");
     // The game's time does not run while the player thinks it over.
-    if (clock_) context_.timers().pause(clock_.id());
+    pauseClock();
     // Enter takes the last answer ("No"): ending the game is never a slip of the key.
     quitAnswer_ = context_.alerts().show(
         QUIT_TITLE, QUIT_MESSAGE, {"Yes", "No"},
         [this](const engine::AlertResult& result) {
             // Only "Yes" ends the game.
-            if (clock_ && !suspended_) context_.timers().resume(clock_.id());
+            if (!suspended_) resumeClock();
             if (result.index != 1) return;
             endingByPlayer_ = true;
             turn_->EndGame();

@@ -79,6 +79,8 @@ class GameplayScene final : public Screen<GameplayParams> {
     void RefreshMarkers();
     void BlinkStack(int stack);
     void stopClock();
+    void pauseClock();
+    void resumeClock();
 
     // The game panel's buttons: they ask and navigate, the rules have no part in them.
     void endButton();
@@ -121,6 +123,7 @@ class GameplayScene final : public Screen<GameplayParams> {
 
     engine::Subscription clock_;
     double lastTick_ = 0;
+    bool clockPaused_ = false;
     std::optional<double> lastSave_;
     std::map<engine::TimerId, engine::Subscription> blinks_;
     engine::Subscription touchListener_;

@@ -1,5 +1,6 @@
-// Desktop keys on the play screen: a letter takes a visible tile of that letter, Backspace takes
-// the last letter back, Enter uses the word, Delete resets it.
+// Desktop keys on the play screen: a letter takes the visible tile of that letter worth most to the
+// word, Tab trades the last letter's tile for another of the same letter, Backspace takes the last
+// letter back, Enter uses the word, Delete resets it.
 #pragma once
 
 #include <functional>
@@ -20,10 +21,10 @@ class PlayKeys {
     // True when the key was the screen's.
     bool onKey(const engine::KeyEvent& event);
 
-    // The first stack in board order that can give a tile of this letter; 0 for none.
-    int stackFor(char letter) const;
-
   private:
+    // After this stack in board order (round the board), the next that can give a tile of its top
+    // letter; 0 for none.
+    int otherStackFor(int stack) const;
     void refuse() const;
 
     GameData& game_;

@@ -144,16 +144,17 @@ MenuButton* MenuScene::button(MenuChoice choice) const {
 
 void MenuScene::newGameRoad() {
     if (offerWaitingResult()) return;
-    continueOr([this] { startNewGame(); });
+    continueOr(NEW_GAME_TITLE, NEW_GAME_LOSES_TEXT, START_NEW_GAME, [this] { startNewGame(); });
 }
 
-void MenuScene::continueOr(std::function<void()> fresh) {
+void MenuScene::continueOr(const char* title, const char* text, const char* freshLabel,
+                           std::function<void()> fresh) {
     if (!button(MenuChoice::Continue)->isEnabled()) {
         fresh();
         return;
     }
-    question_ = context_.alerts().show("Continue", "A previous game was found.  Do you want to load it?",
-                                       {"Yes", "No"},
+    // Enter takes the first answer, the one that loses nothing.
+    question_ = context_.alerts().show(title, text, {KEEP_PLAYING, freshLabel},
                                        [this, fresh = std::move(fresh)](const engine::AlertResult& result) {
                                            if (result.index == 1) {
                                                finishScreen(context_, Outcome::ContinueGame);
@@ -276,7 +277,7 @@ void MenuScene::dailyRoad() {
         finishScreen(context_, Outcome::ContinueGame);
         return;
     }
-    continueOr(std::move(start));
+    continueOr(DAILY_PRACTICE_TITLE, DAILY_LOSES_TEXT, START_DAILY, std::move(start));
 }
 
 void MenuScene::startDailyGame(const std::string& day) {

@@ -48,6 +48,14 @@ class MenuScene : public Screen<> {
     // The statistics stand above today's deal: a box of three bars drawn with shapes, its caption below.
     static constexpr float STATISTICS_BELOW_CENTER = 150;
     static constexpr const char* STATISTICS_CAPTION = "Statistics";
+    // A fresh deal writes over the unfinished game: the question says so, each answer says what it
+    // does, and Enter keeps the game.
+    static constexpr const char* KEEP_PLAYING = "Keep Playing";
+    static constexpr const char* NEW_GAME_TITLE = "New Game";
+    static constexpr const char* NEW_GAME_LOSES_TEXT = "Start a new game?  Your unfinished game will be lost.";
+    static constexpr const char* START_NEW_GAME = "Start New Game";
+    static constexpr const char* DAILY_LOSES_TEXT = "Start today's deal?  Your unfinished game will be lost.";
+    static constexpr const char* START_DAILY = "Start Today's Deal";
     static constexpr std::size_t RATE_PROMPT_SCORES = 5;
     static constexpr const char* FEEDBACK_SUBJECT = "Spectra Tiles Feedback";
     // Where the system has no mail program or the build no store page, the player is told so.
@@ -78,8 +86,9 @@ class MenuScene : public Screen<> {
     void buildTitle();
     void buildButtons();
     void newGameRoad();
-    // Asks whether the saved game goes on, if there is one; otherwise, or on "No", runs fresh.
-    void continueOr(std::function<void()> fresh);
+    // With a saved game, asks (title, text, the fresh answer's label) whether it goes on or gives
+    // way; without one, or on the fresh answer, runs fresh.
+    void continueOr(const char* title, const char* text, const char* freshLabel, std::function<void()> fresh);
     // True when the game-over screen of a result still waiting was opened instead.
     bool offerWaitingResult();
     void startNewGame();
