@@ -125,7 +125,7 @@ server_start() {
   start_in "server-$s" "$s" nobody env PGPASSFILE="$dir/$s/pgpass" "$SERVER" --listen "$a:8080" \
     --database "postgresql://spectra@127.0.0.1:5000/spectra?connect_timeout=2" \
     --read-database "postgresql://spectra@127.0.0.1:5001/spectra?connect_timeout=2" --resources "$root/assets" \
-    --no-web --address-rate 0 ${CLUSTER_SERVER_ARGS:-}
+    --no-web --address-rate 0 --device-id-rate 0 ${CLUSTER_SERVER_ARGS:-}
 }
 
 http_code() { curl -s -o /dev/null --max-time 1 -w '%{http_code}' "$1" 2>/dev/null || true; }

@@ -225,7 +225,14 @@ void HttpFront::addRoutes() {
         if (!applicationMatches(req, "applicationId")) return jsonError(400, "applicationId must be 1");
         if (!market || !isMarket(*market)) return jsonError(400, "market must be a whole number");
         if (!perAddress_.allow(req.remoteAddress)) return tooMany(perAddress_);
-        return json(200, service_.newDeviceId(*market));
+        const auto issued = service_.newDeviceId(*market, req.remoteAddress);
+        if (!issued) return jsonError(429, "this address has had its device ids for the hour");
+        return json(200, *issued);
+    }, true);
+    routes_.add("POST", "/services/leaderboard/newDeal", [this](const HttpRequest& req) {
+        if (!perAddress_.allow(req.remoteAddress)) return tooMany(perAddress_);
+        const Reply reply = service_.newDeal(req.body);
+        return json(reply.status, reply.body);
     }, true);
     // The body is read whatever its declared type: curl -d calls it a form.
     routes_.add("POST", SUBMIT_PATH, [this](const HttpRequest& req) { return submit(req); }, true);

@@ -47,20 +47,104 @@ static std::string utf8Prefix(const std::string& text, std::size_t bytes) {
     return text.substr(0, end);
 }
 
-std::string LeaderboardService::newDeviceId(std::int64_t market) {
+std::optional<std::string> LeaderboardService::newDeviceId(std::int64_t market, const std::string& address) {
     const std::string id = randomHex(16);
-    store_.recordDevice(id, market, clock_.unixSeconds());
+    // The address is kept only as a digest, and only for the hour it counts.
+    if (!store_.recordDeviceFor(id, market, digestKey(address), limits_.deviceIdsPerAddress, clock_.unixSeconds()))
+        return std::nullopt;
     return encodeDocument({{"DeviceId", id}});
 }
 
+Reply LeaderboardService::newDeal(std::string_view body) {
+    const auto error = [](int status, const std::string& why) { return Reply{status, encodeDocument({{"Error", why}})}; };
+    const auto decoded = decodeDocument(body);
+    if (!decoded || !decoded->is_object()) return error(400, "the body is not a JSON object");
+    const auto application = readInteger(*decoded, "applicationId");
+    if (!application || *application != APPLICATION_ID) return error(400, "applicationId must be 1");
+    const auto device = readString(*decoded, "deviceId");
+    if (!device || !isPlainText(*device, MAX_DEVICE_ID_BYTES))
+        return error(400, "deviceId must be a text of 1 to 128 bytes");
+    if (!store_.deviceIssued(*device)) return error(403, "the device id is not one this service issued");
+    // 64 bits from the secure source, in the form a game carries them.
+    const std::string seed = randomHex(8);
+    if (!store_.recordDeal(seed, *device, limits_.dealsPerDevice, clock_.unixSeconds()))
+        return error(429, "this device has had its deals for the hour; a game dealt on the device plays on");
+    return Reply{200, encodeDocument({{"Seed", seed}})};
+}
+
+namespace {
+
+// Every word's stacks and column, as the continuation and copy checks compare them.
+std::string movesOf(const PublicRecord& record) {
+    std::string moves;
+    for (const WordRecord& w : record.Words) {
+        if (!moves.empty()) moves += ';';
+        for (std::size_t k = 0; k < w.Stacks->size(); ++k) moves += (k ? "," : "") + std::to_string((*w.Stacks)[k]);
+        moves += '/' + *w.Sites;
+    }
+    return moves;
+}
+
+// A turn longer than the game's clock allows, or empty.
+std::string implausibleTime(const PublicRecord& record) {
+    double previous = 0;
+    for (std::size_t i = 0; i <= record.Words.size(); ++i) {
+        const double at = i < record.Words.size() ? record.Words[i].GameTimeWhenCreated : record.TotalGameTime;
+        if (at - previous > LeaderboardService::MAX_TURN_MS) {
+            return "TotalGameTime: turn " + std::to_string(i + 1) + " took more than the 2 hours a turn of a game may";
+        }
+        previous = at;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string LeaderboardService::fairPlayReason(const PublicRecord& record, StoredGame& game) const {
+    if (record.Deal) {
+        return "the game was dealt on the device, not by the service: it is kept, and ranks on no online list";
+    }
+    game.moves = movesOf(record);
+    if (record.Seed) {
+        game.seed = seedText(*record.Seed);
+        game.dealKey = "seed:" + game.seed;
+    } else {
+        game.dealKey = "day:" + *record.Day;
+    }
+    game.playKey = digestKey(game.dealKey + "|" + game.moves);
+    if (!record.Day) return {};
+    const std::int64_t now = game.submittedAt;
+    if (*record.Day == utcDay(now)) return {};
+    const std::int64_t midnight = periodStart(Category::Daily, now);
+    const double started = static_cast<double>(now) - record.TotalGameTime / 1000.0;
+    if (*record.Day == utcDay(now - 86400)) {
+        if (started <= static_cast<double>(midnight + MIDNIGHT_GRACE_SECONDS)) return {};
+        return "a game of yesterday's deal that did not go on past midnight";
+    }
+    return "the deal of " + *record.Day + " is not today's";
+}
+
 Reply LeaderboardService::submit(const Submission& submission) {
-    const Verdict verdict = verifier_.verify(submission.name, submission.gameData);
+    Verdict verdict = verifier_.verify(submission.name, submission.gameData);
+    const std::int64_t now = clock_.unixSeconds();
+    const auto refuse = [&verdict](std::string reason) {
+        verdict.accepted = false;
+        verdict.reason = std::move(reason);
+    };
+    if (verdict.accepted && !store_.deviceIssued(submission.deviceId))
+        refuse("the device id is not one this service issued");
+    if (verdict.accepted) {
+        if (std::string why = implausibleTime(*verdict.record); !why.empty()) refuse(std::move(why));
+    }
+    // A day the service has not reached is no day anyone could have been dealt.
+    if (verdict.accepted && verdict.record->Day && *verdict.record->Day > utcDay(now))
+        refuse("the day " + *verdict.record->Day + " is after the service's today, " + utcDay(now));
     StoredGame game;
     game.deviceId = submission.deviceId;
     game.market = submission.market;
     game.data = encodeDocument(submission.gameData);
     game.gameKey = digestKey(game.data);
-    game.name = submission.name;
+    game.name = verdict.accepted ? verdict.name : submission.name;
     if (verdict.record) {
         game.score = verdict.record->TotalScore;
         game.playTime = verdict.record->TotalGameTime;
@@ -74,23 +158,30 @@ Reply LeaderboardService::submit(const Submission& submission) {
         game.name = utf8Prefix(game.name, MAX_REFUSED_TEXT_BYTES);
         game.reason = utf8Prefix(game.reason, MAX_REFUSED_TEXT_BYTES);
     }
-    game.submittedAt = clock_.unixSeconds();
+    game.submittedAt = now;
     ReplayVerdict replay;
     if (verdict.accepted) {
         replay = replayGame(dictionary_, *verdict.record);
         game.verified = replay.verified;
-        if (verdict.record->Day) {
-            game.day = *verdict.record->Day;
-            game.rankOnDay = game.verified && !verdict.record->Practice && withinWindow(game.day, game.submittedAt);
-        }
+        if (verdict.record->Day) game.day = *verdict.record->Day;
+        // Only a game replayed from a deal the service can vouch for ranks, on every list.
+        game.rankReason = replay.verified ? fairPlayReason(*verdict.record, game)
+                                          : "the service could not replay the game: " + replay.reason;
+        game.rankable = game.rankReason.empty();
     }
     Reply reply = store_.submit(game, [&](const Placing& placing) {
         if (!verdict.accepted) return Reply{422, encodeDocument({{"Accepted", false}, {"Reason", verdict.reason}})};
-        nlohmann::json body{{"Accepted", true}, {"Rank", placing.rank}, {"Verified", replay.verified}};
+        if (!placing.refusal.empty())
+            return Reply{422, encodeDocument({{"Accepted", false}, {"Reason", placing.refusal}})};
+        nlohmann::json body{{"Accepted", true},
+                            {"Rank", placing.rank},
+                            {"Verified", replay.verified},
+                            {"Ranked", placing.ranked}};
         if (!replay.verified) body["VerifyReason"] = replay.reason;
+        if (!placing.ranked) body["RankReason"] = placing.rankReason;
         if (!game.day.empty()) {
             body["Day"] = game.day;
-            body["DailyRank"] = game.rankOnDay ? placing.dailyRank : 0;
+            body["DailyRank"] = placing.ranked ? placing.dailyRank : 0;
             body["DailyPlayers"] = placing.dailyPlayers;
         }
         return Reply{200, encodeDocument(body)};
@@ -101,13 +192,6 @@ Reply LeaderboardService::submit(const Submission& submission) {
 
 std::string LeaderboardService::today() const {
     return utcDay(clock_.unixSeconds());
-}
-
-bool LeaderboardService::withinWindow(const std::string& day, std::int64_t now) {
-    for (int d = -DAY_WINDOW; d <= DAY_WINDOW; ++d) {
-        if (utcDay(now + std::int64_t{d} * 86400) == day) return true;
-    }
-    return false;
 }
 
 nlohmann::json LeaderboardService::rowsJson(const std::vector<TopRow>& rows) {
@@ -134,16 +218,19 @@ DayList LeaderboardService::day(const std::string& day) {
 }
 
 // A list of TOP_LIST_LENGTH rows changes only for a game that goes above its last row (a device
-// already on it with a worse game keeps its row); the order is score, then the longer time.
+// already on it with a worse game keeps its row); the order is score, then the game stored
+// first, so a new game of the last row's score stays below it.
 static bool mayEnter(const std::vector<TopRow>& rows, const StoredGame& game) {
     if (rows.size() < static_cast<std::size_t>(TOP_LIST_LENGTH)) return true;
-    const TopRow& last = rows.back();
-    return game.score > last.score || (game.score == last.score && game.playTime > last.playTime);
+    return game.score > rows.back().score;
 }
 
 void LeaderboardService::invalidateLists(const StoredGame& game) {
+    // Only a game that may rank changes a list (one that lost a claim in the store does not, and
+    // costs a rebuild at most).
+    if (!game.rankable) return;
     for (auto& cached : cache_) cached.expireIf([&](const TopList& list) { return mayEnter(list.rows, game); });
-    if (game.rankOnDay)
+    if (!game.day.empty())
         todayCache_.expireIf([&](const DayList& list) { return list.day != game.day || mayEnter(list.rows, game); });
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -47,11 +49,24 @@ class LeaderboardService {
     LeaderboardService(LeaderboardStore& store, const DictionaryHelper& dictionary, const Clock& clock)
         : store_(store), dictionary_(dictionary), verifier_(dictionary), clock_(clock) {}
 
-    // {"DeviceId": "..."}: 128 random bits as 32 hex digits, recorded with the market.
-    std::string newDeviceId(std::int64_t market);
-    // 200 {"Accepted": true, "Rank": N, "Verified": bool} or 422 {"Accepted": false, "Reason": "..."};
-    // a game that does not replay says why in "VerifyReason", a game of a day's deal adds "Day",
-    // "DailyRank" and "DailyPlayers". The same game from the same device gets its first reply again.
+    // How much the service hands out, per hour; 0: no limit.
+    struct IssueLimits {
+        int deviceIdsPerAddress = 20;
+        int dealsPerDevice = 12;
+    };
+    void setLimits(IssueLimits limits) { limits_ = limits; }
+
+    // {"DeviceId": "..."}: 128 random bits as 32 hex digits, recorded with the market; absent
+    // once the address has had its ids for the hour.
+    std::optional<std::string> newDeviceId(std::int64_t market, const std::string& address);
+    // The body {"applicationId": 1, "deviceId": "..."}: 200 {"Seed": "<16 hex digits>"}, a deal
+    // bound to that device for one game; 400 for a body that is no such request, 403 for a device
+    // id the service did not issue, 429 once the device has had its deals for the hour.
+    Reply newDeal(std::string_view body);
+    // 200 {"Accepted": true, "Rank": N, "Verified": bool, "Ranked": bool} or 422 {"Accepted": false,
+    // "Reason": "..."}; a game that does not replay says why in "VerifyReason", one that ranks on no
+    // list why in "RankReason", a game of a day's deal adds "Day", "DailyRank" and "DailyPlayers".
+    // The same game from the same device gets its first reply again.
     Reply submit(const Submission& submission);
     std::shared_ptr<const TopList> top(Category category);
     // The list of a day's deal ("YYYY-MM-DD", valid).
@@ -61,11 +76,14 @@ class LeaderboardService {
     // The lists are read through this (a replica, falling back to the store) from now on.
     void readListsFrom(ReadSide* reads) { reads_ = reads; }
 
-    // A day's game enters its list only while that day is within this many days of the server's
-    // date: a player whose clock runs ahead or behind still counts, a deal played a week early not.
-    static constexpr int DAY_WINDOW = 1;
     // What of a refused game's name and reason is stored.
     static constexpr std::size_t MAX_REFUSED_TEXT_BYTES = 200;
+    // The longest a turn of a ranked game may take on the game's clock (a game left running):
+    // a play time beyond the words' turns is not one a game reaches.
+    static constexpr double MAX_TURN_MS = 2 * 3600 * 1000.0;
+    // Yesterday's deal still ranks when its play time reaches back to before midnight, give or
+    // take this much for a pause and the way to the service.
+    static constexpr std::int64_t MIDNIGHT_GRACE_SECONDS = 600;
 
     // A list this old was not rebuilt in time: the database is down and it is served as it was.
     static bool isStale(std::chrono::steady_clock::time_point builtAt);
@@ -74,7 +92,8 @@ class LeaderboardService {
     template <class Work>
     auto readLists(Work&& work);
     void invalidateLists(const StoredGame& game);
-    static bool withinWindow(const std::string& day, std::int64_t now);
+    // Why a replayed game cannot rank whatever came before it, or empty; sets the game's keys.
+    std::string fairPlayReason(const PublicRecord& record, StoredGame& game) const;
     static nlohmann::json rowsJson(const std::vector<TopRow>& rows);
 
     LeaderboardStore& store_;
@@ -86,6 +105,7 @@ class LeaderboardService {
                                                ListCache<TopList, std::int64_t>(LIST_TTL),
                                                ListCache<TopList, std::int64_t>(LIST_TTL)};
     ListCache<DayList, std::string> todayCache_{LIST_TTL};
+    IssueLimits limits_;
 };
 
 // A random identifier of `bytes` bytes from the system's secure source, as hex digits.

@@ -49,6 +49,26 @@ const std::vector<Migration>& migrations() {
         {3,
          {"CREATE TABLE day_players (day TEXT PRIMARY KEY, players BIGINT NOT NULL)",
           "INSERT INTO day_players (day, players) SELECT day, COUNT(*) FROM daily_deal GROUP BY day"}},
+        // Fair lists: issued devices and deals, one claim per play, per device and day, per deal;
+        // ties go to the game stored first; a game that did not replay ranks nowhere.
+        {4,
+         {"ALTER TABLE games ADD COLUMN ranked INTEGER NOT NULL DEFAULT 0",
+          "ALTER TABLE games ADD COLUMN rank_reason TEXT NOT NULL DEFAULT ''",
+          "ALTER TABLE games ADD COLUMN deal_key TEXT NOT NULL DEFAULT ''",
+          "ALTER TABLE games ADD COLUMN moves TEXT NOT NULL DEFAULT ''",
+          "CREATE INDEX games_device_deal ON games (device_id, deal_key)",
+          "CREATE TABLE device_issues (address_key TEXT NOT NULL, issued_at BIGINT NOT NULL)",
+          "CREATE INDEX device_issues_address ON device_issues (address_key, issued_at)",
+          "CREATE INDEX device_issues_time ON device_issues (issued_at)",
+          "CREATE TABLE issued_deals (seed TEXT PRIMARY KEY, device_id TEXT NOT NULL, issued_at BIGINT NOT NULL, "
+          "game_id BIGINT)",
+          "CREATE INDEX issued_deals_device ON issued_deals (device_id, issued_at)",
+          "CREATE TABLE plays (play_key TEXT PRIMARY KEY, device_id TEXT NOT NULL, game_id BIGINT NOT NULL)",
+          "CREATE TABLE day_firsts (day TEXT NOT NULL, device_id TEXT NOT NULL, game_id BIGINT NOT NULL, "
+          "PRIMARY KEY (day, device_id))",
+          "DELETE FROM device_best WHERE verified = 0",
+          "CREATE INDEX device_best_first ON device_best (period, period_start, score DESC, game_id)",
+          "CREATE INDEX daily_deal_first ON daily_deal (day, score DESC, game_id)"}},
     };
     return list;
 }
@@ -93,8 +113,29 @@ constexpr const char* ADD_DEVICE =
     "INSERT INTO devices (device_id, market, created_at) VALUES ($1, $2, $3) ON CONFLICT (device_id) DO NOTHING";
 constexpr const char* ADD_GAME =
     "INSERT INTO games (device_id, game_key, name, market, score, play_time, submitted_at, accepted, reason, "
-    "reply_status, reply_body, data, verified, deal_day) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, 0, '', $10, "
-    "$11, $12) ON CONFLICT (device_id, game_key) DO NOTHING RETURNING id";
+    "reply_status, reply_body, data, verified, deal_day, deal_key, moves) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, "
+    "0, '', $10, $11, $12, $13, $14) ON CONFLICT (device_id, game_key) DO NOTHING RETURNING id";
+constexpr const char* SET_RANKED = "UPDATE games SET ranked = $1, rank_reason = $2 WHERE id = $3";
+// The device's earlier games of one deal, for a game sent again with more words.
+constexpr const char* EARLIER_OF_DEAL =
+    "SELECT moves FROM games WHERE device_id = $1 AND deal_key = $2 AND accepted = 1 AND moves <> ''";
+constexpr const char* CLAIM_PLAY =
+    "INSERT INTO plays (play_key, device_id, game_id) VALUES ($1, $2, $3) ON CONFLICT (play_key) DO NOTHING "
+    "RETURNING game_id";
+constexpr const char* PLAY_OWNER = "SELECT device_id FROM plays WHERE play_key = $1";
+constexpr const char* CLAIM_DAY =
+    "INSERT INTO day_firsts (day, device_id, game_id) VALUES ($1, $2, $3) ON CONFLICT (day, device_id) DO NOTHING "
+    "RETURNING game_id";
+constexpr const char* CLAIM_DEAL =
+    "UPDATE issued_deals SET game_id = $1 WHERE seed = $2 AND device_id = $3 AND game_id IS NULL RETURNING game_id";
+constexpr const char* DEAL_OWNER = "SELECT device_id FROM issued_deals WHERE seed = $1";
+constexpr const char* DEVICE_KNOWN = "SELECT 1 FROM devices WHERE device_id = $1";
+constexpr const char* ISSUES_OF_ADDRESS =
+    "SELECT COUNT(*) FROM device_issues WHERE address_key = $1 AND issued_at > $2";
+constexpr const char* ADD_ISSUE = "INSERT INTO device_issues (address_key, issued_at) VALUES ($1, $2)";
+constexpr const char* FORGET_ISSUES = "DELETE FROM device_issues WHERE issued_at <= $1";
+constexpr const char* DEALS_OF_DEVICE = "SELECT COUNT(*) FROM issued_deals WHERE device_id = $1 AND issued_at > $2";
+constexpr const char* ADD_DEAL = "INSERT INTO issued_deals (seed, device_id, issued_at) VALUES ($1, $2, $3)";
 // A device's row is replaced by a game of a newer period, or by a better game of the same one.
 // One statement for the three lists: a round trip per game, not three.
 constexpr const char* RAISE_BEST =
@@ -104,21 +145,20 @@ constexpr const char* RAISE_BEST =
     "period_start = excluded.period_start, score = excluded.score, play_time = excluded.play_time, "
     "name = excluded.name, game_id = excluded.game_id, verified = excluded.verified "
     "WHERE device_best.period_start < excluded.period_start OR (device_best.period_start = excluded.period_start "
-    "AND (excluded.score > device_best.score OR (excluded.score = device_best.score "
-    "AND excluded.play_time > device_best.play_time)))";
+    "AND excluded.score > device_best.score)";
 constexpr const char* DEVICE_BEST =
-    "SELECT score, play_time FROM device_best WHERE period = $1 AND device_id = $2 AND period_start = $3";
+    "SELECT score, game_id FROM device_best WHERE period = $1 AND device_id = $2 AND period_start = $3";
 // Counting costs one index step per better device, so the count stops at MAX_EXACT_RANK.
-// One range of the rank index, read without the table: a row value compares as the list orders
-// (score, then play time). The device's own row equals its best and so is never counted.
+// Rows above are those of a higher score and those of the same score stored earlier. The
+// device's own row equals its best and so is never counted.
 constexpr const char* PLACES_ABOVE =
     "SELECT COUNT(*) FROM (SELECT 1 FROM device_best WHERE period = $1 AND period_start = $2 "
-    "AND (score, play_time) > ($3, $4) LIMIT $5) AS better";
+    "AND (score > $3 OR (score = $3 AND game_id < $4)) LIMIT $5) AS better";
 // The game's record goes in with its reply: the row is written whole once, not once more for the reply.
 constexpr const char* SET_REPLY = "UPDATE games SET reply_status = $1, reply_body = $2, data = $3 WHERE id = $4";
 constexpr const char* TOP =
     "SELECT name, play_time, score, verified FROM device_best WHERE period = $1 AND period_start = $2 "
-    "ORDER BY score DESC, play_time DESC, game_id LIMIT $3";
+    "ORDER BY score DESC, game_id LIMIT $3";
 // The first game of a device that enters a day's list stays its row.
 constexpr const char* ENTER_DAY =
     "INSERT INTO daily_deal (day, device_id, score, play_time, name, game_id) VALUES ($1, $2, $3, $4, $5, $6) "
@@ -126,14 +166,45 @@ constexpr const char* ENTER_DAY =
 constexpr const char* COUNT_DAY_PLAYER =
     "INSERT INTO day_players (day, players) VALUES ($1, 1) ON CONFLICT (day) DO UPDATE SET "
     "players = day_players.players + 1";
-constexpr const char* DAY_ROW = "SELECT score, play_time FROM daily_deal WHERE day = $1 AND device_id = $2";
+constexpr const char* DAY_ROW = "SELECT score, game_id FROM daily_deal WHERE day = $1 AND device_id = $2";
 constexpr const char* DAY_ABOVE =
-    "SELECT COUNT(*) FROM (SELECT 1 FROM daily_deal WHERE day = $1 AND (score, play_time) > ($2, $3) "
+    "SELECT COUNT(*) FROM (SELECT 1 FROM daily_deal WHERE day = $1 AND (score > $2 OR (score = $2 AND game_id < $3)) "
     "LIMIT $4) AS better";
 constexpr const char* DAY_PLAYERS = "SELECT players FROM day_players WHERE day = $1";
 constexpr const char* DAY_TOP =
-    "SELECT name, play_time, score FROM daily_deal WHERE day = $1 ORDER BY score DESC, play_time DESC, game_id "
-    "LIMIT $2";
+    "SELECT name, play_time, score FROM daily_deal WHERE day = $1 ORDER BY score DESC, game_id LIMIT $2";
+
+// True when every word of `earlier` opens `later` (the moves are ";"-separated words).
+bool opens(const std::string& earlier, const std::string& later) {
+    return later.size() >= earlier.size() && later.compare(0, earlier.size(), earlier) == 0 &&
+           (later.size() == earlier.size() || later[earlier.size()] == ';');
+}
+
+// The claims of a game on what only one game may have: its play, its device's first game of a
+// day, its issued deal. Each is taken whether or not the game ranks, so the first game received
+// holds it; the first claim lost is the reason it does not rank.
+std::string claim(Connection& c, const StoredGame& game, std::int64_t id) {
+    std::string reason;
+    const auto lost = [&reason](std::string why) {
+        if (reason.empty()) reason = std::move(why);
+    };
+    if (!game.playKey.empty() && c.query(CLAIM_PLAY, {game.playKey, game.deviceId, id}).empty()) {
+        const auto owner = c.query(PLAY_OWNER, {game.playKey});
+        lost(!owner.empty() && owner[0].text(0) != game.deviceId
+                 ? "the same game (the same deal and moves) was sent first from another device"
+                 : "the same game (the same deal and moves) was sent before from this device");
+    }
+    if (!game.rankReason.empty()) lost(game.rankReason);
+    if (!game.day.empty() && c.query(CLAIM_DAY, {game.day, game.deviceId, id}).empty())
+        lost("a later game of the day's deal " + game.day + ": the first one this device sent is the one that counts");
+    if (!game.seed.empty() && c.query(CLAIM_DEAL, {id, game.seed, game.deviceId}).empty()) {
+        const auto owner = c.query(DEAL_OWNER, {game.seed});
+        lost(owner.empty()                          ? "the deal was not issued by this service"
+             : owner[0].text(0) != game.deviceId ? "the deal was issued to another device"
+                                                   : "the deal was played already by this device");
+    }
+    return reason;
+}
 
 std::optional<Reply> storedReply(Connection& c, const StoredGame& game) {
     const auto rows = c.query(FIND_GAME, {game.deviceId, game.gameKey});
@@ -179,23 +250,72 @@ void LeaderboardStore::recordDevice(const std::string& deviceId, std::int64_t ma
     });
 }
 
+bool LeaderboardStore::deviceIssued(const std::string& deviceId) {
+    return pool_.run([&](Connection& c) { return !c.query(DEVICE_KNOWN, {deviceId}).empty(); });
+}
+
+bool LeaderboardStore::recordDeviceFor(const std::string& deviceId, std::int64_t market,
+                                       const std::string& addressKey, int perHour, std::int64_t now) {
+    return pool_.run([&](Connection& c) {
+        Transaction t(c);
+        c.execute(FORGET_ISSUES, {now - 3600});
+        if (perHour > 0 && c.query(ISSUES_OF_ADDRESS, {addressKey, now - 3600}).at(0).integer(0) >= perHour)
+            return false;
+        c.execute(ADD_ISSUE, {addressKey, now});
+        c.execute(ADD_DEVICE, {deviceId, market, now});
+        t.commit();
+        return true;
+    });
+}
+
+bool LeaderboardStore::recordDeal(const std::string& seed, const std::string& deviceId, int perHour,
+                                  std::int64_t now) {
+    return pool_.run([&](Connection& c) {
+        Transaction t(c);
+        if (perHour > 0 && c.query(DEALS_OF_DEVICE, {deviceId, now - 3600}).at(0).integer(0) >= perHour)
+            return false;
+        c.execute(ADD_DEAL, {seed, deviceId, now});
+        t.commit();
+        return true;
+    });
+}
+
 // One game inside the batch's transaction: the stored reply when it is there, else the new game
 // stored, ranked and answered.
 Reply LeaderboardStore::storeOne(Connection& c, const StoredGame& game, std::int64_t rank,
                                  const std::function<Reply(const Placing&)>& makeReply) {
     if (auto earlier = storedReply(c, game)) return *earlier;
-    c.execute(ADD_DEVICE, {game.deviceId, game.market, game.submittedAt});
+    Placing placing{rank, 0, 0, false, {}, {}};
+    bool accepted = game.accepted;
+    std::string reason = game.reason;
+    if (accepted && !game.dealKey.empty()) {
+        // One deal, one game: a game that goes on from one this device sent is the same game again.
+        for (const SqlRow& row : c.query(EARLIER_OF_DEAL, {game.deviceId, game.dealKey})) {
+            if (opens(row.text(0), game.moves)) {
+                accepted = false;
+                reason = placing.refusal = "the game goes on from one this device sent before";
+                break;
+            }
+        }
+    }
     const auto added =
         c.query(ADD_GAME, {game.deviceId, game.gameKey, game.name, game.market, game.score, game.playTime,
-                           game.submittedAt, static_cast<std::int64_t>(game.accepted ? 1 : 0), game.reason, std::string(),
-                           static_cast<std::int64_t>(game.verified ? 1 : 0), game.day});
+                           game.submittedAt, static_cast<std::int64_t>(accepted ? 1 : 0), reason, std::string(),
+                           static_cast<std::int64_t>(game.verified ? 1 : 0), game.day, game.dealKey, game.moves});
     if (added.empty()) {
         // Another server stored the same game a moment ago; its reply is the one to repeat.
         if (auto earlier = storedReply(c, game)) return *earlier;
         throw StoreError("a game stored by another server is not there");
     }
     const std::int64_t id = added[0].integer(0);
-    if (game.accepted) {
+    if (accepted) {
+        placing.rankReason = game.dealKey.empty() ? game.rankReason : claim(c, game, id);
+        if (placing.rankReason.empty() && !game.rankable) placing.rankReason = "the game does not rank";
+        placing.ranked = placing.rankReason.empty();
+        c.execute(SET_RANKED, {static_cast<std::int64_t>(placing.ranked ? 1 : 0), placing.rankReason, id});
+    }
+    if (!placing.ranked) placing.rank = 0;
+    if (placing.ranked) {
         std::vector<SqlValue> params{std::string(categoryName(ALL_CATEGORIES[0])), game.deviceId,
                                      periodStart(ALL_CATEGORIES[0], game.submittedAt), game.score, game.playTime,
                                      game.name, id, static_cast<std::int64_t>(game.verified ? 1 : 0)};
@@ -205,14 +325,13 @@ Reply LeaderboardStore::storeOne(Connection& c, const StoredGame& game, std::int
         }
         c.execute(RAISE_BEST, params);
     }
-    Placing placing{rank, 0, 0};
-    if (game.accepted && !game.day.empty()) {
-        if (game.rankOnDay &&
+    if (accepted && !game.day.empty()) {
+        if (placing.ranked &&
             !c.query(ENTER_DAY, {game.day, game.deviceId, game.score, game.playTime, game.name, id}).empty())
             c.execute(COUNT_DAY_PLAYER, {game.day});
         // Counted inside the transaction: the day's lists are small, and the row may be this game's.
         for (const SqlRow& row : c.query(DAY_ROW, {game.day, game.deviceId})) {
-            const auto above = c.query(DAY_ABOVE, {game.day, row.integer(0), row.real(1), MAX_EXACT_RANK});
+            const auto above = c.query(DAY_ABOVE, {game.day, row.integer(0), row.integer(1), MAX_EXACT_RANK});
             placing.dailyRank = 1 + above.at(0).integer(0);
         }
         for (const SqlRow& row : c.query(DAY_PLAYERS, {game.day})) placing.dailyPlayers = row.integer(0);
@@ -279,17 +398,16 @@ std::int64_t LeaderboardStore::placeToday(Connection& c, const StoredGame& game)
     const std::string daily(categoryName(Category::Daily));
     const std::int64_t today = periodStart(Category::Daily, game.submittedAt);
     std::int64_t score = game.score;
-    double playTime = game.playTime;
+    // Not stored yet, so behind every game of the same score.
+    std::int64_t gameId = INT64_MAX;
     // The device's row in the list is its best game of the day, this one or an earlier one.
     for (const SqlRow& row : c.query(DEVICE_BEST, {daily, game.deviceId, today})) {
-        const std::int64_t bestScore = row.integer(0);
-        const double bestTime = row.real(1);
-        if (bestScore > score || (bestScore == score && bestTime > playTime)) {
-            score = bestScore;
-            playTime = bestTime;
+        if (row.integer(0) >= score) {
+            score = row.integer(0);
+            gameId = row.integer(1);
         }
     }
-    const auto above = c.query(PLACES_ABOVE, {daily, today, score, playTime, MAX_EXACT_RANK});
+    const auto above = c.query(PLACES_ABOVE, {daily, today, score, gameId, MAX_EXACT_RANK});
     return 1 + above.at(0).integer(0);
 }
 

@@ -30,7 +30,15 @@ struct StoredGame {
     std::int64_t submittedAt = 0;  // Unix seconds, the server's clock
     bool verified = false;         // replayed move by move from its deal
     std::string day;               // the day of today's deal it was played on, or empty
-    bool rankOnDay = false;        // enters the day's list: verified, the day's first, not practice
+    // What the fair-play rules need of a game with a move log; empty without one.
+    std::string dealKey;           // the deal it starts from: "day:…", "seed:…" or "deal:<digest>"
+    std::string moves;             // every word's stacks and column, in order
+    std::string playKey;           // the deal and the moves: the same for a copy, whatever the times
+    std::string seed;              // the issued deal's seed, or empty
+    // Ranks unless a rule of what came before says otherwise: replayed, from a deal this service
+    // can vouch for; otherwise why not.
+    bool rankable = false;
+    std::string rankReason;
 };
 
 // Where a stored game stands as it is answered.
@@ -40,6 +48,9 @@ struct Placing {
     // of no day.
     std::int64_t dailyRank = 0;
     std::int64_t dailyPlayers = 0;
+    bool ranked = false;        // on the lists
+    std::string rankReason;     // why not, when accepted and not ranked
+    std::string refusal;        // a game accepted by its rules but refused by what came before
 };
 
 struct Reply {
@@ -64,13 +75,21 @@ class LeaderboardStore {
     int schemaVersion();
 
     void recordDevice(const std::string& deviceId, std::int64_t market, std::int64_t now);
+    // Whether the service issued this id.
+    bool deviceIssued(const std::string& deviceId);
+    // Records a device id issued to a client address (kept as a digest, an hour long) unless that
+    // address had `perHour` ids in the last hour; false then.
+    bool recordDeviceFor(const std::string& deviceId, std::int64_t market, const std::string& addressKey,
+                         int perHour, std::int64_t now);
+    // Records a deal issued to a device unless it had `perHour` deals in the last hour; false then.
+    bool recordDeal(const std::string& seed, const std::string& deviceId, int perHour, std::int64_t now);
     // Stores the game once per device and key. A new accepted game is ranked, and `makeReply` gets
     // its device's places as the game arrives; the reply is stored with the game. A day's list
     // keeps each device's first game that enters it.
     // Games that arrive together are stored in one transaction, each behind its own savepoint.
     // A game stored before gets its stored reply back unchanged.
     Reply submit(const StoredGame& game, const std::function<Reply(const Placing&)>& makeReply);
-    // Best first: higher score, then longer play time; one row per device.
+    // Best first: higher score, then the game stored first; one row per device.
     std::vector<TopRow> top(Category category, std::int64_t now, int limit);
     // The list of one day's deal ("YYYY-MM-DD"), in the same order; only replayed games are on it.
     std::vector<TopRow> topOfDay(const std::string& day, int limit);

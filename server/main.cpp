@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     // The read side runs no migrations: a replica takes no writes, and the write side made the schema.
     ReadSide reads(store, options.readDatabase, static_cast<std::size_t>(options.dbConnections));
     service.readListsFrom(&reads);
+    service.setLimits({.deviceIdsPerAddress = options.deviceIdRate, .dealsPerDevice = options.dealRate});
     HttpFront front(service, store, ads, std::move(web), options);
     front.reportHealthFrom(&reads);
     std::string reason;

@@ -52,6 +52,8 @@ std::string serverUsage() {
            "  --db-connections N    database connections of this server (default 16)\n"
            "  --device-rate N       submissions per device per minute (default 30; 0: no limit)\n"
            "  --address-rate N      submissions and device ids per address per minute (default 600; 0: no limit)\n"
+           "  --device-id-rate N    device ids issued per address per hour (default 20; 0: no limit)\n"
+           "  --deal-rate N         deals issued per device per hour (default 12; 0: no limit)\n"
            "  --access-log          one line per request on standard error (no bodies, no device ids)\n"
            "  --prune               remove from the database what no list reads any more, and exit\n"
            "  --help, --version\n";
@@ -91,7 +93,8 @@ std::variant<ServerOptions, std::string> parseServerOptions(const std::vector<st
                    name == "--resources" || name == "--ads" ||
                    name == "--web" || name == "--tls-cert" || name == "--tls-key" || name == "--threads" ||
                    name == "--db-connections" ||
-                   name == "--device-rate" || name == "--address-rate") {
+                   name == "--device-rate" || name == "--address-rate" || name == "--device-id-rate" ||
+                   name == "--deal-rate") {
             const auto v = value();
             if (!v || v->empty()) return "option " + name + " needs a value";
             if (name == "--listen") {
@@ -119,6 +122,8 @@ std::variant<ServerOptions, std::string> parseServerOptions(const std::vector<st
                 (name == "--threads"          ? o.threads
                  : name == "--db-connections" ? o.dbConnections
                  : name == "--device-rate"    ? o.deviceRate
+                 : name == "--device-id-rate" ? o.deviceIdRate
+                 : name == "--deal-rate"      ? o.dealRate
                                               : o.addressRate) = *n;
             }
         } else {

@@ -24,6 +24,8 @@ struct ServerOptions {
     int dbConnections = 16;  // per server; games are written in batches, so few are needed
     int deviceRate = 30;    // submissions per device per minute; 0: no limit
     int addressRate = 600;  // submissions and device ids per address per minute; 0: no limit
+    int deviceIdRate = 20;  // device ids issued per address per hour; 0: no limit
+    int dealRate = 12;      // deals issued per device per hour; 0: no limit
     bool noWeb = false;  // nothing under /play, even when a browser build is installed
     bool accessLog = false;
     bool prune = false;  // remove what no list reads, then exit

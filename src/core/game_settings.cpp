@@ -73,6 +73,7 @@ void GameSettings::load(const std::string& deviceIdentifier) {
     applyDefault(record_, "soundOn", isBool, false);
     applyDefault(record_, "shareBox", isBool, true);
     dropUnless(record_, "deviceId", isString);
+    dropUnless(record_, "deviceIdIssued", isBool);
     if (!record_.contains("deviceId") && !deviceIdentifier.empty()) record_["deviceId"] = deviceIdentifier;
     applyDefault(record_, "playerName", isString, "");
     // Bounded as the name field bounds it: a file edited elsewhere could hold megabytes of name,
@@ -218,7 +219,15 @@ bool GameSettings::getRateClicked() const {
 }
 
 void GameSettings::setDeviceId(std::optional<std::string> value) {
+    if (value) {
+        record_["deviceIdIssued"] = true;
+    } else {
+        record_.erase("deviceIdIssued");
+    }
     setTop("deviceId", value ? json(*value) : json());
+}
+bool GameSettings::deviceIdIssued() const {
+    return readBool(record_, "deviceIdIssued").value_or(false) && getDeviceId().has_value();
 }
 std::optional<std::string> GameSettings::getDeviceId() const {
     return readString(record_, "deviceId");

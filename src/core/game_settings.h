@@ -46,8 +46,11 @@ class GameSettings {
     bool getBlinkAnimation() const;
     void SetRateClicked();
     bool getRateClicked() const;
+    // An id set here came from the service; the platform's own fills in only until then.
     void setDeviceId(std::optional<std::string> value);
     std::optional<std::string> getDeviceId() const;
+    // Whether the id is one the service issued (only those may submit).
+    bool deviceIdIssued() const;
     void SetTheme(std::string_view value);
     std::string getTheme() const;
 

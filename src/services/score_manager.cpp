@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/daily_deal.h"
 #include "core/game_history.h"
 #include "core/json_document.h"
 
@@ -59,6 +60,8 @@ SubmitAnswer parseSubmitAnswer(bool succeeded, std::string_view body) {
     answer.verified = readBool(*value, "Verified");
     answer.dailyRank = readCount(*value, "DailyRank");
     answer.dailyPlayers = readCount(*value, "DailyPlayers");
+    answer.ranked = readBool(*value, "Ranked");
+    if (const auto reason = readString(*value, "RankReason")) answer.rankReason = *reason;
     return answer;
 }
 
@@ -158,7 +161,7 @@ void ScoreManager::submit(Submission& submission) {
         return;
     }
     submission.answer.sent = true;
-    const auto held = settings_.getDeviceId();
+    const auto held = settings_.deviceIdIssued() ? settings_.getDeviceId() : std::nullopt;
     if (held && !held->empty()) {
         sendScore(submission, *held);
     } else {
@@ -167,35 +170,87 @@ void ScoreManager::submit(Submission& submission) {
 }
 
 void ScoreManager::requestDeviceId(Submission& submission) {
+    withDeviceId(submission.request, [this, &submission](const std::optional<std::string>& id) {
+        if (id) {
+            sendScore(submission, *id);
+        } else {
+            finish(submission);
+        }
+    });
+}
+
+void ScoreManager::withDeviceId(engine::Subscription& request, std::function<void(std::optional<std::string>)> then) {
+    // Only an id the service issued counts there; the platform's own is asked to be replaced.
+    if (const auto held = settings_.getDeviceId(); settings_.deviceIdIssued() && held && !held->empty())
+        return then(*held);
     const std::string url = baseUrl_ +
                             "utility/generateDeviceId?applicationId=" + std::to_string(APPLICATION_ID) +
                             "&market=" + std::to_string(market_);
-    submission.request = http_.get(url, {}, [this, &submission](const engine::HttpResponse& reply) {
+    request = http_.get(url, {}, [this, then](const engine::HttpResponse& reply) {
         if (reply.isError) {
             log_.write("Unable to get a device id: " + reply.errorMessage);
-            finish(submission);
-            return;
+            return then(std::nullopt);
         }
         if (!reply.succeeded()) {
             log_.write("Unable to get a device id: status " + std::to_string(reply.status));
-            finish(submission);
-            return;
+            return then(std::nullopt);
         }
         const auto issued = deviceIdOf(reply);
         if (!issued) {
             log_.write("Unable to get a device id: the reply holds no DeviceId");
-            finish(submission);
-            return;
+            return then(std::nullopt);
         }
-        // Two submissions may both have asked; the first identifier stored stays the device's own.
+        // Two requests may both have asked; the first identifier stored stays the device's own.
         const auto held = settings_.getDeviceId();
-        if (held && !held->empty()) {
-            sendScore(submission, *held);
-            return;
-        }
+        if (settings_.deviceIdIssued() && held && !held->empty()) return then(*held);
         settings_.setDeviceId(*issued);
-        sendScore(submission, *issued);
+        then(*issued);
     });
+}
+
+struct ScoreManager::DealRequest {
+    std::uint64_t id = 0;
+    Dealt done;
+    engine::Subscription request;  // the device id or the deal on its way
+};
+
+engine::Subscription ScoreManager::RequestDeal(Dealt done) {
+    if (baseUrl_.empty()) {
+        done(std::nullopt);
+        return {};
+    }
+    auto deal = std::make_unique<DealRequest>();
+    deal->id = nextSubmission_++;
+    deal->done = std::move(done);
+    DealRequest& asked = *deal;
+    deals_.push_back(std::move(deal));
+    engine::Subscription held(life_, asked.id, [this](std::uint64_t id) {
+        // Let go: the request ends with it and nothing is answered.
+        const auto found = std::find_if(deals_.begin(), deals_.end(), [id](const auto& d) { return d->id == id; });
+        if (found != deals_.end()) deals_.erase(found);
+    });
+    withDeviceId(asked.request, [this, &asked](const std::optional<std::string>& id) {
+        if (!id) return endDeal(asked.id, std::nullopt);
+        const json body{{"applicationId", APPLICATION_ID}, {"deviceId", *id}};
+        asked.request = http_.post(baseUrl_ + "leaderboard/newDeal", {{"Content-Type", "application/json"}},
+                                   encodeDocument(body), [this, &asked](const engine::HttpResponse& reply) {
+                                       const auto value = reply.succeeded() ? decodeDocument(reply.body) : std::nullopt;
+                                       const auto seed =
+                                           value && value->is_object() ? readString(*value, "Seed") : std::nullopt;
+                                       endDeal(asked.id, seed ? seedFromText(*seed) : std::nullopt);
+                                   });
+    });
+    return held;
+}
+
+// The one way a deal request ends: it leaves the list first, so the answer runs once.
+void ScoreManager::endDeal(std::uint64_t id, std::optional<std::uint64_t> seed) {
+    const auto found = std::find_if(deals_.begin(), deals_.end(), [id](const auto& d) { return d->id == id; });
+    if (found == deals_.end()) return;
+    std::unique_ptr<DealRequest> ended = std::move(*found);
+    deals_.erase(found);
+    if (!seed) log_.write("No deal from the service; this game is dealt here and stays local");
+    if (ended->done) ended->done(seed);
 }
 
 void ScoreManager::sendScore(Submission& submission, const std::string& deviceId) {

@@ -37,6 +37,9 @@ struct SubmitAnswer {
     std::optional<bool> verified;
     std::optional<int> dailyRank;
     std::optional<int> dailyPlayers;  // ranked games on that day's list when this one arrived
+    // Whether the game is on the online lists, and why not (a service from before says neither).
+    std::optional<bool> ranked;
+    std::string rankReason;
 };
 // From a reply with a 2xx status (succeeded) and its body. Absent fields stay absent; a field of the
 // wrong type or out of range is left out.
@@ -76,6 +79,14 @@ class ScoreManager {
     std::size_t Count() const { return table_.Ranks.size(); }
     const ScoreTable& scores() const { return table_; }
 
+    // Whether a service is named, so a game may rank online.
+    bool online() const { return !baseUrl_.empty(); }
+    // Asks the service to deal a game for this device (after a device id, when it has none): done
+    // gets the seed, or nothing when no service is named or none answers with one, and the game
+    // then deals on the device. done runs while the subscription is held; at once without a service.
+    using Dealt = std::function<void(std::optional<std::uint64_t>)>;
+    [[nodiscard]] engine::Subscription RequestDeal(Dealt done);
+
     // Runs the completions of submissions that had nothing to send; the app loop calls it every
     // frame next to the HTTP client's pump.
     void pump();
@@ -87,6 +98,10 @@ class ScoreManager {
     void load();
     void submit(Submission& submission);
     void requestDeviceId(Submission& submission);
+    // Hands then the id the service issued, asking for one (held in request) when there is none.
+    void withDeviceId(engine::Subscription& request, std::function<void(std::optional<std::string>)> then);
+    struct DealRequest;
+    void endDeal(std::uint64_t id, std::optional<std::uint64_t> seed);
     void sendScore(Submission& submission, const std::string& deviceId);
     void finish(Submission& submission);
     void dropAnswer(std::uint64_t submission);
@@ -103,6 +118,7 @@ class ScoreManager {
     // Those that had nothing to send, finished at the next pump().
     std::deque<std::uint64_t> deferred_;
     std::uint64_t nextSubmission_ = 1;
+    std::vector<std::unique_ptr<DealRequest>> deals_;
     // Last, so it is gone first: an answer's subscription outliving this manager does nothing.
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

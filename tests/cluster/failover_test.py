@@ -23,6 +23,7 @@ import time
 import urllib.parse
 
 SUBMIT = "/services/leaderboard/submitData"
+DEVICE_ID = "/services/utility/generateDeviceId?applicationId=1&market=1"
 TOP = "/services/leaderboard/gettop100?applicationid=1&category=AllTime"
 ALLOWED = {200, 429, 503}
 # Bounds on waiting for a condition: guards against a rig that never recovers, not measurements.
@@ -123,6 +124,7 @@ class Load:
         self.lock = threading.Lock()
         self.events = []  # (start, end, kind, status)
         self.accepted = {}  # device -> name
+        self.devices = {}  # submission number -> the device id the service issued for it
         self.retry = collections.deque()
         self.next_number = 0
         self.in_flight = 0
@@ -139,10 +141,10 @@ class Load:
             t.daemon = True
             t.start()
 
-    def body(self, number):
+    def body(self, number, device):
         # The games go from lowest score to highest as the run goes on, so the lists keep changing.
         game = self.games[min(number // 150, len(self.games) - 1)]
-        device, name = f"ld-{self.run_id}-{number}", f"p{number}"
+        name = f"p{number}"
         return device, name, json.dumps({"applicationId": 1, "market": 1, "deviceId": device, "name": name,
                                          "category": "Daily", "gameData": game})
 
@@ -179,7 +181,21 @@ class Load:
 
         def one():
             number = self.take()
-            device, name, body = self.body(number)
+            with self.lock:
+                device = self.devices.get(number)
+            if device is None:
+                # Only ids the service issued may submit: each game's device asks for one first.
+                start = time.monotonic()
+                status, reply = site.request("GET", DEVICE_ID)
+                with self.lock:
+                    self.events.append((start, time.monotonic(), "device", status))
+                    if status is not None and 200 <= status < 300:
+                        self.devices[number] = json.loads(reply)["DeviceId"]
+                    else:
+                        self.retry.append((time.monotonic() + 0.25, number))
+                        return
+                    device = self.devices[number]
+            device, name, body = self.body(number, device)
             start = time.monotonic()
             status, _ = site.request("POST", SUBMIT, body)
             end = time.monotonic()
@@ -261,7 +277,7 @@ def check_stored(rig, load, failures, label):
             failures.append(f"{label}: {len(twice)} games are stored more than once, e.g. {twice[:3]}")
         expected = [(name, int(score)) for name, score in rig.sql(
             leader, "SELECT name, score FROM device_best WHERE period = 'AllTime' "
-                    "ORDER BY score DESC, play_time DESC, game_id LIMIT 100")]
+                    "ORDER BY score DESC, game_id LIMIT 100")]
         started = time.monotonic()
 
         def agree():

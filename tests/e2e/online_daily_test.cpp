@@ -83,7 +83,8 @@ TEST_P(OnlineTodaysDeal, APlayedDailyGameReplaysAsVerifiedAndIsRankedOnTheDaysLi
     app.tap("gameover.submit");
     ASSERT_TRUE(app.waitFor([&] { return app.alertShowing(); }, 2000));
     const auto texts = app.overlayTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Your game is 1st of 1 on today's deal."), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Your game is 1st of 1 on today's deal."), texts.end())
+        << ::testing::PrintToString(texts);
     if (pictures) {
         app.run(400);  // the alert fully in
         saveScreen(app, "screen-gameover-daily-place.png");

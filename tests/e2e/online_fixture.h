@@ -18,14 +18,16 @@ inline constexpr const char* AD_UNIT = "ca-app-pub-0000000000000000/1111111111";
 struct Service {
     DataDir folder;
     test::ServerProcess process;
-    // database: the server's --database; empty, an SQLite file of its own.
-    explicit Service(std::string database = {}) {
+    // database: the server's --database; empty, an SQLite file of its own. extra: more options.
+    explicit Service(std::string database = {}, std::vector<std::string> extra = {}) {
         folder.write("ads.json", std::string(R"([{"appid": 1, "market": "itunesappstore", "devicetype": "phone", )") +
                                      R"("units": [")" + AD_UNIT + R"("]}])");
         const std::filesystem::path& dir = folder.path();
         if (database.empty()) database = "sqlite:" + (dir / "leaderboard.db").string();
-        if (!process.start({"--database", database, "--ads",
-                            (dir / "ads.json").string(), "--resources", SPECTRA_SOURCE_ASSETS}))
+        std::vector<std::string> options{"--database", database, "--ads", (dir / "ads.json").string(), "--resources",
+                                         SPECTRA_SOURCE_ASSETS};
+        options.insert(options.end(), extra.begin(), extra.end());
+        if (!process.start(options))
             throw std::runtime_error("spectra-server did not start: " + process.listenLine());
     }
     std::string site() const { return process.site(); }

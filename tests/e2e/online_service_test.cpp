@@ -23,6 +23,9 @@ using Row = std::vector<std::string>;
 // From the menu's new game to the game-over screen, every word the best the computer player finds,
 // taken tile by tile through the play screen's own turn logic. Returns the final score.
 std::int64_t playWholeGame(ResultsApp& app) {
+    // As the menu's New Game: no kept play screen, no game in memory.
+    app.context().scenes().remove(scenes::gameplay::GameplayScene::NAME);
+    app.context().discardGameData();
     app.context().navigator().goTo<scenes::LoadingScene>({.fadeMs = 400}, {.isNewGame = true});
     EXPECT_TRUE(app.waitFor([&] { return app.current() == scenes::gameplay::GameplayScene::NAME; }, 2000));
     auto* scene = dynamic_cast<scenes::gameplay::GameplayScene*>(
@@ -78,8 +81,7 @@ std::optional<std::string> deviceIdOf(const DataDir& data) {
 TEST(OnlineService, GamesFromTheGameOverScreenFillTheOnlineListsUnderTheDeviceIdTheServiceIssued) {
     Service service;
     DataDir data;
-    // A device whose platform gives no identifier of its own: the game has to ask the service.
-    fs::create_directories(data.path() / "device_id" / "kept");
+    // The platform's own identifier of the install is not one the service issued: the game asks for one.
 
     std::int64_t first = 0;
     std::string issued;
@@ -88,7 +90,12 @@ TEST(OnlineService, GamesFromTheGameOverScreenFillTheOnlineListsUnderTheDeviceId
         first = playWholeGame(app);
         ASSERT_GT(first, 0);
         ASSERT_EQ(app.current(), scenes::gameover::GameoverScene::NAME);
-        EXPECT_FALSE(deviceIdOf(data));
+        // New Game asked the service for a deal, so the device has its id from the service already.
+        ASSERT_TRUE(deviceIdOf(data));
+        ASSERT_TRUE(fs::exists(data / "device_id"));
+        EXPECT_EQ(data.read("device_id").find(*deviceIdOf(data)), std::string::npos)
+            << "the platform's id went to the service";
+        EXPECT_TRUE(app.context().gameData().Data.Public.Seed) << "the game played the deal the service issued";
         app.typeName("Ada <b>&</b>");
         app.tap("gameover.submit");
         ASSERT_TRUE(
@@ -106,6 +113,8 @@ TEST(OnlineService, GamesFromTheGameOverScreenFillTheOnlineListsUnderTheDeviceId
             const auto rows = onlineRows(app, tab);
             ASSERT_EQ(rows.size(), 1u);
             EXPECT_EQ(rows[0], expected);
+            EXPECT_NE(app.find("highscores.onlineList")->findByName("highscores.cell.verified"), nullptr)
+                << "the service replayed the deal it issued";
             shoot(app, std::string("online-") + tab + ".png");
         }
     }
@@ -127,6 +136,41 @@ TEST(OnlineService, GamesFromTheGameOverScreenFillTheOnlineListsUnderTheDeviceId
         EXPECT_EQ(rows[0][3], utility::CommaValue(std::max(first, second)));
         EXPECT_EQ(rows[0][1], second > first ? scenes::gameover::SIMULATOR_PLAYER_NAME : "Ada <b>&</b>");
     }
+}
+
+// A game the service did not deal (none answered New Game: here, the device had its deal for the
+// hour) is told before Submit that it stays local, and after it that it is not on the lists.
+TEST(OnlineService, AGameDealtOnTheDeviceIsToldItStaysLocal) {
+    Service service({}, {"--deal-rate", "1"});
+    DataDir data;
+    ResultsApp app({.width = 320, .height = 480, .scale = 2, .site = service.site(), .data = &data});
+    ASSERT_GT(playWholeGame(app), 0);
+    EXPECT_TRUE(app.context().gameData().Data.Public.Seed);
+    EXPECT_EQ(app.text("gameover.kind"), "") << "a deal of the service's own says nothing";
+    app.typeName("Ann");
+    app.tap("gameover.submit");
+    ASSERT_TRUE(app.waitFor([&] { return app.current() == scenes::highscores::HighscoresScene::NAME; }, 3000));
+
+    ASSERT_GT(playWholeGame(app), 0);
+    EXPECT_TRUE(app.context().gameData().Data.Public.Deal) << "dealt on the device";
+    EXPECT_EQ(app.text("gameover.kind"), scenes::gameover::LOCAL_KIND);
+    app.tap("gameover.submit");
+    ASSERT_TRUE(app.waitFor([&] { return app.alertShowing(); }, 3000));
+    const auto texts = app.overlayTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), scenes::gameover::NOT_RANKED_TEXT), texts.end())
+        << ::testing::PrintToString(texts);
+    app.answerAlert("OK");
+    ASSERT_TRUE(app.waitFor([&] { return app.current() == scenes::highscores::HighscoresScene::NAME; }, 3000));
+    EXPECT_EQ(app.context().scoreManager().Count(), 2u) << "both games are in the local table";
+    EXPECT_EQ(onlineRows(app, "AllTime").size(), 1u) << "only the first game is on the lists";
+}
+
+// Offline (the service named does not answer) the game is dealt on the device, as ever, and says it stays local.
+TEST(OnlineService, OfflineAGameIsDealtOnTheDeviceAndToldItStaysLocal) {
+    ResultsApp app({.width = 320, .height = 480, .scale = 2, .site = refusedSite()});
+    ASSERT_GT(playWholeGame(app), 0);
+    EXPECT_TRUE(app.context().gameData().Data.Public.Deal);
+    EXPECT_EQ(app.text("gameover.kind"), scenes::gameover::LOCAL_KIND);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "support/real_games.h"
+#include "core/daily_deal.h"
 #include "core/json_document.h"
 #include "online_fixture.h"
 
@@ -17,8 +18,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-httplib::Result submit(httplib::Client& client, const std::string& device, const std::string& name,
-                       const PublicRecord& game) {
+// The text of a field of a JSON reply, or empty.
+std::string field(const httplib::Result& reply, const char* key) {
+    if (!reply) return {};
+    const auto body = nlohmann::json::parse(reply->body, nullptr, false);
+    if (!body.is_object() || !body.contains(key) || !body[key].is_string()) return {};
+    return body[key].get<std::string>();
+}
+
+// The computer player's game `seed` from a device the service issued, on a deal it issued.
+httplib::Result submit(httplib::Client& client, const std::string& name, std::uint32_t seed) {
+    const std::string device = field(client.Get("/services/utility/generateDeviceId?applicationId=1&market=1"), "DeviceId");
+    const std::string dealt = field(client.Post("/services/leaderboard/newDeal",
+                                                nlohmann::json{{"applicationId", 1}, {"deviceId", device}}.dump(),
+                                                "application/json"),
+                                    "Seed");
+    const std::optional<std::uint64_t> deal = seedFromText(dealt);
+    EXPECT_TRUE(deal) << dealt;
+    const std::optional<std::string> noDay;
+    const PublicRecord game = test::playedGame(seed, noDay, deal.value_or(0));
     return client.Post("/services/leaderboard/submitData",
                        encodeDocument(test::submissionBody(device, name, toJson(game))), "application/json");
 }
@@ -30,14 +48,12 @@ TEST(OnlineWebPage, NamesThatAreMarkupShowAsTextOnAllThreeLists) {
     // Each within the 13 bytes a name may have; between them they open, close and break out of tags.
     const std::vector<std::string> names{"<script>", "</script>", "<b>bold</b>", "\"'><i>x", "&amp; Zo\xC3\xAB"};
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const auto reply = submit(client, "web-page-device-" + std::to_string(i), names[i],
-                                  test::playedGame(static_cast<std::uint32_t>(100 + i)));
+        const auto reply = submit(client, names[i], static_cast<std::uint32_t>(100 + i));
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 200) << names[i] << ": " << reply->body;
     }
     // The whole tag as one name is longer than any name the service takes.
-    const auto refused = submit(client, "web-page-device-long", "<script>alert(1)</script>",
-                                test::playedGame(99));
+    const auto refused = submit(client, "<script>alert(1)</script>", 99);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 422) << refused->body;
 

@@ -69,6 +69,11 @@ TopListServer::TopListServer() {
                           [answered](const httplib::Request& req, httplib::Response& res) {
                               answered("submitData", {200, R"({"Status":"Success"})", false}, req, res);
                           });
+    // A device id as the service issues one; no deals, so a new game is dealt on the device.
+    server_.routes().Get("/services/utility/generateDeviceId",
+                         [answered](const httplib::Request& req, httplib::Response& res) {
+                             answered("generateDeviceId", {200, R"({"DeviceId":"issued-device"})", false}, req, res);
+                         });
     server_.start();
 }
 

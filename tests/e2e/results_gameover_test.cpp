@@ -239,8 +239,12 @@ TEST(GameOverScreen, NamesTheSubmissionNeeds) {
     struct Case {
         const char* typed;
         bool submits;
+        std::string stored = {};   // as the lists show it; empty: as typed
+        std::string refusal = {};  // the alert's text for a name that cannot be used; empty: a missing name
     };
-    for (const Case c : {Case{"", false}, Case{"   ", true}, Case{"Zoë Ünl 名", true}}) {
+    for (const Case& c : {Case{"", false}, Case{"   ", false}, Case{"Zoë Ünl 名", true}, Case{"Jo\u0308rg ", true, "Jörg"},
+                         Case{"Ad\u200Ba", false, "", "This name cannot be used: the name holds an invisible format character."},
+                         Case{"\u202Eada", false, "", "This name cannot be used: the name holds an invisible format character."}}) {
         SCOPED_TRACE(std::string("name '") + c.typed + "'");
         LeaderboardServer server;
         ResultsApp app({.site = server.site()});
@@ -251,15 +255,18 @@ TEST(GameOverScreen, NamesTheSubmissionNeeds) {
         app.run(200);
         if (c.submits) {
             ASSERT_TRUE(app.waitFor([&] { return app.current() == "highscores"; }));
-            EXPECT_EQ(app.context().scoreManager().scores().Ranks.at(0).Name, c.typed);
-            EXPECT_EQ(app.context().settings().getPlayerName(), c.typed);
+            const std::string stored = c.stored.empty() ? c.typed : c.stored;
+            EXPECT_EQ(app.context().scoreManager().scores().Ranks.at(0).Name, stored);
+            EXPECT_EQ(app.context().settings().getPlayerName(), stored);
             continue;
         }
         // The alert, and nothing else: no table, no request, the button still enabled.
         ASSERT_TRUE(app.alertShowing());
         const auto shown = app.overlayTexts();
-        for (const char* expected :
-             {"Missing Name", "Please enter the player name before pressing submit.", "Ok"}) {
+        const std::vector<std::string> alert =
+            c.refusal.empty() ? std::vector<std::string>{"Missing Name", "Please enter the player name before pressing submit.", "Ok"}
+                              : std::vector<std::string>{"Name", c.refusal, "Ok"};
+        for (const std::string& expected : alert) {
             EXPECT_NE(std::find(shown.begin(), shown.end(), expected), shown.end()) << expected;
         }
         app.answerAlert("Ok");

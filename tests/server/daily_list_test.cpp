@@ -24,24 +24,6 @@ std::string today() {
     return utcDay(static_cast<std::int64_t>(std::time(nullptr)));
 }
 
-// The game as if the player had ended it after its first `words` words.
-PublicRecord endedAfter(PublicRecord game, std::size_t words) {
-    game.Words.resize(words);
-    game.TotalScore = 0;
-    game.Statistics = {};
-    PatternEngine engine;
-    for (const WordRecord& w : game.Words) {
-        std::vector<PatternTile> tiles;
-        for (std::size_t k = 0; k < w.Word.size(); ++k)
-            tiles.push_back({colorFromInitial(w.Pattern[k]).value(), Constants::CharacterValue(w.Word[k]),
-                             w.TileModifiers[k]});
-        engine.GetPattern(tiles);
-        UpdateStatistics(game.Statistics, w, engine.CurrentPattern());
-        game.TotalScore += w.Value;
-    }
-    return game;
-}
-
 class DailyList : public ServerTest {
   protected:
     json send(const std::string& device, const std::string& name, const PublicRecord& game) {
@@ -67,62 +49,64 @@ TEST_P(DailyList, RanksOnlyReplayedFirstGamesOfTheDayBestFirst) {
     const PublicRecord middle = endedAfter(playedGame(2, d), 5);
 
     // The first game of a device is its row, even when a better one follows.
-    json reply = send("device-a", "Ada", shortGame);
+    json reply = send(knownDevice("device-a"), "Ada", shortGame);
     EXPECT_EQ(reply["Verified"], true);
     EXPECT_EQ(reply["Day"], d);
     EXPECT_EQ(reply["DailyRank"], 1);
     EXPECT_EQ(reply["DailyPlayers"], 1);
-    reply = send("device-b", "Bo", middle);
+    reply = send(knownDevice("device-b"), "Bo", middle);
     EXPECT_EQ(reply["DailyRank"], 1);
     EXPECT_EQ(reply["DailyPlayers"], 2);
-    reply = send("device-a", "Ada", full);
-    EXPECT_EQ(reply["Verified"], true);
-    EXPECT_EQ(reply["DailyRank"], 2) << "the device's row is still its first game";
+    // The device's first game played on is not a second game: refused.
+    const auto more = submit(submissionBody("device-a", "Ada", toJson(full)));
+    ASSERT_TRUE(more);
+    EXPECT_EQ(more->status, 422) << more->body;
 
-    // A practice game is replayed but not ranked.
+    // What the service received first from a device counts, whatever the client's flag says.
     PublicRecord practice = full;
     practice.Practice = true;
-    reply = send("device-c", "Cy", practice);
+    reply = send(knownDevice("device-c"), "Cy", practice);
     EXPECT_EQ(reply["Verified"], true);
-    EXPECT_EQ(reply["DailyRank"], 0);
-    EXPECT_EQ(reply["DailyPlayers"], 2);
+    EXPECT_EQ(reply["DailyRank"], 1);
+    EXPECT_EQ(reply["DailyPlayers"], 3);
 
     // A log that does not replay: accepted as any game, never on the day's list.
     PublicRecord otherDay = full;
     otherDay.Day = utcDay(static_cast<std::int64_t>(std::time(nullptr)) - 3 * 86400);
-    reply = send("device-d", "Di", otherDay);
+    reply = send(knownDevice("device-d"), "Di", otherDay);
     EXPECT_EQ(reply["Accepted"], true);
     EXPECT_EQ(reply["Verified"], false);
     EXPECT_NE(reply["VerifyReason"].get<std::string>().find("the deal's column is"), std::string::npos)
         << reply.dump();
     EXPECT_EQ(reply["DailyRank"], 0);
 
-    // A game from before the move log: accepted and listed, not replayed.
+    // A game from before the move log: kept, not replayed, listed nowhere.
     PublicRecord old = playedGame(3);
     old.Deal.reset();
     for (WordRecord& w : old.Words) w.Stacks.reset(), w.Sites.reset();
     if (old.Statistics.BestWord) old.Statistics.BestWord->Stacks.reset(), old.Statistics.BestWord->Sites.reset();
-    reply = send("device-e", "Ed", old);
+    reply = send(knownDevice("device-e"), "Ed", old);
     EXPECT_EQ(reply["Verified"], false);
     EXPECT_FALSE(reply.contains("DailyRank"));
 
     const json list = day("&day=" + d);
     EXPECT_EQ(list["Day"], d);
-    ASSERT_EQ(list["Ranks"].size(), 2u) << list.dump();
-    EXPECT_EQ(list["Ranks"][0]["Name"], "Bo");
-    EXPECT_EQ(list["Ranks"][0]["Score"], middle.TotalScore);
-    EXPECT_EQ(list["Ranks"][1]["Name"], "Ada");
-    EXPECT_EQ(list["Ranks"][1]["Score"], shortGame.TotalScore);
+    ASSERT_EQ(list["Ranks"].size(), 3u) << list.dump();
+    EXPECT_EQ(list["Ranks"][0]["Name"], "Cy");
+    EXPECT_EQ(list["Ranks"][0]["Score"], full.TotalScore);
+    EXPECT_EQ(list["Ranks"][1]["Name"], "Bo");
+    EXPECT_EQ(list["Ranks"][1]["Score"], middle.TotalScore);
+    EXPECT_EQ(list["Ranks"][2]["Name"], "Ada");
+    EXPECT_EQ(list["Ranks"][2]["Score"], shortGame.TotalScore);
     for (const json& row : list["Ranks"]) EXPECT_EQ(row["Verified"], true);
     EXPECT_EQ(day("")["Ranks"], list["Ranks"]) << "without a day, the server's today";
     EXPECT_TRUE(day("&day=" + *otherDay.Day)["Ranks"].empty());
 
-    // The other lists keep every accepted game and mark the replayed ones.
+    // The other lists hold the same ranked games and nothing that did not replay.
     const json daily = top("Daily");
     std::map<std::string, bool> verified;
     for (const json& row : daily["Ranks"]) verified[row["Name"]] = row["Verified"];
-    EXPECT_EQ(verified, (std::map<std::string, bool>{{"Ada", true}, {"Bo", true}, {"Cy", true}, {"Di", false},
-                                                      {"Ed", false}}));
+    EXPECT_EQ(verified, (std::map<std::string, bool>{{"Ada", true}, {"Bo", true}, {"Cy", true}}));
 
     const auto page = get("/");
     ASSERT_TRUE(page && page->status == 200);
@@ -131,8 +115,9 @@ TEST_P(DailyList, RanksOnlyReplayedFirstGamesOfTheDayBestFirst) {
     const auto next = page->body.find("<section", section + 1);
     const std::string todays = page->body.substr(section, next - section);
     EXPECT_NE(todays.find(d), std::string::npos);
+    EXPECT_LT(todays.find("Cy"), todays.find("Bo"));
     EXPECT_LT(todays.find("Bo"), todays.find("Ada"));
-    EXPECT_EQ(todays.find("Cy"), std::string::npos);
+    EXPECT_EQ(todays.find("Di"), std::string::npos);
     EXPECT_NE(todays.find("&#10003;"), std::string::npos);
 
     // A shared result links to its day's list; a day that is no date shows today's.
@@ -156,15 +141,15 @@ TEST_P(DailyList, AGameIsNeverBehindItselfWhateverItsPlayTimesDigits) {
     const std::string d = today();
     PublicRecord game = endedAfter(playedGame(5, d), 4);
     game.TotalGameTime = game.Words.back().GameTimeWhenCreated + 1000.000000000407;
-    json reply = send("device-g", "Gus", game);
+    json reply = send(knownDevice("device-g"), "Gus", game);
     EXPECT_EQ(reply["Verified"], true) << reply.dump();
     EXPECT_EQ(reply["DailyRank"], 1);
     EXPECT_EQ(reply["Rank"], 1);
 
-    // A worse second game leaves the device's first as its row, still first.
-    reply = send("device-g", "Gus", endedAfter(playedGame(5, d), 2));
-    EXPECT_EQ(reply["DailyRank"], 1);
-    EXPECT_EQ(reply["Rank"], 1);
+    // A worse second game ranks nowhere and leaves the device's first as its row.
+    reply = send(knownDevice("device-g"), "Gus", endedAfter(playedGame(5, d), 2));
+    EXPECT_EQ(reply["Ranked"], false);
+    EXPECT_EQ(reply["DailyRank"], 0);
 
     const json list = day("&day=" + d);
     ASSERT_EQ(list["Ranks"].size(), 1u) << list.dump();
@@ -172,12 +157,12 @@ TEST_P(DailyList, AGameIsNeverBehindItselfWhateverItsPlayTimesDigits) {
     EXPECT_EQ(top("Daily")["Ranks"][0]["PlayTime"].get<double>(), game.TotalGameTime);
 }
 
-TEST_P(DailyList, ADayFarFromTheServersIsReplayedButNotRanked) {
+TEST_P(DailyList, ADayAfterTheServersIsRefused) {
     startServer();
     const PublicRecord early = playedGame(4, std::string("2031-07-15"));
-    const json reply = send("device-f", "Fay", early);
-    EXPECT_EQ(reply["Verified"], true);
-    EXPECT_EQ(reply["DailyRank"], 0);
+    const auto res = submit(submissionBody(knownDevice("device-f"), "Fay", toJson(early)));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 422) << res->body;
     EXPECT_TRUE(day("&day=2031-07-15")["Ranks"].empty());
 }
 

@@ -85,7 +85,10 @@ TEST(DatabaseOutage, AFrozenDatabaseGives503InBoundAndTheListsInHandStale) {
     httplib::Client client("127.0.0.1", server.port());
     // A guard far past the server's own bound of 5 s: a hang fails here rather than hanging.
     client.set_read_timeout(60, 0);
-    const auto game = spectra::test::submissionBody("frozen", "Fay", toJson(spectra::test::playedGame(7)));
+    // Only ids the service issued may submit.
+    const std::string device =
+        bodyOf(client.Get("/services/utility/generateDeviceId?applicationId=1&market=1")).value("DeviceId", "");
+    const auto game = spectra::test::submissionBody(device, "Fay", toJson(spectra::test::playedGame(7)));
     ASSERT_EQ(client.Post("/services/leaderboard/submitData", game.dump(), "application/json")->status, 200);
     const auto weekly = client.Get(WEEKLY);
     const auto today = client.Get(TODAY);

@@ -46,25 +46,24 @@ TEST_P(Endpoints, IssuesDistinctDeviceIdsOfAtLeast128Bits) {
     }
 }
 
-TEST_P(Endpoints, ListsKeepEachDevicesBestGameOrderedByScoreThenLongerTime) {
+TEST_P(Endpoints, ListsKeepEachDevicesBestGameOrderedByScore) {
     startServer();
-    PublicRecord low = playedGame(21), high = playedGame(22);
+    const std::string a = newDevice(), b = newDevice();
+    PublicRecord low = issuedGame(21, a), high = issuedGame(22, a);
     if (low.TotalScore > high.TotalScore) std::swap(low, high);
     ASSERT_LT(low.TotalScore, high.TotalScore);
-    // Device "a" plays twice; device "b" plays the better game too, but took longer over it.
-    PublicRecord slower = high;
-    slower.TotalGameTime += 60000;
-    ASSERT_EQ(submit(submissionBody("device-a", "Ann", toJson(low)))->status, 200);
-    ASSERT_EQ(submit(submissionBody("device-a", "Ann", toJson(high)))->status, 200);
-    ASSERT_EQ(submit(submissionBody("device-b", "Bob", toJson(slower)))->status, 200);
-    // An id this server never issued (a device from before a reset) still counts.
-    ASSERT_EQ(submit(submissionBody("never-issued", "Cid", toJson(low)))->status, 200);
+    const PublicRecord other = issuedGame(23, b);
+    // Device "a" plays twice; its row is its better game.
+    ASSERT_EQ(submit(submissionBody(a, "Ann", toJson(low)))->status, 200);
+    ASSERT_EQ(submit(submissionBody(a, "Ann", toJson(high)))->status, 200);
+    ASSERT_EQ(submit(submissionBody(b, "Bob", toJson(other)))->status, 200);
+    // An id this server never issued is refused.
+    ASSERT_EQ(submit(submissionBody("never-issued", "Cid", toJson(low)))->status, 422);
 
-    // Every game here keeps its move log, so every row was replayed.
-    const json expected = json::array(
-        {{{"Name", "Bob"}, {"PlayTime", slower.TotalGameTime}, {"Score", high.TotalScore}, {"Verified", true}},
-         {{"Name", "Ann"}, {"PlayTime", high.TotalGameTime}, {"Score", high.TotalScore}, {"Verified", true}},
-         {{"Name", "Cid"}, {"PlayTime", low.TotalGameTime}, {"Score", low.TotalScore}, {"Verified", true}}});
+    json expected = json::array();
+    for (const auto& [name, game] : {std::pair{"Ann", high}, std::pair{"Bob", other}})
+        expected.push_back({{"Name", name}, {"PlayTime", game.TotalGameTime}, {"Score", game.TotalScore}, {"Verified", true}});
+    if (other.TotalScore > high.TotalScore) std::swap(expected[0], expected[1]);
     int number = 0;
     for (const char* category : {"Daily", "Weekly", "AllTime"}) {
         const json list = top(category);
@@ -79,13 +78,15 @@ TEST_P(Endpoints, ListsKeepEachDevicesBestGameOrderedByScoreThenLongerTime) {
 
 TEST_P(Endpoints, TheSameGameTwiceIsStoredOnceAndAnsweredTheSame) {
     startServer();
-    const json accepted = submissionBody("device-d", "Dee", toJson(playedGame(31)));
+    const std::string device = newDevice();
+    const json accepted = submissionBody(device, "Dee", toJson(issuedGame(31, device)));
     json refused = accepted;
     refused["gameData"]["TotalScore"] = 1;
+    const json between = submissionBody(device, "Dee", toJson(issuedGame(32, device)));
     for (const json& body : {accepted, refused}) {
         const auto first = submit(body);
         // Another game of the same device in between moves nothing in the repeated reply.
-        ASSERT_TRUE(submit(submissionBody("device-d", "Dee", toJson(playedGame(32)))));
+        ASSERT_TRUE(submit(between));
         const auto again = submit(body);
         ASSERT_TRUE(first && again);
         EXPECT_EQ(again->status, first->status);
@@ -99,7 +100,7 @@ TEST_P(Endpoints, TheSameGameTwiceIsStoredOnceAndAnsweredTheSame) {
 
 TEST_P(Endpoints, MalformedRequestsGetJsonErrorsWithTheirStatus) {
     startServer();
-    const json good = submissionBody("device-e", "Eve", toJson(playedGame(41)));
+    const json good = submissionBody(knownDevice("device-e"), "Eve", toJson(playedGame(41)));
     json noDevice = good;
     noDevice.erase("deviceId");
     json wrongType = good;
@@ -172,7 +173,7 @@ TEST_P(Endpoints, ASubmissionIsReadAsJsonWhateverTypeOrEncodingItDeclares) {
     int device = 0;
     for (const auto& c : cases) {
         const std::string body = !c.body.empty() ? c.body
-                                                 : submissionBody("device-t" + std::to_string(++device), "Tess",
+                                                 : submissionBody(knownDevice("device-t" + std::to_string(++device)), "Tess",
                                                                   json::parse(game))
                                                        .dump(4);
         client_->set_compress(c.gzipped);
@@ -190,7 +191,8 @@ TEST_P(Endpoints, ASubmissionIsReadAsJsonWhateverTypeOrEncodingItDeclares) {
         EXPECT_TRUE(bodyOf(res).contains("Error")) << path << ": " << res->body;
     }
     client_->set_compress(false);
-    EXPECT_EQ(top("AllTime")["Ranks"].size(), 4u);
+    ConnectionPool pool(database_->url(), 1);
+    EXPECT_EQ(LeaderboardStore(pool).storedGames(true), 4);
 }
 
 TEST_P(Endpoints, AdUnitsComeFromTheAdsFile) {
@@ -210,7 +212,8 @@ TEST_P(Endpoints, AdUnitsComeFromTheAdsFile) {
 
 TEST_P(Endpoints, ThePageShowsTheListsWithEveryNameEscaped) {
     startServer({"--no-web"});
-    ASSERT_EQ(submit(submissionBody("device-x", "<i>a</i>&\"'", toJson(playedGame(51))))->status, 200);
+    const std::string device = newDevice();
+    ASSERT_EQ(submit(submissionBody(device, "<i>a</i>&\"'", toJson(issuedGame(51, device))))->status, 200);
     const auto page = get("/");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
@@ -235,12 +238,12 @@ TEST_P(Endpoints, SubmissionsBeyondTheRateGet429) {
     second["TotalGameTime"] = game["TotalGameTime"].get<double>() + 1;
     json third = game;
     third["TotalGameTime"] = game["TotalGameTime"].get<double>() + 2;
-    EXPECT_EQ(submit(submissionBody("device-r", "Ray", game))->status, 200);
-    EXPECT_EQ(submit(submissionBody("device-r", "Ray", second))->status, 200);
-    EXPECT_EQ(submit(submissionBody("device-r", "Ray", third))->status, 429);
+    EXPECT_EQ(submit(submissionBody(knownDevice("device-r"), "Ray", game))->status, 200);
+    EXPECT_EQ(submit(submissionBody(knownDevice("device-r"), "Ray", second))->status, 200);
+    EXPECT_EQ(submit(submissionBody(knownDevice("device-r"), "Ray", third))->status, 429);
     // Another device from the same address still has the address's last token.
-    EXPECT_EQ(submit(submissionBody("device-s", "Sue", third))->status, 200);
-    const auto res = submit(submissionBody("device-t", "Tom", third));
+    EXPECT_EQ(submit(submissionBody(knownDevice("device-s"), "Sue", third))->status, 200);
+    const auto res = submit(submissionBody(knownDevice("device-t"), "Tom", third));
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 429);
     EXPECT_TRUE(bodyOf(res).contains("Error"));
@@ -250,7 +253,8 @@ TEST_P(Endpoints, SubmissionsBeyondTheRateGet429) {
 
 TEST_P(Endpoints, StopsCleanlyOnSigterm) {
     startServer();
-    ASSERT_EQ(submit(submissionBody("device-q", "Quinn", toJson(playedGame(71))))->status, 200);
+    const std::string device = newDevice();
+    ASSERT_EQ(submit(submissionBody(device, "Quinn", toJson(issuedGame(71, device))))->status, 200);
     EXPECT_EQ(server_->stop(), 0);
     startServer();
     EXPECT_EQ(top("AllTime")["Ranks"].size(), 1u);

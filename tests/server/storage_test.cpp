@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include <sys/wait.h>
 
 #include "core/clock.h"
+#include "core/daily_deal.h"
 #include "core/game_record.h"
 #include "support/real_games.h"
 #include "server/leaderboard_service.h"
@@ -40,8 +43,24 @@ TEST(Periods, DaysStartAtMidnightAndWeeksOnMondayUtc) {
     EXPECT_EQ(periodStart(Category::Weekly, 0), -3 * 86400);
 }
 
-Submission submission(const std::string& device, const PublicRecord& game) {
-    return Submission{device, 1, device, toJson(game)};
+// The computer player's game `seed` from a device the service issued, on a deal it issued.
+Submission issuedSubmission(LeaderboardService& service, const std::string& name, std::uint32_t seed) {
+    const std::string device = json::parse(*service.newDeviceId(1, "192.0.2.7"))["DeviceId"];
+    const Reply deal = service.newDeal(json{{"applicationId", 1}, {"deviceId", device}}.dump());
+    const auto dealSeed = seedFromText(json::parse(deal.body).value("Seed", ""));
+    EXPECT_TRUE(dealSeed) << deal.body;
+    return Submission{device, 1, name, toJson(playedGame(seed, std::nullopt, dealSeed.value_or(0)))};
+}
+
+std::string today() {
+    return utcDay(static_cast<std::int64_t>(std::time(nullptr)));
+}
+
+// Records device ids as issued, straight into the database.
+void recordDevices(const std::string& url, std::initializer_list<const char*> ids) {
+    ConnectionPool pool(url, 1);
+    LeaderboardStore store(pool);
+    for (const char* id : ids) store.recordDevice(id, 1, 0);
 }
 
 class Storage : public ::testing::TestWithParam<Dialect> {
@@ -58,14 +77,14 @@ TEST_P(Storage, EachListCountsOnlyItsOwnPeriod) {
     LeaderboardStore store(pool);
     store.migrate();
     store.migrate();  // a second start finds nothing to do
-    EXPECT_EQ(store.schemaVersion(), 3);
+    EXPECT_EQ(store.schemaVersion(), 4);
     ManualClock clock(SUNDAY_2026_12_20 - 7 * 86400 + 100);  // the Sunday before
     LeaderboardService service(store, wordList(), clock);
-    ASSERT_EQ(service.submit(submission("last-week", playedGame(81))).status, 200);
+    ASSERT_EQ(service.submit(issuedSubmission(service, "last-week", 81)).status, 200);
     clock.set(SUNDAY_2026_12_20 + 86000);
-    ASSERT_EQ(service.submit(submission("sunday", playedGame(82))).status, 200);
+    ASSERT_EQ(service.submit(issuedSubmission(service, "sunday", 82)).status, 200);
     clock.set(SUNDAY_2026_12_20 + 86400 + 60);  // Monday, one minute in
-    ASSERT_EQ(service.submit(submission("monday", playedGame(83))).status, 200);
+    ASSERT_EQ(service.submit(issuedSubmission(service, "monday", 83)).status, 200);
 
     const auto names = [&](Category c) {
         std::set<std::string> out;
@@ -210,7 +229,8 @@ TEST_P(Storage, TwoServersShareOneDatabaseAndStoreARaceOnce) {
     startedB = b.start({"--database", database_->url(), "--no-web"});
     first.join();
     ASSERT_TRUE(startedA && startedB);
-    const json body = submissionBody("shared-device", "Pat", toJson(playedGame(91)));
+    recordDevices(database_->url(), {"shared-device"});
+    const json body = submissionBody("shared-device", "Pat", toJson(playedGame(91, today())));
     // The same game sent to both servers at once from several threads.
     std::vector<std::string> replies(8);
     std::vector<std::thread> threads;
@@ -245,7 +265,7 @@ void stopUnderLoad(const TestDatabase& database, bool kill) {
     ServerProcess server;
     ASSERT_TRUE(server.start({"--database", database.url(), "--no-web", "--device-rate", "0", "--address-rate", "0"}));
     std::mutex mutex;
-    std::vector<std::pair<std::string, std::string>> accepted;  // device, game key
+    std::vector<std::tuple<std::string, std::string, int>> accepted;  // device, game key, status
     std::atomic<int> sent{0};
     std::atomic<bool> killed{false};
     std::vector<std::thread> senders;
@@ -259,9 +279,10 @@ void stopUnderLoad(const TestDatabase& database, bool kill) {
                 const auto res = c.Post("/services/leaderboard/submitData",
                                         submissionBody(device, "K", game).dump(), "application/json");
                 if (!res) break;  // the server is gone
-                if (res->status == 200) {
+                // Refused or accepted (these devices were never issued), an answered game is stored.
+                if (res->status == 200 || res->status == 422) {
                     std::lock_guard lock(mutex);
-                    accepted.emplace_back(device, gameKey(game));
+                    accepted.emplace_back(device, gameKey(game), res->status);
                 }
             }
         });
@@ -285,12 +306,12 @@ void stopUnderLoad(const TestDatabase& database, bool kill) {
     ASSERT_TRUE(server.start({"--database", database.url(), "--no-web"}));
     ConnectionPool pool(database.url(), 1);
     LeaderboardStore store(pool);
-    for (const auto& [device, key] : accepted) {
+    for (const auto& [device, key, status] : accepted) {
         const auto reply = store.find(device, key);
-        ASSERT_TRUE(reply.has_value()) << device << " was accepted and is gone";
-        EXPECT_EQ(reply->status, 200);
+        ASSERT_TRUE(reply.has_value()) << device << " was answered and is gone";
+        EXPECT_EQ(reply->status, status);
     }
-    EXPECT_GE(store.storedGames(true), static_cast<std::int64_t>(accepted.size()));
+    EXPECT_GE(store.storedGames(false), static_cast<std::int64_t>(accepted.size()));
 }
 
 TEST_P(Storage, ASigkilledServerLosesNoAcceptedGame) {
@@ -309,6 +330,7 @@ class StorageLost : public ::testing::Test {
         ASSERT_TRUE(server.start({"--database", database.url(), "--no-web"}, log.string()));
         client = std::make_unique<httplib::Client>("127.0.0.1", server.port());
         client->set_read_timeout(30, 0);
+        recordDevices(database.url(), {"before", "after"});
     }
 
     // Every line the log holds.
@@ -347,7 +369,8 @@ TEST_F(StorageLost, ADatabaseThatEndedEveryConnectionIsReachedAgainAtOnce) {
     // What a restart of the database, or an operator ending idle sessions, leaves the pool with.
     const auto submitGame = [&](const std::string& device, std::uint32_t seed) {
         return client->Post("/services/leaderboard/submitData",
-                           submissionBody(device, "Rae", toJson(playedGame(seed))).dump(), "application/json");
+                           submissionBody(device, "Rae", toJson(playedGame(seed, today()))).dump(),
+                           "application/json");
     };
     ASSERT_EQ(submitGame("before", 5)->status, 200);
     ASSERT_EQ(client->Get("/healthz")->status, 200);

@@ -135,9 +135,9 @@ TEST_P(Verification, AcceptsRealGamesAndRanksThemAsTheyArrive) {
     startServer();
     std::vector<std::int64_t> scores;
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
-        const PublicRecord game = playedGame(seed);
-        const auto res = submit(submissionBody("player-" + std::to_string(seed), "Player " + std::to_string(seed),
-                                               toJson(game)));
+        const std::string device = newDevice();
+        const PublicRecord game = issuedGame(seed, device);
+        const auto res = submit(submissionBody(device, "Player " + std::to_string(seed), toJson(game)));
         ASSERT_TRUE(res);
         ASSERT_EQ(res->status, 200) << "seed " << seed << ": " << res->body;
         const json reply = json::parse(res->body, nullptr, false);

@@ -63,10 +63,11 @@ class ScoreManagerTest : public ::testing::Test {
         log.startCapture();
         http = std::make_unique<engine::HttpClient>();
     }
-    // The device's identifier as the settings first see it; empty: none.
+    // The identifier the service issued to the device earlier; empty: none.
     void open(const std::string& baseUrl, const std::string& deviceId = "held-device", int market = 2) {
         manager.reset();
-        settings = std::make_unique<GameSettings>(files, credentials, log, deviceId);
+        settings = std::make_unique<GameSettings>(files, credentials, log);
+        if (!deviceId.empty()) settings->setDeviceId(deviceId);
         manager = std::make_unique<ScoreManager>(files, *settings, *http, market, baseUrl, log);
     }
     void useHttpTimeout(std::chrono::milliseconds total) {
@@ -283,6 +284,54 @@ TEST_F(ScoreManagerTest, WithoutAnIdentifierItIsFetchedAndStoredBeforeTheSubmiss
     EXPECT_EQ(json::parse(later[2].body)["deviceId"], "device-1");
 }
 
+TEST_F(ScoreManagerTest, ThePlatformsOwnIdentifierIsReplacedByOneTheServiceIssues) {
+    LeaderboardServer server;
+    manager.reset();
+    settings = std::make_unique<GameSettings>(files, credentials, log, "platform-id");
+    manager = std::make_unique<ScoreManager>(files, *settings, *http, 2, server.baseUrl(), log);
+    Completions done;
+    addScore(*manager, "Pat", game(3, 3), done);
+    ASSERT_TRUE(pumpUntil([&] { return done.calls > 0; }));
+    const auto sent = server.requestsTo("/services/leaderboard/submitData");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(json::parse(sent[0].body)["deviceId"], "device-1");
+    EXPECT_TRUE(settings->deviceIdIssued());
+}
+
+TEST_F(ScoreManagerTest, ANewGameIsDealtByTheServiceOrOnTheDevice) {
+    const struct {
+        const char* what;
+        LeaderboardServer::Reply reply;
+        std::optional<std::uint64_t> seed;
+    } cases[] = {
+        {"a deal", {200, "", false}, 0x0123456789abcdefull},
+        {"a full hour", {429, R"({"Error":"this device has had its deals for the hour"})", false}, std::nullopt},
+        {"no seed", {200, R"({"Seed":"12"})", false}, std::nullopt},
+        {"not JSON", {200, "Seed", false}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LeaderboardServer server;
+        server.answerDealWith(c.reply);
+        open(server.baseUrl(), "");
+        std::optional<std::optional<std::uint64_t>> dealt;
+        const auto asked = manager->RequestDeal([&](std::optional<std::uint64_t> seed) { dealt = seed; });
+        ASSERT_TRUE(pumpUntil([&] { return dealt.has_value(); }));
+        EXPECT_EQ(*dealt, c.seed);
+        // The device id came first, and the deal is asked for it.
+        const auto requests = server.requestsTo("/services/leaderboard/newDeal");
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(json::parse(requests[0].body), (json{{"applicationId", 1}, {"deviceId", "device-1"}}));
+    }
+    // Without a service nothing is asked and the game deals on the device.
+    open("");
+    std::optional<std::optional<std::uint64_t>> dealt;
+    const auto none = manager->RequestDeal([&](std::optional<std::uint64_t> seed) { dealt = seed; });
+    ASSERT_TRUE(dealt.has_value());
+    EXPECT_FALSE(none);
+    EXPECT_EQ(*dealt, std::nullopt);
+}
+
 TEST_F(ScoreManagerTest, AnUnusableIdentifierReplyEndsTheSubmissionAndStoresNothing) {
     struct Case {
         const char* what;
@@ -470,7 +519,7 @@ TEST_F(ScoreManagerTest, AStoreThatCannotBeWrittenKeepsTheGameInMemoryAndStillCo
 }
 
 TEST_F(ScoreManagerTest, DeleteRemovesTheFileAndEmptiesTheTable) {
-    open("");
+    open("", "");
     manager->Delete();
     EXPECT_FALSE(std::filesystem::exists(docs / LOCAL_SCORES_FILE));
     EXPECT_TRUE(std::filesystem::is_empty(docs.path()));

@@ -51,6 +51,11 @@ class LeaderboardServer {
             res.status = reply.status;
             res.set_content(reply.body.empty() ? R"({"Status":"Success"})" : reply.body, "application/json");
         });
+        routes.Post("/services/leaderboard/newDeal", [this](const httplib::Request& req, httplib::Response& res) {
+            const Reply reply = record(req, dealReply_);
+            res.status = reply.status;
+            res.set_content(reply.body.empty() ? R"({"Seed":"0123456789abcdef"})" : reply.body, "application/json");
+        });
         routes.Get("/services/leaderboard/gettop100",
                    [this](const httplib::Request& req, httplib::Response& res) {
                        record(req, Reply{});
@@ -72,6 +77,11 @@ class LeaderboardServer {
     void answerIdentifierWith(Reply reply) {
         std::lock_guard lock(mutex_);
         identifierReply_ = std::move(reply);
+    }
+    // Empty body: the deal 0123456789abcdef.
+    void answerDealWith(Reply reply) {
+        std::lock_guard lock(mutex_);
+        dealReply_ = std::move(reply);
     }
     void answerSubmissionWith(Reply reply) {
         std::lock_guard lock(mutex_);
@@ -138,6 +148,7 @@ class LeaderboardServer {
     mutable std::mutex mutex_;
     std::condition_variable releasedChanged_;
     bool released_ = false;
+    Reply dealReply_;
     Reply identifierReply_;
     Reply submitReply_;
     std::function<void(const httplib::Request&)> onSubmit_;

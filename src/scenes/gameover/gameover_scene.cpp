@@ -1,6 +1,8 @@
 // The game-over screen: built once, refreshed for every game it is shown for.
 #include "scenes/gameover/gameover_scene.h"
 
+#include "core/player_name.h"
+
 #include <algorithm>
 #include <string>
 
@@ -41,9 +43,9 @@ void GameoverScene::create() {
 }
 
 void GameoverScene::buildTitle() {
-    auto& title = view().insert(makeTwoWordTitle(context_.ui(), "GAME", TileColor::Yellow, "OVER", TileColor::Blue,
-                                                 context_.centerX(), summaryCenterY() - TITLE_ABOVE_CENTER,
-                                                 TITLE_SPACING, TITLE_WORD_GAP));
+    auto& title = view().insert(makeTwoWordTitle(
+        context_.ui(), "GAME", TileColor::Yellow, "OVER", TileColor::Blue, context_.centerX(),
+        summaryCenterY() - TITLE_ABOVE_CENTER, TITLE_SPACING, TITLE_WORD_GAP));
     title.name = "gameover.title";
 }
 
@@ -124,7 +126,8 @@ std::string GameoverScene::shareText() const {
     // The page of the site the game sends to: its address without the services' part.
     std::string site = context_.serviceBaseUrl();
     constexpr std::string_view SERVICES = "services/";
-    if (site.size() >= SERVICES.size() && site.ends_with(SERVICES)) site.resize(site.size() - SERVICES.size());
+    if (site.size() >= SERVICES.size() && site.ends_with(SERVICES))
+        site.resize(site.size() - SERVICES.size());
     return spectra::shareText(shown_, place_, site);
 }
 
@@ -150,7 +153,8 @@ void GameoverScene::openLookBack() {
 }
 
 std::string GameoverScene::kindText() const {
-    if (!shown_.Day) return "";
+    // Dealt on the device (no service answered New Game): it cannot rank online, said before Submit.
+    if (!shown_.Day) return shown_.Deal && context_.scoreManager().online() ? LOCAL_KIND : "";
     return shown_.Practice ? PRACTICE_KIND : DAILY_KIND;
 }
 
@@ -193,16 +197,16 @@ void GameoverScene::confirmLeave(Exit exit) {
     if (asking_ || context_.alerts().isShowing()) return;
     asking_ = true;
     if (nameInput_) nameInput_->setFocus(false);
-    leaveAnswer_ = context_.alerts().show(LEAVE_TITLE, LEAVE_TEXT,
-                                          {LEAVE_SAVE_BUTTON, LEAVE_BUTTON, LEAVE_STAY_BUTTON},
-                                          [this, exit](const engine::AlertResult& result) {
-                                              asking_ = false;
-                                              if (result.index == 1 && submitEnabled()) onSubmit();
-                                              if (result.index == 2) {
-                                                  context_.core().pendingResult().Settle();
-                                                  leave(exit);
-                                              }
-                                          });
+    leaveAnswer_ =
+        context_.alerts().show(LEAVE_TITLE, LEAVE_TEXT, {LEAVE_SAVE_BUTTON, LEAVE_BUTTON, LEAVE_STAY_BUTTON},
+                               [this, exit](const engine::AlertResult& result) {
+                                   asking_ = false;
+                                   if (result.index == 1 && submitEnabled()) onSubmit();
+                                   if (result.index == 2) {
+                                       context_.core().pendingResult().Settle();
+                                       leave(exit);
+                                   }
+                               });
 }
 
 void GameoverScene::leave(Exit exit) {
@@ -211,7 +215,8 @@ void GameoverScene::leave(Exit exit) {
         goBackToMenu(context_);
         return;
     }
-    finishScreen(context_, Outcome::LeftUnsubmitted, highscores::HighscoresParams{.submitted = submittedRank_});
+    finishScreen(context_, Outcome::LeftUnsubmitted,
+                 highscores::HighscoresParams{.submitted = submittedRank_});
 }
 
 bool GameoverScene::onKey(const engine::KeyEvent& event) {
@@ -402,11 +407,19 @@ void GameoverScene::buildNameInput() {
 void GameoverScene::onSubmit() {
     nameInput_->setFocus(false);
     const bool simulator = context_.device().isSimulator;
-    const std::string name = simulator ? std::string(SIMULATOR_PLAYER_NAME) : nameInput_->text();
-    if (!simulator && name.empty()) {
-        context_.alerts().tell(MISSING_NAME_TITLE, MISSING_NAME_TEXT, {MISSING_NAME_BUTTON});
+    // The service's own rule for names, so the lists show what the player sees here.
+    const NameCheck checked =
+        checkPlayerName(simulator ? std::string(SIMULATOR_PLAYER_NAME) : nameInput_->text());
+    if (!checked.problem.empty()) {
+        if (checked.blank) {
+            context_.alerts().tell(MISSING_NAME_TITLE, MISSING_NAME_TEXT, {MISSING_NAME_BUTTON});
+        } else {
+            context_.alerts().tell(BAD_NAME_TITLE, "This name cannot be used: " + checked.problem + ".",
+                                   {MISSING_NAME_BUTTON});
+        }
         return;
     }
+    const std::string& name = checked.name;
     submitControl_.setEnabled(false);
     submitting_ = true;
     saved_ = true;
@@ -414,8 +427,9 @@ void GameoverScene::onSubmit() {
     if (!simulator) context_.settings().incrementGuestGames();
     submittedRank_ = services::makeRankRecord(name, shown_);
     auto added = context_.scoreManager().AddScore(
-        name, shown_,
-        services::ScoreManager::Answered([this](const services::SubmitAnswer& answer) { submitted(answer); }));
+        name, shown_, services::ScoreManager::Answered([this](const services::SubmitAnswer& answer) {
+            submitted(answer);
+        }));
     submission_ = std::move(added.answer);
     // Once the local table on disk holds it, the copy kept for a closed app can go.
     if (added.stored) {
@@ -430,7 +444,11 @@ void GameoverScene::onSubmit() {
 void GameoverScene::submitted(const services::SubmitAnswer& answer) {
     submitting_ = false;
     hideBusy();
-    const auto place = dailyPlaceText(shown_, answer);
+    auto place = dailyPlaceText(shown_, answer);
+    if (place.empty() && !shown_.Day && answer.ranked == false)
+        place = shown_.Deal || answer.rankReason.empty()
+                    ? NOT_RANKED_TEXT
+                    : "Not on the online lists: " + answer.rankReason + ".";
     if (place.empty()) {
         finishScreen(context_, Outcome::Submitted, highscores::HighscoresParams{.submitted = submittedRank_});
         return;
@@ -442,18 +460,23 @@ void GameoverScene::submitted(const services::SubmitAnswer& answer) {
         next.dailyRank = *answer.dailyRank;
         place_ = DailyPlace{*answer.dailyRank, answer.dailyPlayers};
     }
+    if (!shown_.Day) {
+        // An ordinary game's place: nothing to share.
+        placeAnswer_ = context_.alerts().show(
+            ONLINE_TITLE, place, {"OK"},
+            [this, next](const engine::AlertResult&) { finishScreen(context_, Outcome::Submitted, next); });
+        return;
+    }
     // Share, with the place now known, before the list.
-    placeAnswer_ = context_.alerts().show(DAILY_KIND, place, {"OK", SHARE_LABEL},
-                                          [this, next](const engine::AlertResult& result) {
-                                              const auto onward = [this, next] {
-                                                  finishScreen(context_, Outcome::Submitted, next);
-                                              };
-                                              if (result.index == 2) {
-                                                  share(onward);
-                                              } else {
-                                                  onward();
-                                              }
-                                          });
+    placeAnswer_ = context_.alerts().show(
+        DAILY_KIND, place, {"OK", SHARE_LABEL}, [this, next](const engine::AlertResult& result) {
+            const auto onward = [this, next] { finishScreen(context_, Outcome::Submitted, next); };
+            if (result.index == 2) {
+                share(onward);
+            } else {
+                onward();
+            }
+        });
 }
 
 void GameoverScene::showBusy() {

@@ -81,10 +81,15 @@ inline constexpr const char* SHARE_COPIED_TEXT = "Your result is on the clipboar
 inline constexpr const char* SHARE_FAILED_TEXT = "Your result could not be shared on this device.";
 inline constexpr const char* DAILY_KIND = "Today's Deal";
 inline constexpr const char* PRACTICE_KIND = "Practice";
+inline constexpr const char* LOCAL_KIND = "Local only";
+inline constexpr const char* ONLINE_TITLE = "Online Lists";
+inline constexpr const char* NOT_RANKED_TEXT =
+    "This game was dealt on this device, so it is kept in your local scores but is not on the online lists.";
 
 inline constexpr const char* MISSING_NAME_TITLE = "Missing Name";
 inline constexpr const char* MISSING_NAME_TEXT = "Please enter the player name before pressing submit.";
 inline constexpr const char* MISSING_NAME_BUTTON = "Ok";
+inline constexpr const char* BAD_NAME_TITLE = "Name";
 // Leaving without Submit asks first, so a finished game is not lost to one key press.
 inline constexpr const char* LEAVE_TITLE = "Leave without saving your score?";
 inline constexpr const char* LEAVE_TEXT = "The score of this game is kept only when it is submitted.";

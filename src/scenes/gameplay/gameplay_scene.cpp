@@ -35,19 +35,21 @@ void GameplayScene::create() {
     background.setPosition(layout_.cx, layout_.cy);
     background.name = "background";
 
-    startGame(params().isNewGame, params().dailyDay);
+    startGame(params().isNewGame, params().dailyDay, params().issuedSeed);
     buildParts();
     buildDailyCaption();
 }
 
-void GameplayScene::startGame(bool isNewGame, const std::string& dailyDay) {
+void GameplayScene::startGame(bool isNewGame, const std::string& dailyDay, std::optional<std::uint64_t> issuedSeed) {
     if (isNewGame) {
         // A new game always starts from a fresh record; the menu normally has dropped the old one.
         if (!context_.gameData().Data.TileStacks.empty()) context_.discardGameData();
-        if (dailyDay.empty()) {
-            context_.gameData().NewGame();
-        } else {
+        if (!dailyDay.empty()) {
             context_.gameData().NewDailyGame(dailyDay);
+        } else if (issuedSeed) {
+            context_.gameData().NewIssuedGame(*issuedSeed);
+        } else {
+            context_.gameData().NewGame();
         }
     } else {
         context_.gameData().Load();

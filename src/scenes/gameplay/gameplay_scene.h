@@ -86,7 +86,7 @@ class GameplayScene final : public Screen<GameplayParams> {
     void endButton();
     void pauseButton();
 
-    void startGame(bool isNewGame, const std::string& dailyDay);
+    void startGame(bool isNewGame, const std::string& dailyDay, std::optional<std::uint64_t> issuedSeed);
     // Says so when the game is today's deal, and whether it is practice.
     void buildDailyCaption();
     void buildParts();

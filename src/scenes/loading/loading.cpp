@@ -42,10 +42,29 @@ void LoadingScene::show(engine::ScenePhase phase) {
     }
     const bool isNewGame = params().isNewGame;
     std::string dailyDay = params().dailyDay;
+    issuedSeed_.reset();
+    delayOver_ = false;
+    // A new game of no day is dealt by the service when one answers, so that it can rank.
+    waitingForDeal_ = isNewGame && dailyDay.empty() && context_.scoreManager().online();
+    if (waitingForDeal_) {
+        deal_ = context_.scoreManager().RequestDeal([this](std::optional<std::uint64_t> seed) { dealt(seed); });
+        if (waitingForDeal_)
+            dealWait_ = context_.timers().start(DEAL_WAIT_MS, [this](const engine::TimerEvent&) { dealt(std::nullopt); });
+    }
     timer_ = context_.timers().start(GAME_DELAY_MS, [this, isNewGame, dailyDay](const engine::TimerEvent&) {
         timer_.reset();
-        toGame(isNewGame, dailyDay);
+        delayOver_ = true;
+        if (!waitingForDeal_) toGame(isNewGame, dailyDay);
     });
+}
+
+void LoadingScene::dealt(std::optional<std::uint64_t> seed) {
+    if (!waitingForDeal_) return;
+    waitingForDeal_ = false;
+    dealWait_.reset();
+    deal_.reset();
+    issuedSeed_ = seed;
+    if (delayOver_) toGame(true, "");
 }
 
 void LoadingScene::afterThemeChange() {
@@ -64,7 +83,8 @@ void LoadingScene::toGame(bool isNewGame, const std::string& dailyDay) {
         });
         return;
     }
-    finishScreen(context_, Outcome::GameReady, gameplay::GameplayParams{.isNewGame = isNewGame, .dailyDay = dailyDay});
+    finishScreen(context_, Outcome::GameReady,
+                 gameplay::GameplayParams{.isNewGame = isNewGame, .dailyDay = dailyDay, .issuedSeed = issuedSeed_});
 }
 
 void LoadingScene::hide(engine::ScenePhase phase) {
@@ -77,6 +97,8 @@ void LoadingScene::hide(engine::ScenePhase phase) {
 
 void LoadingScene::destroy() {
     timer_.reset();
+    deal_.reset();
+    dealWait_.reset();
 }
 
 }  // namespace spectra::scenes

@@ -17,6 +17,8 @@ class LoadingScene : public Screen<LoadingParams> {
   public:
     static constexpr const char* NAME = "loading";
     static constexpr double GAME_DELAY_MS = 100;
+    // How long a new game waits for the service's deal before it deals on the device.
+    static constexpr double DEAL_WAIT_MS = 5000;
     static constexpr double THEME_DELAY_MS = 1000;
     static constexpr float MESSAGE_SIZE = 19;
     static constexpr const char* LOADING_TEXT = "Please wait while loading...";
@@ -38,6 +40,7 @@ class LoadingScene : public Screen<LoadingParams> {
   private:
     void afterThemeChange();
     void toGame(bool isNewGame, const std::string& dailyDay);
+    void dealt(std::optional<std::uint64_t> seed);
 
     GameContext& context_;
     kit::TextGroup* loading_ = nullptr;
@@ -45,6 +48,12 @@ class LoadingScene : public Screen<LoadingParams> {
     engine::Subscription timer_;
     engine::Subscription discard_;
     engine::Subscription answer_;
+    // A new game's deal: asked of the service, and whether the answer (or the wait's end) came.
+    engine::Subscription deal_;
+    engine::Subscription dealWait_;
+    bool waitingForDeal_ = false;
+    bool delayOver_ = false;
+    std::optional<std::uint64_t> issuedSeed_;
     bool discardWhenHidden_ = false;
 };
 
