@@ -20,8 +20,18 @@ class ReadSide : public ServerTest {
         ServerProcess other;
         ASSERT_TRUE(other.start({"--database", readDatabase_->url(), "--no-web"}));
         httplib::Client client("127.0.0.1", other.port());
+        // A game that ranks: from a device the other server issued, on a deal it issued.
+        const auto issued = client.Get("/services/utility/generateDeviceId?applicationId=1&market=1");
+        ASSERT_TRUE(issued && issued->status == 200);
+        const std::string device = json::parse(issued->body).value("DeviceId", "");
+        const auto dealt = client.Post("/services/leaderboard/newDeal",
+                                       json{{"applicationId", 1}, {"deviceId", device}}.dump(), "application/json");
+        ASSERT_TRUE(dealt && dealt->status == 200);
+        const auto seed = seedFromText(json::parse(dealt->body).value("Seed", ""));
+        ASSERT_TRUE(seed);
         const auto res = client.Post("/services/leaderboard/submitData",
-                                     submissionBody("reader", "Rhea", toJson(playedGame(31))).dump(), "application/json");
+                                     submissionBody(device, "Rhea", toJson(playedGame(31, std::nullopt, *seed))).dump(),
+                                     "application/json");
         ASSERT_TRUE(res && res->status == 200) << (res ? res->body : "no answer");
     }
     json health(int expectedStatus) {
@@ -44,7 +54,8 @@ TEST_P(ReadSide, ListsComeFromTheReadDatabaseAndSubmissionsGoToTheWriteSide) {
     fillReadDatabase();
     startServer({"--read-database", readDatabase_->url(), "--no-web"});
     EXPECT_EQ(health(200).value("Status", ""), "ready");
-    ASSERT_EQ(submit(submissionBody("writer", "Wes", toJson(playedGame(32))))->status, 200);
+    const std::string writer = newDevice();
+    ASSERT_EQ(submit(submissionBody(writer, "Wes", toJson(issuedGame(32, writer))))->status, 200);
     // The write side holds Wes, the read side Rhea: the list is the read side's.
     EXPECT_EQ(names(top("AllTime")), std::vector<std::string>{"Rhea"});
     const auto stored = openConnection(database_->url())->query("SELECT name FROM games");
@@ -57,7 +68,8 @@ TEST_P(ReadSide, AReadDatabaseThatFailsLeavesTheListsToTheWriteSideAndSaysDegrad
                                         ? "sqlite:" + (database_->dir() / "no-such-folder" / "x.db").string()
                                         : "postgresql://127.0.0.1:1/none?connect_timeout=1";
     startServer({"--read-database", unreachable, "--no-web"});
-    ASSERT_EQ(submit(submissionBody("writer", "Wes", toJson(playedGame(32))))->status, 200);
+    const std::string writer = newDevice();
+    ASSERT_EQ(submit(submissionBody(writer, "Wes", toJson(issuedGame(32, writer))))->status, 200);
     EXPECT_EQ(names(top("AllTime")), std::vector<std::string>{"Wes"});
     const json h = health(200);
     EXPECT_EQ(h.value("Status", ""), "degraded");
