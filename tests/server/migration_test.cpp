@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr int NEWEST = 3;
+constexpr int NEWEST = 4;
 
 // The dump the fixture script made, one statement at each line that ends with ';'.
 void restoreDump(Connection& c, const fs::path& dump) {
@@ -58,12 +58,15 @@ TEST_P(Upgrade, AnOldDatabaseIsBroughtUpToDateAndReadsTheSameLists) {
     const auto list = client.Get("/services/leaderboard/gettop100?applicationid=1&category=AllTime");
     ASSERT_TRUE(list);
     ASSERT_EQ(list->status, 200);
+    // The old lists keep only the games that replayed (the version 2 service marked them); the
+    // unreplayed one leaves every list, though its game stays stored.
     const json ranks = json::parse(list->body)["Ranks"];
-    ASSERT_EQ(ranks.size(), 2u) << list->body;
-    EXPECT_EQ(ranks[0]["Name"], "Ada");
-    EXPECT_EQ(ranks[0]["Score"], 4210);
-    EXPECT_EQ(ranks[0]["Verified"], version >= 2);
-    EXPECT_EQ(ranks[1]["Name"], "Bob");
+    ASSERT_EQ(ranks.size(), version >= 2 ? 1u : 0u) << list->body;
+    if (version >= 2) {
+        EXPECT_EQ(ranks[0]["Name"], "Ada");
+        EXPECT_EQ(ranks[0]["Score"], 4210);
+        EXPECT_EQ(ranks[0]["Verified"], true);
+    }
     const auto day = client.Get("/services/leaderboard/getdaily?applicationid=1&day=2026-12-24");
     ASSERT_TRUE(day);
     EXPECT_EQ(json::parse(day->body)["Ranks"].size(), version >= 2 ? 1u : 0u) << day->body;

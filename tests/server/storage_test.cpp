@@ -52,6 +52,23 @@ Submission issuedSubmission(LeaderboardService& service, const std::string& name
     return Submission{device, 1, name, toJson(playedGame(seed, std::nullopt, dealSeed.value_or(0)))};
 }
 
+// A device id the service issued.
+std::string issuedDevice(LeaderboardService& service) {
+    return json::parse(*service.newDeviceId(1, "192.0.2.7"))["DeviceId"];
+}
+
+// The computer player's game `seed` on a deal the service issued to that device.
+PublicRecord issuedGame(LeaderboardService& service, const std::string& device, std::uint32_t seed) {
+    const Reply deal = service.newDeal(json{{"applicationId", 1}, {"deviceId", device}}.dump());
+    const auto dealSeed = seedFromText(json::parse(deal.body).value("Seed", ""));
+    EXPECT_TRUE(dealSeed) << deal.body;
+    return playedGame(seed, std::nullopt, dealSeed.value_or(0));
+}
+
+Submission submission(const std::string& device, const std::string& name, const PublicRecord& game) {
+    return Submission{device, 1, name, toJson(game)};
+}
+
 std::string today() {
     return utcDay(static_cast<std::int64_t>(std::time(nullptr)));
 }
@@ -106,14 +123,15 @@ TEST_P(Storage, PruneRemovesWhatNoListReadsAndKeepsEveryReply) {
     // Two weeks before the real date of the run, with a clock of its own.
     ManualClock clock(SUNDAY_2026_12_20 - 7 * 86400 + 100);
     LeaderboardService service(store, wordList(), clock);
-    PublicRecord best = playedGame(91), worse = playedGame(92);
+    const std::string old = issuedDevice(service);
+    PublicRecord best = issuedGame(service, old, 91), worse = issuedGame(service, old, 92);
     if (best.TotalScore < worse.TotalScore) std::swap(best, worse);
     ASSERT_GT(best.TotalScore, worse.TotalScore);
-    const Reply first = service.submit(submission("old", best));
-    const Reply second = service.submit(submission("old", worse));  // on no list: its device has better
+    const Reply first = service.submit(submission(old, "old", best));
+    const Reply second = service.submit(submission(old, "old", worse));  // on no list: its device has better
     PublicRecord broken = worse;
     broken.TotalScore += 1;
-    const Reply refused = service.submit(submission("cheat", broken));
+    const Reply refused = service.submit(submission(issuedDevice(service), "cheat", broken));
     ASSERT_EQ(first.status, 200);
     ASSERT_EQ(second.status, 200);
     ASSERT_EQ(refused.status, 422);
@@ -143,8 +161,8 @@ TEST_P(Storage, PruneRemovesWhatNoListReadsAndKeepsEveryReply) {
     // The list that still reads the rows is whole, and a game sent again gets its first reply.
     ASSERT_EQ(service.top(Category::AllTime)->rows.size(), 1u);
     EXPECT_EQ(service.top(Category::AllTime)->rows[0].score, best.TotalScore);
-    EXPECT_EQ(service.submit(submission("old", worse)), second);
-    EXPECT_EQ(service.submit(submission("old", best)), first);
+    EXPECT_EQ(service.submit(submission(old, "old", worse)), second);
+    EXPECT_EQ(service.submit(submission(old, "old", best)), first);
 }
 
 TEST_P(Storage, ARefusedGameIsStoredAsItsReasonAndKeyOnly) {
@@ -153,7 +171,7 @@ TEST_P(Storage, ARefusedGameIsStoredAsItsReasonAndKeyOnly) {
     store.migrate();
     ManualClock clock(SUNDAY_2026_12_20);
     LeaderboardService service(store, wordList(), clock);
-    Submission junk = submission("junk", playedGame(93));
+    Submission junk = issuedSubmission(service, "junk", 93);
     junk.gameData["TotalScore"] = 1;
     junk.gameData["Filler"] = std::string(60000, 'x');
     junk.name = std::string(3000, 'n');
@@ -173,26 +191,33 @@ TEST_P(Storage, AGameBelowAFullListLeavesTheCachedListAlone) {
     store.migrate();
     ManualClock clock(SUNDAY_2026_12_20 + 100);
     LeaderboardService service(store, wordList(), clock);
-    PublicRecord high = playedGame(94), low = playedGame(95);
-    if (high.TotalScore < low.TotalScore) std::swap(high, low);
-    ASSERT_GT(high.TotalScore, low.TotalScore);
-    for (int i = 0; i < TOP_LIST_LENGTH; ++i) {
-        PublicRecord game = high;
-        game.TotalGameTime += i;  // another game, as good
-        ASSERT_EQ(service.submit(submission("full-" + std::to_string(i), game)).status, 200);
+    // A full list of games, each of a device of its own on a deal issued to it; one below them all,
+    // and one above, held back.
+    service.setLimits({.deviceIdsPerAddress = 0, .dealsPerDevice = 0});
+    std::vector<std::pair<std::string, PublicRecord>> games;
+    for (int i = 0; i < TOP_LIST_LENGTH + 2; ++i) {
+        const std::string device = issuedDevice(service);
+        games.emplace_back(device, issuedGame(service, device, static_cast<std::uint32_t>(2000 + i)));
+    }
+    std::sort(games.begin(), games.end(),
+              [](const auto& a, const auto& b) { return a.second.TotalScore > b.second.TotalScore; });
+    ASSERT_GT(games[0].second.TotalScore, games[1].second.TotalScore);
+    ASSERT_GT(games[TOP_LIST_LENGTH].second.TotalScore, games[TOP_LIST_LENGTH + 1].second.TotalScore);
+    for (int i = 1; i <= TOP_LIST_LENGTH; ++i) {
+        const auto& [device, game] = games[static_cast<std::size_t>(i)];
+        ASSERT_EQ(service.submit(submission(device, "full-" + std::to_string(i), game)).status, 200);
     }
     const auto steady = std::chrono::steady_clock::now();
     const auto before = service.top(Category::Daily);
     ASSERT_EQ(before->rows.size(), static_cast<std::size_t>(TOP_LIST_LENGTH));
-    ASSERT_EQ(service.submit(submission("below", low)).status, 200);
+    const auto& [lowDevice, low] = games[TOP_LIST_LENGTH + 1];
+    ASSERT_EQ(service.submit(submission(lowDevice, "below", low)).status, 200);
     const auto after = service.top(Category::Daily);
     // The list in hand is only rebuilt once it is a second old: a slower run proves nothing here.
     if (std::chrono::steady_clock::now() - steady < LeaderboardService::LIST_TTL) {
         EXPECT_EQ(after, before) << "a game that enters no list emptied the cache";
     }
-    PublicRecord better = high;
-    better.TotalGameTime += 1000000;
-    ASSERT_EQ(service.submit(submission("above", better)).status, 200);
+    ASSERT_EQ(service.submit(submission(games[0].first, "above", games[0].second)).status, 200);
     EXPECT_EQ(service.top(Category::Daily)->rows.front().name, "above");
 }
 
