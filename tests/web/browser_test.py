@@ -234,12 +234,11 @@ class BrowserTest(unittest.TestCase):
         page.reach("gameover")
         page.shot("10-game-over")
 
-        # On a desktop the name goes in by the keyboard, every letter once, and Return ends the typing.
+        # On a desktop the name goes in by the keyboard, every letter once (Return would send the game).
         page.click_on("gameover.name")
         self.assertFalse(page.focused_input(), "a mouse click types through the game, not the page's input")
         page.browser.switch_to.active_element.send_keys("Web Tester")
         page.wait("the typed name", lambda: page.probe("text", "Web Tester"))
-        page.press_enter()
 
         # On a phone a touch on the field brings up its keyboard: the page's input takes the focus, the
         # keyboard's text replaces the name, Enter puts the keyboard away, and a touch submits.
@@ -247,6 +246,8 @@ class BrowserTest(unittest.TestCase):
         try:
             page.touch_tap(*page.centre("gameover.name"))
             page.wait("the page's input to have the focus", page.focused_input)
+            # The name typed on the keyboard is still there: the phone's keyboard replaces it whole.
+            page.js("document.activeElement.select()")
             page.insert_text("Phone Player")
             page.wait("the name from the phone's keyboard", lambda: page.probe("text", "Phone Player"))
             page.shot("11-name-by-touch")
