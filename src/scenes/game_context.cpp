@@ -50,8 +50,11 @@ GameContext::GameContext(engine::App& app, GameOptions options)
     navigator_ = std::make_unique<Navigator>(app_.scenes(), core_->log(), [this] { playSound("click"); });
     // Web replies and finished submissions reach the game only from the loop.
     pumpListener_ = app_.addFrameListener([this](double) {
-        if (app_.framesPresented() > 0) mixer_->open();
-        if (http_) http_->pump();
+        // Sound and the network libraries load only once the first frame is on screen.
+        if (app_.framesPresented() > 0) {
+            mixer_->open();
+            if (http_) http_->pump();
+        }
         if (scores_) scores_->pump();
         if (links_) links_->pump();
         // Replies are looked for while any is awaited; a still screen otherwise sleeps.

@@ -1,6 +1,10 @@
 // libcurl multi transfers driven from the event thread; no callbacks ever arrive from another thread.
+// libcurl (with TLS and what it pulls in) is opened when the first transfer starts, not at launch:
+// requests made before that wait in a queue, and the game starts none before its first frame.
 #include "engine/net/http_client.h"
 
+// The functions are called through pointers, which the header's checking macros would get in the way of.
+#define CURL_DISABLE_TYPECHECK 1
 #include <curl/curl.h>
 
 #include <deque>
@@ -8,13 +12,57 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/lazy_library.h"
+
 namespace spectra::engine {
 
 namespace {
 
-void initCurlOnce() {
+#define SPECTRA_CURL_FUNCTIONS(X)                                                                      \
+    X(curl_global_init) X(curl_version_info) X(curl_easy_init) X(curl_easy_cleanup) X(curl_easy_setopt) \
+    X(curl_easy_getinfo) X(curl_easy_strerror) X(curl_slist_append) X(curl_slist_free_all)              \
+    X(curl_multi_init) X(curl_multi_cleanup) X(curl_multi_add_handle) X(curl_multi_remove_handle)       \
+    X(curl_multi_perform) X(curl_multi_info_read) X(curl_multi_poll)
+
+struct Curl {
+#define SPECTRA_CURL_POINTER(f) decltype(&::f) f = nullptr;
+    SPECTRA_CURL_FUNCTIONS(SPECTRA_CURL_POINTER)
+#undef SPECTRA_CURL_POINTER
+};
+
+// Null, with the reason in why, when the library is not there: every request then fails at its start
+// and the game plays offline.
+const Curl* openCurl(std::string* why = nullptr) {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static Curl lib;
+    static bool ready = false;
+    static std::string error;
+    std::call_once(once, [] {
+        Curl found;
+#if SPECTRA_LAZY_LIBRARIES
+        static LazyLibrary library{"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"};
+        bool all = library.open();
+#define SPECTRA_CURL_BIND(f) all = all && library.bind(found.f, #f);
+        SPECTRA_CURL_FUNCTIONS(SPECTRA_CURL_BIND)
+#undef SPECTRA_CURL_BIND
+        if (!all) {
+            error = library.error();
+            return;
+        }
+#else
+#define SPECTRA_CURL_DIRECT(f) found.f = &::f;
+        SPECTRA_CURL_FUNCTIONS(SPECTRA_CURL_DIRECT)
+#undef SPECTRA_CURL_DIRECT
+#endif
+        if (found.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            error = "libcurl did not initialise";
+            return;
+        }
+        lib = found;
+        ready = true;
+    });
+    if (!ready && why != nullptr) *why = error;
+    return ready ? &lib : nullptr;
 }
 
 // Collects the reply up to the cap; refusing a byte past it makes libcurl abort the transfer.
@@ -52,15 +100,17 @@ struct Transfer {
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
     ~Transfer() {
-        if (easy != nullptr) curl_easy_cleanup(easy);
-        curl_slist_free_all(headers);
+        // Only transfers that libcurl made exist, so it is open.
+        const Curl& lib = *openCurl();
+        if (easy != nullptr) lib.curl_easy_cleanup(easy);
+        lib.curl_slist_free_all(headers);
     }
 };
 
-HttpResponse finishTransfer(Transfer& transfer, CURLcode code, std::size_t maxReplyBytes) {
+HttpResponse finishTransfer(const Curl& lib, Transfer& transfer, CURLcode code, std::size_t maxReplyBytes) {
     HttpResponse response;
     if (code == CURLE_OK) {
-        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.status);
+        lib.curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.status);
         response.body = std::move(transfer.reply.bytes);
         return response;
     }
@@ -70,9 +120,9 @@ HttpResponse finishTransfer(Transfer& transfer, CURLcode code, std::size_t maxRe
     } else if (transfer.errorText[0] != '\0') {
         response.errorMessage = transfer.errorText;
     } else {
-        response.errorMessage = curl_easy_strerror(code);
+        response.errorMessage = lib.curl_easy_strerror(code);
     }
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.status);
+    lib.curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.status);
     return response;
 }
 
@@ -84,35 +134,66 @@ struct HttpClient::Impl {
         Completion done;
         HttpResponse response;
     };
+    // A request made but not yet handed to libcurl.
+    struct Queued {
+        RequestId id = 0;
+        bool post = false;
+        std::string url;
+        HttpHeaders headers;
+        std::string body;
+        Completion done;
+    };
+    const Curl* lib = nullptr;
     CURLM* multi = nullptr;
+    std::string unavailable;  // why libcurl could not be opened
+    std::deque<Queued> queued;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
     std::deque<Ready> failedAtStart;
     // The completions of one pump, run in order; a cancel meanwhile empties its entry.
     std::vector<Ready> ready;
     bool pumping = false;
 
-    void failAtStart(RequestId id, Completion done) {
+    void failAtStart(RequestId id, Completion done, std::string why) {
         HttpResponse failed;
         failed.isError = true;
         failed.errorMessage = "could not start the request";
+        if (!why.empty()) failed.errorMessage += ": " + why;
         failedAtStart.push_back({id, std::move(done), std::move(failed)});
+    }
+
+    // Opens libcurl the first time a transfer is due; false (the reason kept) when it cannot.
+    bool openOnce() {
+        if (multi != nullptr) return true;
+        if (!unavailable.empty()) return false;
+        lib = openCurl(&unavailable);
+        if (lib != nullptr) multi = lib->curl_multi_init();
+        if (multi == nullptr && unavailable.empty()) unavailable = "libcurl could not start";
+        return multi != nullptr;
+    }
+
+    void begin(const HttpOptions& options, Queued request);
+    void beginQueued(const HttpOptions& options) {
+        while (!queued.empty()) {
+            Queued request = std::move(queued.front());
+            queued.pop_front();
+            begin(options, std::move(request));
+        }
     }
 };
 
-HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
-    initCurlOnce();
-    impl_->multi = curl_multi_init();
-}
+HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() {
-    for (auto& [easy, transfer] : impl_->running) curl_multi_remove_handle(impl_->multi, easy);
-    impl_->running.clear();
-    if (impl_->multi != nullptr) curl_multi_cleanup(impl_->multi);
+    Impl& m = *impl_;
+    for (auto& [easy, transfer] : m.running) m.lib->curl_multi_remove_handle(m.multi, easy);
+    m.running.clear();
+    if (m.multi != nullptr) m.lib->curl_multi_cleanup(m.multi);
 }
 
 bool HttpClient::resolvesNamesAsynchronously() {
-    initCurlOnce();
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    const Curl* lib = openCurl();
+    if (lib == nullptr) return false;
+    const curl_version_info_data* info = lib->curl_version_info(CURLVERSION_NOW);
     return info != nullptr && (info->features & CURL_VERSION_ASYNCHDNS) != 0;
 }
 
@@ -128,71 +209,85 @@ Subscription HttpClient::start(const char* method, std::string url, HttpHeaders 
                                Completion done) {
     const RequestId id = nextId_++;
     Subscription owned(life_, id, [this](RequestId request) { cancel(request); });
-    auto transfer = std::make_unique<Transfer>();
-    transfer->id = id;
-    transfer->done = std::move(done);
-    transfer->easy = curl_easy_init();
-    if (impl_->multi == nullptr || transfer->easy == nullptr) {
-        impl_->failAtStart(id, std::move(transfer->done));
-        return owned;
-    }
-    CURL* easy = transfer->easy;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, asCurlMillis(options_.connectTimeout));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, asCurlMillis(options_.totalTimeout));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxReplyBytes));
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options_.trustedCertificates.empty()) {
-        curl_easy_setopt(easy, CURLOPT_CAINFO, options_.trustedCertificates.c_str());
-        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
-    }
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "SpectraTiles/" SPECTRA_VERSION);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
-    transfer->reply.limit = options_.maxReplyBytes;
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->reply);
+    impl_->queued.push_back(
+        {id, std::string_view(method) == "POST", std::move(url), std::move(headers), std::move(body), std::move(done)});
+    return owned;
+}
 
-    for (const auto& [name, value] : headers) {
-        const std::string line = name + ": " + value;
-        if (curl_slist* grown = curl_slist_append(transfer->headers, line.c_str())) transfer->headers = grown;
+void HttpClient::Impl::begin(const HttpOptions& options, Queued request) {
+    if (!openOnce()) {
+        failAtStart(request.id, std::move(request.done), unavailable);
+        return;
     }
-    if (std::string_view(method) == "POST") {
-        transfer->requestBody = std::move(body);
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(transfer->requestBody.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->requestBody.c_str());
+    auto transfer = std::make_unique<Transfer>();
+    transfer->id = request.id;
+    transfer->done = std::move(request.done);
+    transfer->easy = lib->curl_easy_init();
+    if (transfer->easy == nullptr) {
+        failAtStart(request.id, std::move(transfer->done), {});
+        return;
+    }
+    const auto set = lib->curl_easy_setopt;
+    CURL* easy = transfer->easy;
+    set(easy, CURLOPT_URL, request.url.c_str());
+    set(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    set(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    set(easy, CURLOPT_MAXREDIRS, 5L);
+    set(easy, CURLOPT_NOSIGNAL, 1L);
+    set(easy, CURLOPT_CONNECTTIMEOUT_MS, asCurlMillis(options.connectTimeout));
+    set(easy, CURLOPT_TIMEOUT_MS, asCurlMillis(options.totalTimeout));
+    set(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxReplyBytes));
+    set(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    set(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.trustedCertificates.empty()) {
+        set(easy, CURLOPT_CAINFO, options.trustedCertificates.c_str());
+        set(easy, CURLOPT_CAPATH, nullptr);
+    }
+    set(easy, CURLOPT_USERAGENT, "SpectraTiles/" SPECTRA_VERSION);
+    set(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+    transfer->reply.limit = options.maxReplyBytes;
+    set(easy, CURLOPT_WRITEFUNCTION, collectBody);
+    set(easy, CURLOPT_WRITEDATA, &transfer->reply);
+
+    const auto append = [&](const std::string& line) {
+        if (curl_slist* grown = lib->curl_slist_append(transfer->headers, line.c_str())) transfer->headers = grown;
+    };
+    for (const auto& [name, value] : request.headers) append(name + ": " + value);
+    if (request.post) {
+        transfer->requestBody = std::move(request.body);
+        set(easy, CURLOPT_POST, 1L);
+        set(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->requestBody.size()));
+        set(easy, CURLOPT_POSTFIELDS, transfer->requestBody.c_str());
         // A small body goes straight out; waiting for "100 Continue" only adds a round trip.
-        if (curl_slist* grown = curl_slist_append(transfer->headers, "Expect:")) transfer->headers = grown;
+        append("Expect:");
         // libcurl sends a request again, unasked, when a kept-alive connection turns out dead after
         // it went out; the server may have acted on the first copy, so a POST gets a connection of
         // its own that is never reused, and is sent exactly once.
-        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        set(easy, CURLOPT_FRESH_CONNECT, 1L);
+        set(easy, CURLOPT_FORBID_REUSE, 1L);
     } else {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        set(easy, CURLOPT_HTTPGET, 1L);
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    set(easy, CURLOPT_HTTPHEADER, transfer->headers);
 
-    if (curl_multi_add_handle(impl_->multi, easy) != CURLM_OK) {
-        impl_->failAtStart(id, std::move(transfer->done));
-        return owned;
+    if (lib->curl_multi_add_handle(multi, easy) != CURLM_OK) {
+        failAtStart(request.id, std::move(transfer->done), {});
+        return;
     }
-    impl_->running.emplace(easy, std::move(transfer));
-    return owned;
+    running.emplace(easy, std::move(transfer));
 }
 
 void HttpClient::cancel(RequestId id) {
     Impl& m = *impl_;
+    for (auto found = m.queued.begin(); found != m.queued.end(); ++found) {
+        if (found->id != id) continue;
+        m.queued.erase(found);
+        return;
+    }
     for (auto found = m.running.begin(); found != m.running.end(); ++found) {
         if (found->second->id != id) continue;
-        curl_multi_remove_handle(m.multi, found->first);
+        m.lib->curl_multi_remove_handle(m.multi, found->first);
         m.running.erase(found);
         return;
     }
@@ -211,23 +306,24 @@ void HttpClient::pump() {
     // A completion that pumps again finds nothing to do: its own pump is still running.
     if (m.pumping) return;
     m.pumping = true;
+    m.beginQueued(options_);
     while (!m.failedAtStart.empty()) {
         m.ready.push_back(std::move(m.failedAtStart.front()));
         m.failedAtStart.pop_front();
     }
     if (m.multi != nullptr && !m.running.empty()) {
         int stillRunning = 0;
-        curl_multi_perform(m.multi, &stillRunning);
+        m.lib->curl_multi_perform(m.multi, &stillRunning);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(m.multi, &left)) {
+        while (CURLMsg* message = m.lib->curl_multi_info_read(m.multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             auto found = m.running.find(message->easy_handle);
             if (found == m.running.end()) continue;
             std::unique_ptr<Transfer> transfer = std::move(found->second);
             m.running.erase(found);
             const CURLcode result = message->data.result;
-            curl_multi_remove_handle(m.multi, transfer->easy);
-            HttpResponse response = finishTransfer(*transfer, result, options_.maxReplyBytes);
+            m.lib->curl_multi_remove_handle(m.multi, transfer->easy);
+            HttpResponse response = finishTransfer(*m.lib, *transfer, result, options_.maxReplyBytes);
             m.ready.push_back({transfer->id, std::move(transfer->done), std::move(response)});
         }
     }
@@ -242,12 +338,14 @@ void HttpClient::pump() {
 }
 
 void HttpClient::wait(std::chrono::milliseconds atMost) {
-    if (!impl_->failedAtStart.empty() || impl_->multi == nullptr) return;
-    curl_multi_poll(impl_->multi, nullptr, 0, static_cast<int>(atMost.count()), nullptr);
+    Impl& m = *impl_;
+    m.beginQueued(options_);
+    if (!m.failedAtStart.empty() || m.multi == nullptr) return;
+    m.lib->curl_multi_poll(m.multi, nullptr, 0, static_cast<int>(atMost.count()), nullptr);
 }
 
 std::size_t HttpClient::pending() const {
-    return impl_->running.size() + impl_->failedAtStart.size();
+    return impl_->queued.size() + impl_->running.size() + impl_->failedAtStart.size();
 }
 
 }  // namespace spectra::engine

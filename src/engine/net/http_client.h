@@ -1,6 +1,7 @@
 // Asynchronous GET and POST; replies are handed over by pump(), which the app loop calls every frame, so
 // game code only ever sees them on the event thread. The desktop runs on libcurl's multi interface
-// (http_client.cpp), the browser on its own fetch (http_client_fetch.cpp).
+// (http_client.cpp; the library is opened by the first pump() or wait() with a request to start), the
+// browser on its own fetch (http_client_fetch.cpp).
 #pragma once
 
 #include <chrono>
