@@ -23,17 +23,6 @@ struct WordTile {
     bool operator==(const WordTile&) const = default;
 };
 
-// What one drop site shows: a letter, or the placeholder where a dragged tile would go in.
-struct DisplayEntry {
-    TileColor color = TileColor::Red;  // meaningless on the placeholder
-    char character = 0;                // 0 for the placeholder
-
-    static DisplayEntry placeholder() { return {}; }
-    static DisplayEntry of(const WordTile& tile) { return {tile.color, tile.character}; }
-    bool isPlaceholder() const { return character == 0; }
-    bool operator==(const DisplayEntry&) const = default;
-};
-
 // The two drawings, each from a generator already seeded: 125 tiles into 25 stacks of five, and the
 // 11 site digits of one column.
 std::vector<TileStack> dealTiles(RandomSource& random);
@@ -50,7 +39,6 @@ class GameData {
     GameRecord Data;
     std::vector<WordTile> Word;
     int WordLength = 0;
-    std::vector<DisplayEntry> Display;
     std::string SiteString;
 
     // Deals the 125 tiles into 25 stacks of five, then draws the site types. The deal is kept in

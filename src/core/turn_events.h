@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/game_data.h"
 #include "core/game_record.h"
 #include "core/pattern_engine.h"
 
@@ -48,10 +49,11 @@ struct BoardLocked {
     bool operator==(const BoardLocked&) const = default;
 };
 
-// The word after any change: its length, whether the dictionary holds it, its value and the
-// pattern records found in it (absent while the word is not valid). Use is enabled exactly while
-// the word is valid, reset while it has letters.
+// The word after any change: its tiles in order, its length, whether the dictionary holds it, its
+// value and the pattern records found in it (absent while the word is not valid). Use is enabled
+// exactly while the word is valid, reset while it has letters.
 struct WordChanged {
+    std::vector<WordTile> word;
     int length = 0;
     bool valid = false;
     std::int64_t value = 0;

@@ -30,13 +30,12 @@ void TurnLogic::report(TurnEvent event) const {
 
 void TurnLogic::reportWord() const {
     if (!listener_) return;
-    listener_(WordChanged{game_.WordLength, useEnabled_, patterns_.CurrentPatternValue(),
+    listener_(WordChanged{game_.Word, game_.WordLength, useEnabled_, patterns_.CurrentPatternValue(),
                           patterns_.CurrentPattern()});
 }
 
 void TurnLogic::startTurn() {
     game_.Word.clear();
-    game_.Display.clear();
     game_.WordLength = 0;
     dimmed_.fill(false);
     boardLocked_ = false;
@@ -110,11 +109,6 @@ int TurnLogic::bestStackFor(char letter) const {
     return best;
 }
 
-void TurnLogic::rebuildDisplay() {
-    game_.Display.clear();
-    for (const WordTile& tile : game_.Word) game_.Display.push_back(DisplayEntry::of(tile));
-}
-
 std::string TurnLogic::wordText() const {
     std::string text;
     for (const WordTile& tile : game_.Word) text += tile.character;
@@ -126,7 +120,6 @@ bool TurnLogic::TakeTile(int stack) {
     setStackDimmed(stack, true);
     const WordTile tile = wordTileFrom(stack);
     game_.Word.push_back(tile);
-    game_.Display.push_back(DisplayEntry::of(tile));
     ++game_.WordLength;
     report(TileTaken{stack, game_.WordLength});
     if (game_.WordLength == MAX_WORD_LENGTH) LockBoard();
@@ -143,9 +136,6 @@ bool TurnLogic::PlaceTile(int stack, int position) {
     }
     setStackDimmed(stack, true);
     game_.Word.insert(game_.Word.begin() + (position - 1), wordTileFrom(stack));
-    // The placeholder the drag opened becomes the letter; built from Word, so a drop without a
-    // drag comes out the same.
-    rebuildDisplay();
     ++game_.WordLength;
     report(TileTaken{stack, position});
     if (game_.WordLength == MAX_WORD_LENGTH) LockBoard();
@@ -160,7 +150,6 @@ bool TurnLogic::RemoveLetter(int position) {
     setStackDimmed(stack, false);
     --game_.WordLength;
     game_.Word.erase(game_.Word.begin() + (position - 1));
-    rebuildDisplay();
     report(LetterRemoved{position, stack});
     UnlockBoard();
     if (game_.WordLength > 0) {
@@ -179,7 +168,6 @@ bool TurnLogic::MoveLetter(int from, int to) {
     const WordTile moved = game_.Word[at(from)];
     game_.Word.erase(game_.Word.begin() + (from - 1));
     game_.Word.insert(game_.Word.begin() + (to - 1), moved);
-    rebuildDisplay();
     report(LetterMoved{from, to});
     ValidateWord();
     return true;
@@ -268,7 +256,6 @@ void TurnLogic::ClearWord(bool accepted) {
     if (gameEnded_) return;
     for (const WordTile& tile : game_.Word) setStackDimmed(tile.boardIndex, false);
     game_.Word.clear();
-    game_.Display.clear();
     game_.WordLength = 0;
     if (accepted) game_.RandomizeDropSiteTypes();
     report(WordCleared{accepted});

@@ -28,11 +28,11 @@ class TurnLogic {
     // The turn operations. Each returns false and changes nothing when its precondition fails
     // (an empty or dimmed stack, a twelfth letter, a disabled button, a game that has ended).
     bool TakeTile(int stack);
-    // The drop of a dragged board tile at word position 1..WordLength+1. During a drag Display
-    // already holds the placeholder; without one it is made here.
+    // The drop of a dragged board tile at word position 1..WordLength+1 (the drag has dimmed the
+    // stack already; a drop without a drag dims it here).
     bool PlaceTile(int stack, int position);
     bool RemoveLetter(int position);
-    // Moves the letter at `from` to `to`; Display may already show the new order (drag) or not.
+    // Moves the letter at `from` to `to`; the end of a reorder drag, or a caller without one.
     bool MoveLetter(int from, int to);
     // When use is enabled.
     bool AcceptWord();
@@ -79,7 +79,6 @@ class TurnLogic {
     WordTile wordTileFrom(int stack) const;
     void report(TurnEvent event) const;
     void reportWord() const;
-    void rebuildDisplay();
     void UpdateStatistics(const WordRecord& record);
 
     GameData& game_;

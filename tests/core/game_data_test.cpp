@@ -61,7 +61,6 @@ TEST_F(GameDataTest, StartsEmpty) {
     EXPECT_EQ(game.Data.Public, PublicRecord{});
     EXPECT_TRUE(game.Word.empty());
     EXPECT_EQ(game.WordLength, 0);
-    EXPECT_TRUE(game.Display.empty());
     EXPECT_EQ(game.SiteString, "");
 }
 

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "core/constants.h"
-#include "support/temp_dir.h"
+#include "game_data_fixture.h"
 #include "turn_recorder.h"
 
 namespace spectra {
@@ -16,13 +16,7 @@ namespace {
 
 constexpr std::string_view WORDS = "A\nAT\nTEA\nEAT\nQA\nAQ\nGAZE\nBOAT\nTO\nINFORMATION\n";
 
-struct TurnTest : ::testing::Test {
-    test::TempDir dir;
-    DebugLog log;
-    FileManager files{dir.path(), dir.path(), log};
-    ManualClock clock{1700000000};
-    MersenneRandom random;
-    GameData game{files, clock, random};
+struct TurnTest : test::GameDataFixture {
     DictionaryHelper dictionary;
     PatternEngine patterns;
     test::TurnRecorder view{&game};
@@ -60,12 +54,10 @@ struct TurnTest : ::testing::Test {
         }
         return out;
     }
-    void expectDisplayFollowsWord() const {
+    // The last word reported is the word as it stands.
+    void expectShownWordFollowsWord() const {
         ASSERT_EQ(game.WordLength, static_cast<int>(game.Word.size()));
-        ASSERT_EQ(game.Display.size(), game.Word.size());
-        for (std::size_t i = 0; i < game.Word.size(); ++i)
-            EXPECT_EQ(game.Display[i], DisplayEntry::of(game.Word[i]));
-        EXPECT_EQ(view.column, game.Display);
+        EXPECT_EQ(view.word, game.Word);
     }
 };
 
@@ -89,7 +81,7 @@ TEST_F(TurnTest, TakingATileReportsTheDimTheTileAndTheScoredWord) {
               (std::vector<std::string>{"dim 2", "taken 2 at 2", "word 2 valid 2 records 0"}));
     const auto& word = std::get<WordChanged>(view.events.back());
     EXPECT_EQ(word.records, patterns.CurrentPattern());
-    expectDisplayFollowsWord();
+    expectShownWordFollowsWord();
     EXPECT_EQ(turn.wordText(), "AT");
     EXPECT_EQ(game.Word[1].value, 1);
     EXPECT_EQ(game.Word[1].boardIndex, 2);
@@ -160,13 +152,13 @@ TEST_F(TurnTest, ElevenLettersLockTheBoardAndRemovingAnyOneUnlocksAllButTheRest)
         }
         EXPECT_EQ(dimmedStacks(), expected);
         EXPECT_FALSE(turn.useEnabled());
-        expectDisplayFollowsWord();
+        expectShownWordFollowsWord();
         // Laying it back where it was, without a drag, makes the word and the lock again.
         ASSERT_TRUE(turn.PlaceTile(k, k));
         EXPECT_EQ(turn.wordText(), word);
         EXPECT_TRUE(turn.boardLocked());
         EXPECT_EQ(dimmedStacks().size(), 25u);
-        expectDisplayFollowsWord();
+        expectShownWordFollowsWord();
     }
 }
 
@@ -200,20 +192,19 @@ TEST_F(TurnTest, AMovedLetterTakesTheBonusOfItsNewSite) {
     EXPECT_EQ(view.log[view.log.size() - 2], "moved 1 to 2");
     EXPECT_EQ(game.Word[1].siteType, '1');
     EXPECT_EQ(game.Word[0].siteType, '0');
-    expectDisplayFollowsWord();
+    expectShownWordFollowsWord();
 }
 
-TEST_F(TurnTest, ADropDuringADragFillsItsPlaceholder) {
+TEST_F(TurnTest, ADropDuringADragInsertsTheLiftedTile) {
     setBoard({"TR", "ER", "AB"});
     take({1, 3});  // "TA", not a word
-    // The touch layer lifts stack 2 and opens a gap at site 2.
+    // The touch layer lifts stack 2 and drops it on site 2.
     turn.setStackDimmed(2, true);
-    game.Display.insert(game.Display.begin() + 1, DisplayEntry::placeholder());
     const std::size_t mark = view.log.size();
     ASSERT_TRUE(turn.PlaceTile(2, 2));
     EXPECT_EQ(turn.wordText(), "TEA");
     EXPECT_TRUE(turn.useEnabled());
-    expectDisplayFollowsWord();
+    expectShownWordFollowsWord();
     // Already dimmed by the drag: not dimmed a second time.
     EXPECT_EQ(view.logFrom(mark).front(), "taken 2 at 2");
     EXPECT_EQ(dimmedStacks(), (std::vector<int>{1, 2, 3}));
@@ -243,11 +234,9 @@ TEST_F(TurnTest, OperationsWhosePreconditionFailsChangeNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto word = game.Word;
-        const auto display = game.Display;
         const std::size_t logSize = view.log.size();
         EXPECT_FALSE(c.call());
         EXPECT_EQ(game.Word, word);
-        EXPECT_EQ(game.Display, display);
         EXPECT_EQ(view.log.size(), logSize);
     }
 }

@@ -114,13 +114,10 @@ class GameRun {
         if (pick(0, 3) == 0) clock_.advance(pick(1, 3));
     }
 
-    // A drop as the touch layer makes it: the stack is lifted (dimmed) and a gap opened first.
+    // A drop as the touch layer makes it: the stack is lifted (dimmed) first.
     void drop(int stack, int position) {
         if (turn_.canPick(stack) && position >= 1 && position <= game_.WordLength + 1 && pick(0, 1) == 0) {
             turn_.setStackDimmed(stack, true);
-            if (position <= game_.WordLength) {
-                game_.Display.insert(game_.Display.begin() + (position - 1), DisplayEntry::placeholder());
-            }
             ASSERT_TRUE(turn_.PlaceTile(stack, position));
         } else {
             turn_.PlaceTile(stack, position);
@@ -216,10 +213,8 @@ class GameRun {
 
     void checkInvariants() {
         const GameData& g = game_;
-        // 1. The word, its length and the column agree.
+        // 1. The word and its length agree.
         ASSERT_EQ(g.WordLength, static_cast<int>(g.Word.size()));
-        ASSERT_EQ(g.Display.size(), g.Word.size());
-        for (std::size_t i = 0; i < g.Word.size(); ++i) ASSERT_EQ(g.Display[i], DisplayEntry::of(g.Word[i]));
         // 2. Every word tile is still the top of its own stack, one tile per stack.
         std::array<bool, STACK_COUNT> inWord{};
         for (const WordTile& tile : g.Word) {
@@ -247,7 +242,7 @@ class GameRun {
         ASSERT_EQ(view_.useEnabled, valid);
         if (!turn_.gameEnded()) {
             ASSERT_EQ(view_.wordValue, valid ? expectedScore().value : 0);
-            ASSERT_EQ(view_.column, g.Display);
+            ASSERT_EQ(view_.word, g.Word);
         }
         checkStatistics();
     }

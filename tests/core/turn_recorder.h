@@ -29,7 +29,7 @@ class TurnRecorder {
     std::vector<TurnEvent> events;
     std::vector<std::string> log;
     // What a screen shows after the events so far.
-    std::vector<DisplayEntry> column;
+    std::vector<WordTile> word;
     std::vector<SiteType> siteTypes;
     std::int64_t wordValue = 0;
     bool useEnabled = false;
@@ -65,7 +65,7 @@ class TurnRecorder {
     }
     void apply(const BoardLocked& e) { note(e.locked ? "locked" : "unlocked"); }
     void apply(const WordChanged& e) {
-        if (game_) column = game_->Display;
+        word = e.word;
         wordValue = e.value;
         useEnabled = e.valid;
         resetEnabled = e.length > 0;

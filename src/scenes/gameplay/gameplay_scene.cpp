@@ -309,7 +309,7 @@ void GameplayScene::onTurn(const TurnEvent& event) {
 }
 
 void GameplayScene::showWord(const WordChanged& word) {
-    column_->refresh(game_->Display);
+    column_->showWord(word.word);
     panels_->setUseEnabled(word.valid);
     panels_->setResetEnabled(word.length > 0);
     panels_->showWordValue(utility::CommaValue(word.value));

@@ -29,7 +29,7 @@ bool TouchHandler::farEnough(engine::Vec2 point) const {
 }
 
 void TouchHandler::refreshColumn() {
-    parts_.column.refresh(parts_.game.Display);
+    parts_.column.refresh();
 }
 
 bool TouchHandler::onTouch(const engine::TouchEvent& event) {
@@ -125,7 +125,7 @@ void TouchHandler::makeBoardCopy(engine::Vec2 point) {
 }
 
 void TouchHandler::withdrawPlaceholder() {
-    std::vector<DisplayEntry>& display = parts_.game.Display;
+    std::vector<DisplayEntry>& display = parts_.column.display();
     if (hoverSite_ == 0 || hoverSite_ > parts_.game.WordLength) return;
     if (at(hoverSite_) < display.size() && display[at(hoverSite_)].isPlaceholder()) {
         display.erase(display.begin() + (hoverSite_ - 1));
@@ -149,7 +149,7 @@ void TouchHandler::boardMoved(engine::Vec2 point) {
         if (site <= wordLength) {
             if (hoverSite_ == site) return;
             withdrawPlaceholder();
-            auto& display = parts_.game.Display;
+            auto& display = parts_.column.display();
             display.insert(display.begin() + (site - 1), DisplayEntry::placeholder());
             hoverSite_ = site;
             refreshColumn();
@@ -184,8 +184,7 @@ void TouchHandler::boardEnded(const engine::TouchEvent& event) {
             parts_.column.site(site).SetState(kit::TileState::Rest);
         } else {
             // The game ended under the finger: nothing may enter the word any more.
-            displayFromWord();
-            refreshColumn();
+            parts_.column.showWord(parts_.game.Word);
             parts_.turn.setStackDimmed(stack, false);
         }
         return;
@@ -207,12 +206,6 @@ void TouchHandler::boardCancelled() {
 }
 
 // ---- column ----
-
-void TouchHandler::displayFromWord() {
-    auto& display = parts_.game.Display;
-    display.clear();
-    for (const WordTile& tile : parts_.game.Word) display.push_back(DisplayEntry::of(tile));
-}
 
 void TouchHandler::makeColumnCopy() {
     const engine::Vec2 column = parts_.column.topLeft();
@@ -253,7 +246,7 @@ void TouchHandler::columnMoved(engine::Vec2 point) {
         if (!farEnough(point)) return;
         makeColumnCopy();
     }
-    auto& display = parts_.game.Display;
+    auto& display = parts_.column.display();
     auto moveEntry = [&display](int from, int to) {
         const DisplayEntry entry = display[at(from)];
         display.erase(display.begin() + (from - 1));
@@ -262,7 +255,7 @@ void TouchHandler::columnMoved(engine::Vec2 point) {
     const int site = parts_.column.siteAt(point, HOVER_MARGIN);
     if (site == 0) {
         endIndex_ = OFF_COLUMN;
-        displayFromWord();
+        parts_.column.displayWord(parts_.game.Word);
     } else if (site == dragSite_) {
         if (endIndex_ == OFF_COLUMN) endIndex_ = site;
         if (endIndex_ != site) {
@@ -294,8 +287,7 @@ void TouchHandler::columnEnded(const engine::TouchEvent& event) {
 void TouchHandler::columnCancelled() {
     removeDragCopy();
     dragSite_ = 0;
-    displayFromWord();
-    refreshColumn();
+    parts_.column.showWord(parts_.game.Word);
 }
 
 void TouchHandler::removeDragCopy() {

@@ -77,7 +77,6 @@ class TouchHandler {
     void removeDragCopy();
     // Takes back the gap a hovering tile opened (none when it hovered past the word's end).
     void withdrawPlaceholder();
-    void displayFromWord();
     void putPickedBack();
     void refreshColumn();
 

@@ -28,7 +28,18 @@ void WordColumn::setTopLeft(engine::Vec2 topLeft) {
     group_.setPosition(topLeft.x, topLeft.y);
 }
 
-void WordColumn::refresh(const std::vector<DisplayEntry>& display) {
+void WordColumn::showWord(const std::vector<WordTile>& word) {
+    displayWord(word);
+    refresh();
+}
+
+void WordColumn::displayWord(const std::vector<WordTile>& word) {
+    display_.clear();
+    for (const WordTile& tile : word) display_.push_back(DisplayEntry::of(tile));
+}
+
+void WordColumn::refresh() {
+    const std::vector<DisplayEntry>& display = display_;
     bool currentGiven = false;
     for (int i = 1; i <= SITE_COUNT; ++i) {
         kit::TileView& view = site(i);
