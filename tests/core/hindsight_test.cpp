@@ -8,8 +8,8 @@
 #include "core/daily_deal.h"
 #include "core/move_log.h"
 #include "core/turn_logic.h"
+#include "game_data_fixture.h"
 #include "support/played_games.h"
-#include "support/temp_dir.h"
 
 namespace spectra {
 namespace {
@@ -19,12 +19,8 @@ namespace {
 PublicRecord weakerPlayersGame(const std::vector<std::string>& known, const DictionaryHelper& dictionary,
                                const std::string& day) {
     const AutoPlayer player(test::joined(known));
-    test::TempDir dir;
-    DebugLog log;
-    FileManager files{dir.path(), dir.path(), log};
-    ManualClock clock{100};
-    MersenneRandom random;
-    GameData game{files, clock, random};
+    test::TempGame temp(100);
+    GameData& game = temp.game;
     PatternEngine patterns;
     TurnLogic turn{game, dictionary, patterns};
     game.NewDailyGame(day);

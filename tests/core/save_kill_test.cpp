@@ -17,6 +17,7 @@
 #include "core/file_manager.h"
 #include "core/game_history.h"
 #include "core/turn_logic.h"
+#include "game_data_fixture.h"
 #include "support/temp_dir.h"
 
 namespace spectra {
@@ -148,13 +149,7 @@ TEST(SaveKill, InPlaceSavesDoTearUnderTheSameKills) {
 
 // A game that scored one word, saved before its end as the autosave leaves it: an ordinary deal or
 // today's. The word is the two tops of stacks 1 and 2, the only word the list holds.
-struct EndingGame {
-    test::TempDir dir;
-    DebugLog log;
-    FileManager files{dir.path(), dir.path(), log};
-    ManualClock clock{1700000000};
-    MersenneRandom random;
-    GameData game{files, clock, random};
+struct EndingGame : test::TempGame {
     DictionaryHelper dictionary;
     PatternEngine patterns;
     PendingResult results{files};
@@ -235,7 +230,7 @@ TEST(SaveKill, AKillBetweenTheFileChangesThatEndAGameLosesNothing) {
 // A result that cannot be written leaves the save where it was, so the game stays on disk.
 TEST(SaveKill, AnEndWhoseResultCannotBeWrittenKeepsTheSaveAndCountsNoDay) {
     EndingGame ending(std::string("2026-12-24"));
-    std::filesystem::create_directory(ending.dir.path() / std::string(PendingResult::FileName));
+    std::filesystem::create_directory(ending.docs.path() / std::string(PendingResult::FileName));
     ending.playToTheEnd();
     EXPECT_TRUE(ending.files.FileExists(GameData::SaveFileName));
     EXPECT_EQ(countedDailyDay(ending.files), "");

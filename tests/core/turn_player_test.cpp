@@ -13,7 +13,7 @@
 #include "core/constants.h"
 #include "core/turn_logic.h"
 #include "brute_force.h"
-#include "support/temp_dir.h"
+#include "game_data_fixture.h"
 
 namespace spectra {
 namespace {
@@ -74,12 +74,8 @@ TEST(AutoPlayer, FindsTheBestScoreABruteForceFinds) {
 }
 
 TEST(AutoPlayer, PlaysItsMoveThroughTheTurnAndScoresWhatItPromised) {
-    test::TempDir dir;
-    DebugLog log;
-    FileManager files{dir.path(), dir.path(), log};
-    ManualClock clock{1234};
-    MersenneRandom random;
-    GameData game{files, clock, random};
+    test::TempGame temp(1234);
+    GameData& game = temp.game;
     DictionaryHelper dictionary;
     const std::string list = joined(someWordsOfTheList(20000, 9));
     ASSERT_TRUE(dictionary.Load(list));
@@ -96,7 +92,7 @@ TEST(AutoPlayer, PlaysItsMoveThroughTheTurnAndScoresWhatItPromised) {
         ++moves;
         EXPECT_EQ(game.Data.Public.Words.back().Word, move->word);
         EXPECT_EQ(game.Data.Public.Words.back().Value, move->score);
-        clock.advance(7);
+        temp.clock.advance(7);
     }
     EXPECT_GT(moves, 5);
     EXPECT_FALSE(player.FindBestMove(game.Data.TileStacks, game.SiteString).has_value());
