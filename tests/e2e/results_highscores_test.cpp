@@ -3,6 +3,7 @@
 // the tab that is remembered from one visit, and one run, to the next.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 
 #include "engine/image.h"
@@ -417,43 +418,41 @@ TEST(HighScoreScreen, AnErrorForATabLeftMeanwhileLeavesTheListShown) {
     EXPECT_EQ(rowsShown(app), (std::vector<Row>{{"1.", "Me", "00:00:01", "99"}}));
 }
 
+// The screen is left, by its back control or the back key, while an online list is on its way; the
+// answer that comes later builds nothing.
 TEST(HighScoreScreen, AnAnswerAfterLeavingBuildsNothing) {
-    TopListServer server;
-    server.answer("Daily", {200, topListBody(1, {{"Late", 1000, 10}}), true});
-    DataDir data;
-    data.write("settings.json", R"({"highScoreTabIndex": 2})");
-    ResultsApp app({.site = server.site(), .data = &data});
-    app.showHighscores();
-    ASSERT_TRUE(app.waitFor([&] { return server.targets().size() == 1; }));
-    ASSERT_TRUE(app.context().ui().isBusy());
-    app.tap("backControl");
-    EXPECT_TRUE(app.context().navigator().isNavigating());
-    app.run(300);
-    EXPECT_EQ(app.current(), "menu");
-    EXPECT_FALSE(app.context().ui().isBusy());
-    server.release();
-    app.run(1000);
-    EXPECT_EQ(app.find("highscores.onlineList"), nullptr);
-    EXPECT_FALSE(messageShown(app));
-    EXPECT_FALSE(app.context().ui().isBusy());
-}
-
-TEST(HighScoreScreen, BackKeyWhileAListIsOnItsWay) {
-    TopListServer server;
-    server.answer("Weekly", {200, topListBody(2, {{"Late", 1000, 10}}), true});
-    DataDir data;
-    data.write("settings.json", R"({"highScoreTabIndex": 3})");
-    ResultsApp app({.site = server.site(), .data = &data});
-    app.showHighscores();
-    ASSERT_TRUE(app.waitFor([&] { return server.targets().size() == 1; }));
-    app.harness().key("back");
-    app.run(300);
-    EXPECT_EQ(app.current(), "menu");
-    EXPECT_FALSE(app.context().ui().isBusy());
-    server.release();
-    app.run(1000);
-    EXPECT_EQ(app.find("highscores.onlineList"), nullptr);
-    EXPECT_FALSE(app.context().ui().isBusy());
+    struct Case {
+        const char* way;
+        const char* tab;
+        int category;
+        int tabIndex;
+        std::function<void(ResultsApp&)> leave;
+    };
+    const Case cases[] = {
+        {"back control", "Daily", 1, 2, [](ResultsApp& app) { app.tap("backControl"); }},
+        {"back key", "Weekly", 2, 3, [](ResultsApp& app) { app.harness().key("back"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        TopListServer server;
+        server.answer(c.tab, {200, topListBody(c.category, {{"Late", 1000, 10}}), true});
+        DataDir data;
+        data.write("settings.json", "{\"highScoreTabIndex\": " + std::to_string(c.tabIndex) + "}");
+        ResultsApp app({.site = server.site(), .data = &data});
+        app.showHighscores();
+        ASSERT_TRUE(app.waitFor([&] { return server.targets().size() == 1; }));
+        ASSERT_TRUE(app.context().ui().isBusy());
+        c.leave(app);
+        EXPECT_TRUE(app.context().navigator().isNavigating());
+        app.run(300);
+        EXPECT_EQ(app.current(), "menu");
+        EXPECT_FALSE(app.context().ui().isBusy());
+        server.release();
+        app.run(1000);
+        EXPECT_EQ(app.find("highscores.onlineList"), nullptr);
+        EXPECT_FALSE(messageShown(app));
+        EXPECT_FALSE(app.context().ui().isBusy());
+    }
 }
 
 TEST(HighScoreScreen, TheLastTabIsRememberedAcrossVisitsAndRuns) {

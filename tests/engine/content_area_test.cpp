@@ -118,23 +118,8 @@ TEST(ContentArea, FingersMapFromNormalisedWindowCoordinates) {
     EXPECT_NEAR(seen[1].y, 0, 1e-3);
 }
 
-TEST(ContentArea, TheAppChoosesItsAreaFromTheProfile) {
-    struct Case {
-        const char* profile;
-        ContentSize expected;
-        bool simulator;
-    };
-    const Case cases[] = {{"iphone", {320, 480}, true},       {"iphone5", {320, 568}, true},
-                          {"ipad", {360, 480}, true},         {"android", {320, 512}, true},
-                          {"android-tall", {320, 570}, true}, {"desktop", {320, 570}, false}};
-    for (const Case& c : cases) {
-        AppConfig config;
-        config.profile = c.profile;
-        auto h = Harness::create(config);
-        ASSERT_TRUE(h) << c.profile;
-        EXPECT_EQ(h->app().content(), c.expected) << c.profile;
-        EXPECT_EQ(h->app().device().isSimulator, c.simulator) << c.profile;
-    }
+// The area each profile gets is checked with the profiles' own figures (device_test.cpp).
+TEST(ContentArea, AnUnknownProfileIsRefusedWithTheKnownNames) {
     AppConfig unknown;
     unknown.profile = "toaster";
     std::string error;

@@ -1,39 +1,61 @@
-// Device profiles, the install's device identifier, calendar time.
+// Device profiles with the content area each gets, the install's device identifier, calendar time.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
+#include "engine/content_area.h"
 #include "engine/device.h"
+#include "engine/harness.h"
 #include "engine_fixture.h"
 
 namespace spectra::engine {
 namespace {
 
-TEST(Device, ProfilesGiveModelPlatformScreenAndSimulator) {
+// The figures the game promises for each simulated device, and the content area the app then picks
+// for it (absent: not checked here; the launch rules are in content_area_test.cpp).
+TEST(Device, ProfilesGiveModelPlatformScreenSimulatorAndContentArea) {
     struct Case {
         const char* name;
         const char* model;
         const char* platform;
         int w, h;
+        std::optional<ContentSize> content;
     };
     const Case cases[] = {
-        {"iphone", "iPhone", "iOS", 640, 960},
-        {"iphone5", "iPhone", "iOS", 640, 1136},
-        {"ipad", "iPad", "iPad", 768, 1024},
-        {"android", "Android Phone", "Android", 480, 800},
-        {"android-tall", "Android Phone", "Android", 1080, 1920},
-        {"kindle-fire", "Kindle Fire", "Kindle Fire", 600, 1024},
-        {"nook", "Nook", "Nook", 600, 1024},
+        {"iphone", "iPhone", "iOS", 640, 960, ContentSize{320, 480}},
+        {"iphone5", "iPhone", "iOS", 640, 1136, ContentSize{320, 568}},
+        {"ipad", "iPad", "iPad", 768, 1024, ContentSize{360, 480}},
+        {"android", "Android Phone", "Android", 480, 800, ContentSize{320, 512}},
+        {"android-tall", "Android Phone", "Android", 1080, 1920, ContentSize{320, 570}},
+        {"kindle-fire", "Kindle Fire", "Kindle Fire", 600, 1024, std::nullopt},
+        {"nook", "Nook", "Nook", 600, 1024, std::nullopt},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const auto f = deviceProfile(c.name);
-        ASSERT_TRUE(f) << c.name;
+        ASSERT_TRUE(f);
         EXPECT_EQ(f->model, c.model);
         EXPECT_EQ(f->platform, c.platform);
         EXPECT_EQ(f->screenWidth, c.w);
         EXPECT_EQ(f->screenHeight, c.h);
         EXPECT_TRUE(f->isSimulator);
         EXPECT_EQ(f->appVersion, SPECTRA_VERSION);
+        if (!c.content) continue;
+        AppConfig config;
+        config.profile = c.name;
+        auto h = Harness::create(config);
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->app().content(), *c.content);
+        EXPECT_TRUE(h->app().device().isSimulator);
+    }
+    {
+        AppConfig config;
+        config.profile = "desktop";
+        auto h = Harness::create(config);
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->app().content(), (ContentSize{320, 570}));
+        EXPECT_FALSE(h->app().device().isSimulator);
     }
     const auto desktop = deviceProfile("desktop", 517, 611);
     ASSERT_TRUE(desktop);

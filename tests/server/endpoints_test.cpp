@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <openssl/pem.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -373,11 +372,7 @@ TEST_F(ServerProgram, TheAccessLogHoldsOneLinePerRequestWhateverThePath) {
 TEST_F(ServerProgram, ServesHttpsFromCertificateFiles) {
     spectra::test::SelfSigned identity;
     const fs::path cert = database_.dir() / "cert.pem", key = database_.dir() / "key.pem";
-    ASSERT_TRUE(identity.writePem(cert.string()));
-    FILE* keyFile = std::fopen(key.c_str(), "w");
-    ASSERT_NE(keyFile, nullptr);
-    PEM_write_PrivateKey(keyFile, identity.key, nullptr, nullptr, 0, nullptr, nullptr);
-    std::fclose(keyFile);
+    ASSERT_TRUE(identity.writePemFiles(cert.string(), key.string()));
     ServerProcess server;
     server.start({"--database", database_.url(), "--tls-cert", cert.string(), "--tls-key", key.string()});
     ASSERT_EQ(server.listenLine().rfind("listening on https://127.0.0.1:", 0), 0u) << server.listenLine();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <openssl/err.h>
-#include <openssl/pem.h>
 #include <openssl/ssl.h>
 
 #include <filesystem>
@@ -306,11 +305,7 @@ TEST_F(HttpFrontTest, TlsOffersOnlyForwardSecretSuites) {
     // An RSA key, which also allows the suites whose key exchange is not ephemeral.
     spectra::test::SelfSigned identity("IP:127.0.0.1", true);
     const fs::path cert = database_.dir() / "cert.pem", key = database_.dir() / "key.pem";
-    ASSERT_TRUE(identity.writePem(cert.string()));
-    FILE* keyFile = std::fopen(key.c_str(), "w");
-    ASSERT_NE(keyFile, nullptr);
-    PEM_write_PrivateKey(keyFile, identity.key, nullptr, nullptr, 0, nullptr, nullptr);
-    std::fclose(keyFile);
+    ASSERT_TRUE(identity.writePemFiles(cert.string(), key.string()));
     ServerProcess server;
     server.start({"--database", database_.url(), "--tls-cert", cert.string(), "--tls-key", key.string()});
     const int port = std::stoi(server.listenLine().substr(server.listenLine().rfind(':') + 1));

@@ -45,6 +45,15 @@ struct SelfSigned {
         std::fclose(file);
         return written;
     }
+    // The certificate and its key in the two files a TLS server is given.
+    bool writePemFiles(const std::string& certPath, const std::string& keyPath) const {
+        if (!writePem(certPath)) return false;
+        FILE* file = std::fopen(keyPath.c_str(), "w");
+        if (file == nullptr) return false;
+        const bool written = PEM_write_PrivateKey(file, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+        std::fclose(file);
+        return written;
+    }
 
   private:
     void addExtension(int nid, const char* value) {
