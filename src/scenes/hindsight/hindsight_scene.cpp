@@ -5,6 +5,7 @@
 
 #include "engine/shapes.h"
 #include "scenes/back_control.h"
+#include "scenes/screen_list.h"
 #include "scenes/screen_flow.h"
 #include "scenes/hindsight/hindsight_lines.h"
 #include "scenes/title_tiles.h"
@@ -161,15 +162,13 @@ void HindsightScene::buildList(const Hindsight& look) {
     clear();
     const LookBackTexts texts = lookBackTexts(look);
     // Below an advert band the list starts lower and is shorter by as much.
-    const float top = context_.centerY() - LIST_TOP_ABOVE_CENTER + drop_;
-    const float height = LIST_BOTTOM_BELOW_CENTER + LIST_TOP_ABOVE_CENTER - drop_;
-    engine::ScrollViewOptions options;
-    options.friction = LIST_FRICTION;
-    options.bottomPadding = LIST_BOTTOM_PADDING;
-    options.scrollBar = false;
-    auto& scroll = listLayer_->add<engine::ScrollView>(context_.app(), LIST_WIDTH, height, options);
-    scroll.name = "hindsight.scroll";
-    scroll.setPosition(context_.centerX(), top + height / 2);
+    auto& scroll = addScreenList(context_, *listLayer_,
+                                 {.width = LIST_WIDTH,
+                                  .topAboveCenter = LIST_TOP_ABOVE_CENTER,
+                                  .bottomBelowCenter = LIST_BOTTOM_BELOW_CENTER,
+                                  .friction = LIST_FRICTION,
+                                  .bottomPadding = LIST_BOTTOM_PADDING},
+                                 drop_, "hindsight.scroll");
     engine::Group& content = scroll.content();
 
     const std::string font = context_.standardFont();

@@ -5,6 +5,7 @@
 #include "core/game_history.h"
 #include "engine/widgets/scroll_view.h"
 #include "scenes/back_control.h"
+#include "scenes/screen_list.h"
 #include "scenes/title_tiles.h"
 
 namespace spectra::scenes::statistics {
@@ -45,15 +46,13 @@ void StatisticsScene::build() {
     if (engine::DisplayObject* old = shown_.get()) old->removeSelf();
     const std::string today = utcDay(context_.core().clock().unixSeconds());
     figures_ = historyFigures(HistoryFile(context_.files()).Load(), today);
-    const float top = context_.centerY() - LIST_TOP_ABOVE_CENTER + drop_;
-    const float height = LIST_BOTTOM_BELOW_CENTER + LIST_TOP_ABOVE_CENTER - drop_;
-    engine::ScrollViewOptions options;
-    options.friction = LIST_FRICTION;
-    options.bottomPadding = LIST_BOTTOM_PADDING;
-    options.scrollBar = false;
-    auto& scroll = listLayer_->add<engine::ScrollView>(context_.app(), LIST_WIDTH, height, options);
-    scroll.name = "statistics.scroll";
-    scroll.setPosition(context_.centerX(), top + height / 2);
+    auto& scroll = addScreenList(context_, *listLayer_,
+                                 {.width = LIST_WIDTH,
+                                  .topAboveCenter = LIST_TOP_ABOVE_CENTER,
+                                  .bottomBelowCenter = LIST_BOTTOM_BELOW_CENTER,
+                                  .friction = LIST_FRICTION,
+                                  .bottomPadding = LIST_BOTTOM_PADDING},
+                                 drop_, "statistics.scroll");
     buildCharts(scroll.content(), figures_, today, look(), context_.ui(), context_.tile(), LIST_WIDTH);
     shown_ = scroll.ref();
 }
