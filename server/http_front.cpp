@@ -2,6 +2,7 @@
 #include "server/read_side.h"
 #include "server/http_front.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -33,6 +34,18 @@ std::optional<std::int64_t> integerParam(const HttpRequest& req, const char* key
     const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
     if (ec != std::errc() || end != text->data() + text->size()) return std::nullopt;
     return value;
+}
+
+// A game's id as the lists give it: 1 to 18 digits, nothing else, so the value always fits.
+std::optional<std::int64_t> gameIdOf(std::string_view text) {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    std::int64_t id = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        id = id * 10 + (c - '0');
+    }
+    if (id < 1) return std::nullopt;
+    return id;
 }
 
 // applicationId is optional where the game leaves it out; present, it must name this game.
@@ -246,6 +259,13 @@ void HttpFront::addRoutes() {
         markIfStale(res, list.builtAt);
         return res;
     });
+    routes_.add("GET", "/services/leaderboard/game", [this](const HttpRequest& req) {
+        const auto id = gameIdOf(req.param("id").value_or(""));
+        if (!id) return jsonError(400, "id must be a game's number from the lists");
+        const auto game = service_.listedGame(*id);
+        if (!game) return jsonError(404, "no game on the lists has this id");
+        return json(200, *game);
+    });
     routes_.add("GET", "/services/ads/getadnetworkbydevice", [this](const HttpRequest& req) {
         const auto appid = req.hasParam("appid") ? integerParam(req, "appid") : APPLICATION_ID;
         if (!appid) return jsonError(400, "appid must be a whole number");
@@ -264,6 +284,27 @@ void HttpFront::addRoutes() {
         res.body = renderHomePage(lists, today, web_.present(), day == service_.today());
         return res;
     });
+    routes_.add(
+        "GET", "/replay/*",
+        [this](const HttpRequest& req) {
+            HttpResponse res;
+            res.contentType = "text/html; charset=utf-8";
+            res.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+            const auto id = gameIdOf(std::string_view(req.path).substr(8));
+            const auto game = id ? service_.watchable(*id) : std::nullopt;
+            if (!game) {
+                res.status = 404;
+                res.body = renderNoReplayPage();
+                return res;
+            }
+            // A turn out of range shows the nearest; one that is no number, the deal.
+            const auto turn = integerParam(req, "turn").value_or(0);
+            res.body = renderReplayPage(*game, service_.replay(game->record),
+                                        static_cast<std::size_t>(std::max<std::int64_t>(turn, 0)),
+                                        req.param("play") == std::optional<std::string>("1"));
+            return res;
+        },
+        true);
     routes_.add("GET", "/healthz", [this](const HttpRequest&) {
         if (reads_) {
             const ReadSide::Health health = reads_->health();

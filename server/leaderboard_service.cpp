@@ -190,6 +190,22 @@ Reply LeaderboardService::submit(const Submission& submission) {
     return reply;
 }
 
+std::optional<LeaderboardService::Watchable> LeaderboardService::watchable(std::int64_t id) {
+    const auto stored = readLists([&](LeaderboardStore& s) { return s.listedGame(id); });
+    if (!stored) return std::nullopt;
+    const auto decoded = decodeDocument(stored->data);
+    // A record stored by a service whose rules were looser than today's reader is not one to show.
+    auto record = decoded ? parsePublicRecord(*decoded) : std::nullopt;
+    if (!record) return std::nullopt;
+    return Watchable{stored->id, stored->name, std::move(*record)};
+}
+
+std::optional<std::string> LeaderboardService::listedGame(std::int64_t id) {
+    const auto game = watchable(id);
+    if (!game) return std::nullopt;
+    return encodeDocument({{"Id", game->id}, {"Name", game->name}, {"Game", toJson(game->record)}});
+}
+
 std::string LeaderboardService::today() const {
     return utcDay(clock_.unixSeconds());
 }
@@ -197,8 +213,11 @@ std::string LeaderboardService::today() const {
 nlohmann::json LeaderboardService::rowsJson(const std::vector<TopRow>& rows) {
     nlohmann::json ranks = nlohmann::json::array();
     for (const TopRow& row : rows) {
-        ranks.push_back(
-            {{"Name", row.name}, {"PlayTime", row.playTime}, {"Score", row.score}, {"Verified", row.verified}});
+        ranks.push_back({{"Name", row.name},
+                         {"PlayTime", row.playTime},
+                         {"Score", row.score},
+                         {"Verified", row.verified},
+                         {"Id", row.gameId}});
     }
     return ranks;
 }

@@ -14,6 +14,7 @@
 #include "core/clock.h"
 #include "core/dictionary_helper.h"
 #include "core/record_verifier.h"
+#include "core/replay.h"
 #include "server/leaderboard_store.h"
 #include "server/list_cache.h"
 #include "server/periods.h"
@@ -71,6 +72,18 @@ class LeaderboardService {
     std::shared_ptr<const TopList> top(Category category);
     // The list of a day's deal ("YYYY-MM-DD", valid).
     DayList day(const std::string& day);
+    // The public record of a ranked game, {"Id", "Name", "Game"}: the record as the game reads it
+    // and nothing else of what was sent (no device, no market). Absent for an id no list has had.
+    std::optional<std::string> listedGame(std::int64_t id);
+    // The same, decoded, for the page that replays it.
+    struct Watchable {
+        std::int64_t id = 0;
+        std::string name;
+        PublicRecord record;
+    };
+    std::optional<Watchable> watchable(std::int64_t id);
+    // The game turn by turn, through the replay that ranked it.
+    GameReplay replay(const PublicRecord& record) const { return replayTurns(dictionary_, record); }
     // The server's UTC date.
     std::string today() const;
     // The lists are read through this (a replica, falling back to the store) from now on.

@@ -69,6 +69,11 @@ const std::vector<Migration>& migrations() {
           "DELETE FROM device_best WHERE verified = 0",
           "CREATE INDEX device_best_first ON device_best (period, period_start, score DESC, game_id)",
           "CREATE INDEX daily_deal_first ON daily_deal (day, score DESC, game_id)"}},
+        // A listed game can be watched by its id: the rows kept through the fair lists' upgrade
+        // were replayed, so their games count as ranked.
+        {5,
+         {"UPDATE games SET ranked = 1 WHERE id IN (SELECT game_id FROM device_best) "
+          "OR id IN (SELECT game_id FROM daily_deal)"}},
     };
     return list;
 }
@@ -157,7 +162,7 @@ constexpr const char* PLACES_ABOVE =
 // The game's record goes in with its reply: the row is written whole once, not once more for the reply.
 constexpr const char* SET_REPLY = "UPDATE games SET reply_status = $1, reply_body = $2, data = $3 WHERE id = $4";
 constexpr const char* TOP =
-    "SELECT name, play_time, score, verified FROM device_best WHERE period = $1 AND period_start = $2 "
+    "SELECT name, play_time, score, verified, game_id FROM device_best WHERE period = $1 AND period_start = $2 "
     "ORDER BY score DESC, game_id LIMIT $3";
 // The first game of a device that enters a day's list stays its row.
 constexpr const char* ENTER_DAY =
@@ -172,7 +177,10 @@ constexpr const char* DAY_ABOVE =
     "LIMIT $4) AS better";
 constexpr const char* DAY_PLAYERS = "SELECT players FROM day_players WHERE day = $1";
 constexpr const char* DAY_TOP =
-    "SELECT name, play_time, score FROM daily_deal WHERE day = $1 ORDER BY score DESC, game_id LIMIT $2";
+    "SELECT name, play_time, score, game_id FROM daily_deal WHERE day = $1 ORDER BY score DESC, game_id LIMIT $2";
+// Only a game that ranked, whose record is still kept (a game that left every list loses it).
+constexpr const char* LISTED_GAME =
+    "SELECT name, data FROM games WHERE id = $1 AND ranked = 1 AND verified = 1 AND data <> ''";
 
 // True when every word of `earlier` opens `later` (the moves are ";"-separated words).
 bool opens(const std::string& earlier, const std::string& later) {
@@ -445,7 +453,7 @@ std::vector<TopRow> LeaderboardStore::top(Category category, std::int64_t now, i
         std::vector<TopRow> rows;
         for (const SqlRow& row : c.query(TOP, {std::string(categoryName(category)), periodStart(category, now),
                                                static_cast<std::int64_t>(limit)}))
-            rows.push_back({row.text(0), row.real(1), row.integer(2), row.integer(3) != 0});
+            rows.push_back({row.text(0), row.real(1), row.integer(2), row.integer(3) != 0, row.integer(4)});
         return rows;
     });
 }
@@ -454,8 +462,16 @@ std::vector<TopRow> LeaderboardStore::topOfDay(const std::string& day, int limit
     return pool_.run([&](Connection& c) {
         std::vector<TopRow> rows;
         for (const SqlRow& row : c.query(DAY_TOP, {day, static_cast<std::int64_t>(limit)}))
-            rows.push_back({row.text(0), row.real(1), row.integer(2), true});
+            rows.push_back({row.text(0), row.real(1), row.integer(2), true, row.integer(3)});
         return rows;
+    });
+}
+
+std::optional<ListedGame> LeaderboardStore::listedGame(std::int64_t id) {
+    return pool_.run([&](Connection& c) -> std::optional<ListedGame> {
+        const auto rows = c.query(LISTED_GAME, {id});
+        if (rows.empty()) return std::nullopt;
+        return ListedGame{id, rows[0].text(0), rows[0].text(1)};
     });
 }
 

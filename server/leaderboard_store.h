@@ -64,6 +64,14 @@ struct TopRow {
     double playTime = 0;
     std::int64_t score = 0;
     bool verified = false;
+    std::int64_t gameId = 0;  // the game behind the row, which can be watched by it
+};
+
+// A ranked game as its record was stored.
+struct ListedGame {
+    std::int64_t id = 0;
+    std::string name;
+    std::string data;
 };
 
 class LeaderboardStore {
@@ -93,6 +101,8 @@ class LeaderboardStore {
     std::vector<TopRow> top(Category category, std::int64_t now, int limit);
     // The list of one day's deal ("YYYY-MM-DD"), in the same order; only replayed games are on it.
     std::vector<TopRow> topOfDay(const std::string& day, int limit);
+    // A game that ranked, by its id; absent for any other id, and once its record is pruned.
+    std::optional<ListedGame> listedGame(std::int64_t id);
     // The reply stored with a game, absent when the game is not stored.
     std::optional<Reply> find(const std::string& deviceId, const std::string& gameKey);
     std::int64_t storedGames(bool acceptedOnly);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/replay.h"
 #include "server/leaderboard_service.h"
 
 namespace spectra::server {
@@ -16,6 +17,14 @@ std::string escapeHtml(std::string_view text);
 // `today` is the day's list shown first: the server's today (isToday) or the day a link asked for.
 std::string renderHomePage(const std::vector<std::shared_ptr<const TopList>>& lists, const DayList& today,
                            bool browserGame, bool isToday = true);
+
+// /replay/ID: a listed game turn by turn, drawn from its replay (turn 0: the deal; turn n: the
+// n-th word on its column over the board it found). Playing, the page moves itself on a turn a
+// second; no script, only links.
+std::string renderReplayPage(const LeaderboardService::Watchable& game, const GameReplay& replay,
+                             std::size_t turn, bool playing);
+// The page /replay/ID answers for an id no list has.
+std::string renderNoReplayPage();
 
 // The page /play answers when no browser build is installed.
 std::string renderNoBrowserGamePage();

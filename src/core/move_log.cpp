@@ -69,7 +69,7 @@ std::optional<std::string> fixedColumn(const PublicRecord& record, std::size_t w
     return std::nullopt;
 }
 
-MoveLogWalk walkMoveLog(const PublicRecord& record) {
+MoveLogWalk walkMoveLog(const PublicRecord& record, bool keepBoards) {
     MoveLogWalk walk;
     if (!hasMoveLog(record)) {
         for (std::size_t i = 0; i < record.Words.size(); ++i) {
@@ -110,6 +110,7 @@ MoveLogWalk walkMoveLog(const PublicRecord& record) {
                 return walk;
             }
         }
+        if (keepBoards) walk.before.push_back(walk.board);
         walk.problem = takeWord(walk.board, i, w);
         if (!walk.problem.empty()) return walk;
     }

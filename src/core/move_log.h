@@ -30,9 +30,11 @@ std::vector<TileStack> dealOf(const PublicRecord& record);
 struct MoveLogWalk {
     std::string problem;            // why the log cannot be; empty when it can
     std::vector<TileStack> board;   // what the words leave of the deal
+    // With keepBoards: the board as each word found it, one a word walked.
+    std::vector<std::vector<TileStack>> before;
 };
 // A record without a log walks cleanly when none of its words carries one.
-MoveLogWalk walkMoveLog(const PublicRecord& record);
+MoveLogWalk walkMoveLog(const PublicRecord& record, bool keepBoards = false);
 
 // A saved game with a log: the walk, then the board and the present column it must leave.
 std::string savedGameProblem(const GameRecord& game);

@@ -26,6 +26,20 @@ ReplayVerdict replayGame(const DictionaryHelper& dictionary, const PublicRecord&
     return checkRules(dictionary, record);
 }
 
+GameReplay replayTurns(const DictionaryHelper& dictionary, const PublicRecord& record) {
+    GameReplay replay;
+    replay.verdict = replayGame(dictionary, record);
+    if (!replay.verdict.verified) return replay;
+    MoveLogWalk walk = walkMoveLog(record, true);
+    std::int64_t score = 0;
+    for (std::size_t i = 0; i < walk.before.size(); ++i) {
+        score += record.Words[i].Value;
+        replay.turns.push_back({std::move(walk.before[i]), score});
+    }
+    replay.finalBoard = std::move(walk.board);
+    return replay;
+}
+
 ReplayVerdict replaySavedGame(const DictionaryHelper& dictionary, const GameRecord& game) {
     if (!hasMoveLog(game.Public)) return refused("the game has no move log (a game from before it was kept)");
     if (std::string problem = savedGameProblem(game); !problem.empty()) return refused(std::move(problem));

@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr int NEWEST = 4;
+constexpr int NEWEST = 5;
 
 // The dump the fixture script made, one statement at each line that ends with ';'.
 void restoreDump(Connection& c, const fs::path& dump) {
@@ -66,6 +66,8 @@ TEST_P(Upgrade, AnOldDatabaseIsBroughtUpToDateAndReadsTheSameLists) {
         EXPECT_EQ(ranks[0]["Name"], "Ada");
         EXPECT_EQ(ranks[0]["Score"], 4210);
         EXPECT_EQ(ranks[0]["Verified"], true);
+        // The row names its game, which the fixture keeps as game 1.
+        EXPECT_EQ(ranks[0]["Id"], 1);
     }
     const auto day = client.Get("/services/leaderboard/getdaily?applicationid=1&day=2026-12-24");
     ASSERT_TRUE(day);
@@ -80,6 +82,12 @@ TEST_P(Upgrade, AnOldDatabaseIsBroughtUpToDateAndReadsTheSameLists) {
         if (step.integer(0) > version) {
             EXPECT_GE(step.integer(1), startedAt) << "version " << step.integer(0);
         }
+    }
+    // A game kept on a list through the upgrade counts as ranked, so that it can be watched.
+    const auto ranked = c->query("SELECT id FROM games WHERE ranked = 1 ORDER BY id");
+    ASSERT_EQ(ranked.size(), version >= 2 ? 1u : 0u);
+    if (!ranked.empty()) {
+        EXPECT_EQ(ranked[0].integer(0), 1);
     }
     // The day's count kept by the newest schema starts from the rows already there.
     const auto players = c->query("SELECT players FROM day_players WHERE day = '2026-12-24'");
