@@ -1,6 +1,8 @@
 // Every endpoint on a real server as the game calls it, and the statuses of what goes wrong.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -60,8 +62,10 @@ TEST_P(Endpoints, ListsKeepEachDevicesBestGameOrderedByScore) {
     ASSERT_EQ(submit(submissionBody("never-issued", "Cid", toJson(low)))->status, 422);
 
     json expected = json::array();
-    for (const auto& [name, game] : {std::pair{"Ann", high}, std::pair{"Bob", other}})
-        expected.push_back({{"Name", name}, {"PlayTime", game.TotalGameTime}, {"Score", game.TotalScore}, {"Verified", true}});
+    // Each row names the game behind it: Ann's better game was the second stored, Bob's the third.
+    for (const auto& [name, game, id] : {std::tuple{"Ann", high, 2}, std::tuple{"Bob", other, 3}})
+        expected.push_back({{"Name", name}, {"PlayTime", game.TotalGameTime}, {"Score", game.TotalScore}, {"Verified", true},
+                            {"Id", id}});
     if (other.TotalScore > high.TotalScore) std::swap(expected[0], expected[1]);
     int number = 0;
     for (const char* category : {"Daily", "Weekly", "AllTime"}) {
