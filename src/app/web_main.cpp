@@ -123,8 +123,9 @@ void frame() {
 
 }  // namespace
 
-// For the page: a save before the game goes to another tab, the browser's Back as the back key, and
-// whether the menu shows (where a new version may take over without losing anything).
+// For the page: a save before the game goes to another tab, the browser's Back as the back key,
+// whether the menu shows (where a new version may take over without losing anything), and the
+// network coming back.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void spectraSaveNow() {
     if (page().app) page().app->injectSystem(spectra::engine::SystemEventType::Suspend);
@@ -137,6 +138,11 @@ EMSCRIPTEN_KEEPALIVE int spectraBack() {
     p.app->injectKey("back", spectra::engine::KeyPhase::Down);
     p.app->injectKey("back", spectra::engine::KeyPhase::Up);
     return 1;
+}
+
+// The browser is online again: games kept for the service go now rather than after their wait.
+EMSCRIPTEN_KEEPALIVE void spectraOnline() {
+    if (page().game) page().game->context().scoreManager().retryNow();
 }
 
 EMSCRIPTEN_KEEPALIVE int spectraOnMenu() {

@@ -23,6 +23,7 @@ struct DeviceFacts {
         return platform == "Android" || platform == "Kindle Fire" || platform == "Nook";
     }
     bool isApple() const { return platform == "iOS" || platform == "iPad"; }
+    bool isBrowser() const { return platform == "Web"; }
 };
 
 // The desktop profile takes the given window size as its screen. Absent for an unknown name.

@@ -112,6 +112,14 @@ const Texture* Resources::texture(std::string_view imageName) {
     return it->second ? &*it->second : nullptr;
 }
 
+namespace {
+bool isBoldFaceName(std::string_view fontName) {
+    const auto slash = fontName.find_last_of('/');
+    const std::string_view file = slash == std::string_view::npos ? fontName : fontName.substr(slash + 1);
+    return file.find("Bold") != std::string_view::npos;
+}
+}  // namespace
+
 _TTF_Font* Resources::font(std::string_view fontName, float pixelSize) {
     // SDL_ttf sizes are whole points; at 18 dpi a point is a quarter pixel, which keeps sizes like 9.25.
     const int quarterPixels = std::max(1, static_cast<int>(std::lround(pixelSize * 4)));
@@ -125,6 +133,9 @@ _TTF_Font* Resources::font(std::string_view fontName, float pixelSize) {
         warnOnce("font:" + std::string(fontName),
                  "cannot open font " + path(fontName) + " (" + TTF_GetError() + "); using " + defaultFont_);
         if (isFile(defaultFont_)) f = TTF_OpenFontDPI(defaultFont_.c_str(), quarterPixels, 18, 18);
+        // A bold face that is not there (the browser ships one face) is the default face emboldened,
+        // so what is drawn bold to stand out (an alert's Enter default) still does.
+        if (f != nullptr && isBoldFaceName(fontName)) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
     }
     if (f == nullptr) warnOnce("font:" + std::string(fontName), "cannot open font " + path(fontName));
     fonts_.emplace(key, f);

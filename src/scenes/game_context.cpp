@@ -55,6 +55,11 @@ GameContext::GameContext(engine::App& app, GameOptions options)
             mixer_->open();
             if (http_) http_->pump();
         }
+        // Games submitted in an earlier run and not yet answered go without waiting for a Submit.
+        if (!scores_ && !unsentLookedFor_) {
+            unsentLookedFor_ = true;
+            if (core_->files().FileExists(services::UNSENT_SCORES_FILE)) scoreManager();
+        }
         if (scores_) scores_->pump();
         if (links_) links_->pump();
         // Replies are looked for while any is awaited; a still screen otherwise sleeps.
@@ -62,6 +67,11 @@ GameContext::GameContext(engine::App& app, GameOptions options)
             app_.requestFrame(REPLY_POLL_MS);
         else if (links_ && links_->pending())
             app_.requestFrame(HANDLER_POLL_MS);
+        if (const auto retry = scores_ ? scores_->untilRetry() : std::nullopt) app_.requestFrame(*retry);
+    });
+    // Back in front, the network may be back too: kept games go at once.
+    systemListener_ = app_.addSystemListener([this](const engine::SystemEvent& event) {
+        if (event.type == engine::SystemEventType::Resume && scores_) scores_->retryNow();
     });
 }
 
@@ -70,6 +80,7 @@ GameContext::GameContext(engine::App& app, GameOptions options)
 GameContext::~GameContext() {
     app_.scenes().removeAll();
     pumpListener_.reset();
+    systemListener_.reset();
     navigator_.reset();
     alerts_.reset();
     ads_.reset();
@@ -121,7 +132,8 @@ services::ScoreManager& GameContext::scoreManager() {
     if (!scores_) {
         scores_ = std::make_unique<services::ScoreManager>(core_->files(), core_->settings(), http(),
                                                            services::marketCode(app_.device().platform),
-                                                           serviceBaseUrl_, core_->log());
+                                                           serviceBaseUrl_, core_->log(),
+                                                           [&app = app_] { return app.now(); });
     }
     return *scores_;
 }

@@ -140,6 +140,8 @@ class GameContext {
     std::unique_ptr<services::AdFacility> adFacility_;
     std::unique_ptr<services::AdManager> ads_;
     engine::Subscription pumpListener_;
+    engine::Subscription systemListener_;
+    bool unsentLookedFor_ = false;
     std::unique_ptr<Navigator> navigator_;
     bool backKeyArmed_ = false;
 };

@@ -2,6 +2,7 @@
 #include "services/score_manager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "core/daily_deal.h"
@@ -19,6 +20,7 @@ struct ScoreManager::Submission {
     Answered done;
     SubmitAnswer answer;
     engine::Subscription request;  // the device id or the score on its way
+    std::uint64_t unsentId = 0;    // its entry among the kept games (0: none, nothing to send to)
 };
 
 namespace {
@@ -51,6 +53,12 @@ void keepDailyPlace(const FileManager& files, const json& gameData, const Submit
 
 }  // namespace
 
+bool worthAskingAgain(const engine::HttpResponse& reply) {
+    if (reply.isError || reply.status == 0) return true;
+    return (reply.status >= 300 && reply.status < 400) || reply.status == 408 || reply.status == 429 ||
+           reply.status >= 500;
+}
+
 SubmitAnswer parseSubmitAnswer(bool succeeded, std::string_view body) {
     SubmitAnswer answer;
     answer.answered = succeeded;
@@ -66,14 +74,22 @@ SubmitAnswer parseSubmitAnswer(bool succeeded, std::string_view body) {
 }
 
 ScoreManager::ScoreManager(FileManager& files, GameSettings& settings, engine::HttpClient& http, int market,
-                           std::string baseUrl, DebugLog& log)
+                           std::string baseUrl, DebugLog& log, Clock clock)
     : files_(files),
       settings_(settings),
       http_(http),
       market_(market),
       baseUrl_(std::move(baseUrl)),
-      log_(log) {
+      log_(log),
+      clock_(std::move(clock)) {
+    if (!clock_) {
+        clock_ = [] {
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        };
+    }
     load();
+    loadUnsent();
 }
 
 ScoreManager::~ScoreManager() = default;
@@ -130,17 +146,29 @@ ScoreManager::Submitted ScoreManager::AddScore(const std::string& playerName, co
 ScoreManager::Submitted ScoreManager::AddScore(const std::string& playerName, const PublicRecord& record,
                                                Answered done) {
     settings_.SetPlayerName(playerName);
+    auto submission = std::make_unique<Submission>();
+    submission->id = nextSubmission_++;
+    submission->name = playerName;
+    submission->gameData = spectra::toJson(record);
+    submission->done = std::move(done);
+    // Kept before anything goes out: closed or cut off at any moment from here, the game is sent
+    // from the next run. The service answers a game it holds already with its first answer, so a
+    // game sent twice this way is still one game there.
+    if (!baseUrl_.empty()) {
+        submission->unsentId = nextSubmission_++;
+        unsent_.push_back(Unsent{submission->unsentId, playerName, submission->gameData, true});
+        while (unsent_.size() > MAX_UNSENT_SCORES) {
+            log_.write("Too many games wait for the service; the oldest is no longer kept for it");
+            unsent_.erase(unsent_.begin());
+        }
+        saveUnsent();
+    }
     table_.Ranks.push_back(makeRankRecord(playerName, record));
     sortRanks(table_.Ranks);
     while (table_.Ranks.size() > MAX_LOCAL_SCORES) table_.Ranks.pop_back();
     Submitted submitted;
     submitted.stored = Save();
 
-    auto submission = std::make_unique<Submission>();
-    submission->id = nextSubmission_++;
-    submission->name = playerName;
-    submission->gameData = spectra::toJson(record);
-    submission->done = std::move(done);
     submitted.answer = engine::Subscription(life_, submission->id,
                                             [this](std::uint64_t id) { dropAnswer(id); });
     running_.push_back(std::move(submission));
@@ -170,41 +198,44 @@ void ScoreManager::submit(Submission& submission) {
 }
 
 void ScoreManager::requestDeviceId(Submission& submission) {
-    withDeviceId(submission.request, [this, &submission](const std::optional<std::string>& id) {
-        if (id) {
-            sendScore(submission, *id);
+    withDeviceId(submission.request, [this, &submission](const std::optional<std::string>& id, bool askAgain) {
+        if (id) return sendScore(submission, *id);
+        if (askAgain) {
+            keepForLater(submission);
         } else {
-            finish(submission);
+            answeredUnsent(submission.unsentId);
         }
+        finish(submission);
     });
 }
 
-void ScoreManager::withDeviceId(engine::Subscription& request, std::function<void(std::optional<std::string>)> then) {
+void ScoreManager::withDeviceId(engine::Subscription& request, IdAnswer then) {
     // Only an id the service issued counts there; the platform's own is asked to be replaced.
     if (const auto held = settings_.getDeviceId(); settings_.deviceIdIssued() && held && !held->empty())
-        return then(*held);
+        return then(*held, false);
     const std::string url = baseUrl_ +
                             "utility/generateDeviceId?applicationId=" + std::to_string(APPLICATION_ID) +
                             "&market=" + std::to_string(market_);
     request = http_.get(url, {}, [this, then](const engine::HttpResponse& reply) {
         if (reply.isError) {
             log_.write("Unable to get a device id: " + reply.errorMessage);
-            return then(std::nullopt);
+            return then(std::nullopt, true);
         }
         if (!reply.succeeded()) {
             log_.write("Unable to get a device id: status " + std::to_string(reply.status));
-            return then(std::nullopt);
+            return then(std::nullopt, worthAskingAgain(reply));
         }
         const auto issued = deviceIdOf(reply);
         if (!issued) {
+            // A 2xx that is not the service's (a captive portal's page) says nothing about the game.
             log_.write("Unable to get a device id: the reply holds no DeviceId");
-            return then(std::nullopt);
+            return then(std::nullopt, true);
         }
         // Two requests may both have asked; the first identifier stored stays the device's own.
         const auto held = settings_.getDeviceId();
-        if (settings_.deviceIdIssued() && held && !held->empty()) return then(*held);
+        if (settings_.deviceIdIssued() && held && !held->empty()) return then(*held, false);
         settings_.setDeviceId(*issued);
-        then(*issued);
+        then(*issued, false);
     });
 }
 
@@ -229,7 +260,7 @@ engine::Subscription ScoreManager::RequestDeal(Dealt done) {
         const auto found = std::find_if(deals_.begin(), deals_.end(), [id](const auto& d) { return d->id == id; });
         if (found != deals_.end()) deals_.erase(found);
     });
-    withDeviceId(asked.request, [this, &asked](const std::optional<std::string>& id) {
+    withDeviceId(asked.request, [this, &asked](const std::optional<std::string>& id, bool) {
         if (!id) return endDeal(asked.id, std::nullopt);
         const json body{{"applicationId", APPLICATION_ID}, {"deviceId", *id}};
         asked.request = http_.post(baseUrl_ + "leaderboard/newDeal", {{"Content-Type", "application/json"}},
@@ -237,6 +268,8 @@ engine::Subscription ScoreManager::RequestDeal(Dealt done) {
                                        const auto value = reply.succeeded() ? decodeDocument(reply.body) : std::nullopt;
                                        const auto seed =
                                            value && value->is_object() ? readString(*value, "Seed") : std::nullopt;
+                                       // The service answers: games kept for it may go now.
+                                       if (reply.succeeded()) retryNow();
                                        endDeal(asked.id, seed ? seedFromText(*seed) : std::nullopt);
                                    });
     });
@@ -260,10 +293,13 @@ void ScoreManager::sendScore(Submission& submission, const std::string& deviceId
     submission.request = http_.post(
         baseUrl_ + "leaderboard/submitData", {{"Content-Type", "application/json"}}, encodeDocument(body),
         [this, &submission](const engine::HttpResponse& reply) {
-            // Nothing is retried whatever the answer: the reply is for the debug log only.
-            if (reply.isError) {
-                log_.write("Unable to submit the score: " + reply.errorMessage);
+            if (worthAskingAgain(reply)) {
+                log_.write("Unable to submit the score (kept, to be sent again): " +
+                           (reply.isError ? reply.errorMessage : "status " + std::to_string(reply.status)));
+                keepForLater(submission);
             } else {
+                // Whatever else the service says is its answer: the game is not sent again.
+                answeredUnsent(submission.unsentId);
                 log_.write(reply.succeeded() ? "no error, rank added" : "The score was not ranked by the service");
                 log_.write(std::to_string(reply.status));
                 log_.write(reply.body);
@@ -300,6 +336,90 @@ void ScoreManager::pump() {
             }
         }
     }
+    // One kept game at a time, and none beside a submission on its way: while the service does not
+    // answer, one request at a time finds that out.
+    if (baseUrl_.empty() || unsent_.empty() || !running_.empty() || clock_() < nextTry_) return;
+    sendUnsent(unsent_.front());
+}
+
+std::optional<double> ScoreManager::untilRetry() const {
+    if (baseUrl_.empty() || unsent_.empty() || !running_.empty()) return std::nullopt;
+    return std::max(0.0, nextTry_ - clock_());
+}
+
+void ScoreManager::retryNow() {
+    nextTry_ = clock_();
+    retryDelay_ = FIRST_RETRY_MS;
+}
+
+void ScoreManager::keepForLater(Submission& submission) {
+    submission.answer.kept = submission.unsentId != 0;
+    for (Unsent& game : unsent_) {
+        if (game.id == submission.unsentId) game.sending = false;
+    }
+    nextTry_ = clock_() + retryDelay_;
+    retryDelay_ = std::min(retryDelay_ * 2, LAST_RETRY_MS);
+}
+
+void ScoreManager::answeredUnsent(std::uint64_t id) {
+    const auto found = std::find_if(unsent_.begin(), unsent_.end(), [id](const Unsent& g) { return g.id == id; });
+    if (found == unsent_.end()) return;
+    unsent_.erase(found);
+    saveUnsent();
+    // The service answers, so the next kept game need not wait.
+    retryNow();
+}
+
+void ScoreManager::sendUnsent(Unsent& game) {
+    game.sending = true;
+    log_.write("Sending a kept game to the service again");
+    auto submission = std::make_unique<Submission>();
+    submission->id = nextSubmission_++;
+    submission->name = game.name;
+    submission->gameData = game.gameData;
+    submission->unsentId = game.id;
+    running_.push_back(std::move(submission));
+    submit(*running_.back());
+}
+
+void ScoreManager::loadUnsent() {
+    if (!files_.FileExists(UNSENT_SCORES_FILE)) return;
+    const auto document = files_.LoadJson(UNSENT_SCORES_FILE);
+    const json* games = nullptr;
+    if (document && document->is_object()) {
+        const auto found = document->find("Games");
+        if (found != document->end() && found->is_array()) games = &*found;
+    }
+    if (games == nullptr) {
+        log_.write("The games kept for the service are not in a form the game wrote; they are set aside");
+        files_.SetAside(UNSENT_SCORES_FILE, UNSENT_SCORES_SET_ASIDE, FileManager::Aside::Move);
+        return;
+    }
+    std::size_t dropped = 0;
+    for (const json& entry : *games) {
+        const auto name = entry.is_object() ? readString(entry, "Name") : std::nullopt;
+        const auto data = entry.is_object() ? entry.find("GameData") : entry.end();
+        if (!name || data == entry.end() || !data->is_object()) {
+            ++dropped;
+            continue;
+        }
+        unsent_.push_back(Unsent{nextSubmission_++, *name, *data, false});
+    }
+    if (dropped > 0) {
+        log_.write("Kept games left out as unreadable: " + std::to_string(dropped));
+        if (files_.SetAside(UNSENT_SCORES_FILE, UNSENT_SCORES_SET_ASIDE, FileManager::Aside::Copy)) saveUnsent();
+    }
+    if (!unsent_.empty()) log_.write(std::to_string(unsent_.size()) + " kept games wait for the service");
+}
+
+bool ScoreManager::saveUnsent() {
+    if (unsent_.empty()) {
+        files_.DeleteFile(UNSENT_SCORES_FILE);
+        return true;
+    }
+    json games = json::array();
+    for (const Unsent& game : unsent_) games.push_back({{"Name", game.name}, {"GameData", game.gameData}});
+    return files_.SaveFile(UNSENT_SCORES_FILE, {{"Games", std::move(games)}});
 }
 
 }  // namespace spectra::services

@@ -1,6 +1,9 @@
 // The local high-score table ("localScores.json") and the client that sends every submitted game to
-// the leaderboard service. Everything runs on the event thread: replies come through the HTTP
-// client's pump, and a submission that sends nothing finishes at the next pump() of this manager.
+// the leaderboard service. A submitted game waits in "unsentScores.json" until the service has
+// answered it, so a game submitted offline, while the service is down or just before the app was
+// closed is sent again later, from this run or the next. Everything runs on the event thread: replies
+// come through the HTTP client's pump, and a submission that sends nothing finishes at the next
+// pump() of this manager.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +28,14 @@ namespace spectra::services {
 inline constexpr const char* LOCAL_SCORES_FILE = "localScores.json";
 // A table with rows the game cannot read is copied to "localScores.unreadable.json" (then ".2", ...).
 inline constexpr const char* LOCAL_SCORES_SET_ASIDE = "localScores.unreadable";
+// Games submitted and not yet answered by the service: {"Games": [{"Name", "GameData"}, ...]}.
+inline constexpr const char* UNSENT_SCORES_FILE = "unsentScores.json";
+inline constexpr const char* UNSENT_SCORES_SET_ASIDE = "unsentScores.unreadable";
+// Beyond this many waiting games the oldest goes: a service gone for good must not grow the file forever.
+inline constexpr std::size_t MAX_UNSENT_SCORES = 100;
+// Waits before sending a kept game again: doubled after each failed try, up to the last.
+inline constexpr double FIRST_RETRY_MS = 10'000;
+inline constexpr double LAST_RETRY_MS = 300'000;
 inline constexpr int APPLICATION_ID = 1;
 inline constexpr const char* SUBMIT_CATEGORY = "Daily";
 
@@ -34,6 +45,8 @@ inline constexpr const char* SUBMIT_CATEGORY = "Daily";
 struct SubmitAnswer {
     bool sent = false;      // a service was asked (false: none is named, the score stays local)
     bool answered = false;  // a reply with a 2xx status came
+    // The service could not be reached (or was too busy): the game is kept and sent again later.
+    bool kept = false;
     std::optional<bool> verified;
     std::optional<int> dailyRank;
     std::optional<int> dailyPlayers;  // ranked games on that day's list when this one arrived
@@ -44,6 +57,10 @@ struct SubmitAnswer {
 // From a reply with a 2xx status (succeeded) and its body. Absent fields stay absent; a field of the
 // wrong type or out of range is left out.
 SubmitAnswer parseSubmitAnswer(bool succeeded, std::string_view body);
+// Whether a reply says the service was not reached or could not take anything just now (no
+// connection, a redirect of a captive portal, 408, 429, 5xx): worth asking again later. Any other
+// reply is the service's answer, and asking again would get the same one.
+bool worthAskingAgain(const engine::HttpResponse& reply);
 
 class ScoreManager {
   public:
@@ -56,10 +73,13 @@ class ScoreManager {
         engine::Subscription answer;
     };
 
+    // Milliseconds on any steady clock; when kept games are tried again.
+    using Clock = std::function<double()>;
     // baseUrl is the service's address ending in "/services/" (serviceBaseUrl); empty sends
-    // nothing. market is marketCode() of this device. The table is read here, once.
+    // nothing. market is marketCode() of this device. The table and the kept games are read here,
+    // once; kept games go at the first pump() (clock: the steady clock when empty).
     ScoreManager(FileManager& files, GameSettings& settings, engine::HttpClient& http, int market,
-                 std::string baseUrl, DebugLog& log);
+                 std::string baseUrl, DebugLog& log, Clock clock = {});
     // Submissions still under way end without their completions: whoever waited is going too.
     ~ScoreManager();
     ScoreManager(const ScoreManager&) = delete;
@@ -87,23 +107,44 @@ class ScoreManager {
     using Dealt = std::function<void(std::optional<std::uint64_t>)>;
     [[nodiscard]] engine::Subscription RequestDeal(Dealt done);
 
-    // Runs the completions of submissions that had nothing to send; the app loop calls it every
-    // frame next to the HTTP client's pump.
+    // Runs the completions of submissions that had nothing to send and sends a kept game again when
+    // its time has come; the app loop calls it every frame next to the HTTP client's pump.
     void pump();
     // Submissions that have not ended yet.
     std::size_t pending() const { return running_.size(); }
+    // Games submitted that the service has not answered yet (those on their way included).
+    std::size_t unsent() const { return unsent_.size(); }
+    // Milliseconds until a kept game is tried again (0: at the next pump), absent when none waits.
+    std::optional<double> untilRetry() const;
+    // The network is back (the browser says so, the app came to the front): kept games go at the next
+    // pump, without waiting out the delay.
+    void retryNow();
 
   private:
     struct Submission;
     void load();
     void submit(Submission& submission);
     void requestDeviceId(Submission& submission);
-    // Hands then the id the service issued, asking for one (held in request) when there is none.
-    void withDeviceId(engine::Subscription& request, std::function<void(std::optional<std::string>)> then);
+    // Hands then the id the service issued, asking for one (held in request) when there is none;
+    // without one, whether asking again later may get one.
+    using IdAnswer = std::function<void(std::optional<std::string> id, bool askAgain)>;
+    void withDeviceId(engine::Subscription& request, IdAnswer then);
     struct DealRequest;
     void endDeal(std::uint64_t id, std::optional<std::uint64_t> seed);
     void sendScore(Submission& submission, const std::string& deviceId);
+    // The service was not reached: the game stays kept, tried again after the delay.
+    void keepForLater(Submission& submission);
     void finish(Submission& submission);
+    struct Unsent {
+        std::uint64_t id = 0;
+        std::string name;
+        nlohmann::json gameData;
+        bool sending = false;
+    };
+    void loadUnsent();
+    bool saveUnsent();
+    void answeredUnsent(std::uint64_t id);
+    void sendUnsent(Unsent& game);
     void dropAnswer(std::uint64_t submission);
 
     FileManager& files_;
@@ -119,6 +160,10 @@ class ScoreManager {
     std::deque<std::uint64_t> deferred_;
     std::uint64_t nextSubmission_ = 1;
     std::vector<std::unique_ptr<DealRequest>> deals_;
+    Clock clock_;
+    std::vector<Unsent> unsent_;
+    double nextTry_ = 0;  // clock time of the next try of a kept game
+    double retryDelay_ = FIRST_RETRY_MS;
     // Last, so it is gone first: an answer's subscription outliving this manager does nothing.
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

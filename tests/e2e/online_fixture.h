@@ -24,13 +24,21 @@ struct Service {
                                      R"("units": [")" + AD_UNIT + R"("]}])");
         const std::filesystem::path& dir = folder.path();
         if (database.empty()) database = "sqlite:" + (dir / "leaderboard.db").string();
-        std::vector<std::string> options{"--database", database, "--ads", (dir / "ads.json").string(), "--resources",
-                                         SPECTRA_SOURCE_ASSETS};
+        options = {"--database", database, "--ads", (dir / "ads.json").string(), "--resources", SPECTRA_SOURCE_ASSETS};
         options.insert(options.end(), extra.begin(), extra.end());
         if (!process.start(options))
             throw std::runtime_error("spectra-server did not start: " + process.listenLine());
+        port = process.port();
     }
-    std::string site() const { return process.site(); }
+    std::string site() const { return "http://127.0.0.1:" + std::to_string(port); }
+    // Back on the same address and database after a stop.
+    bool startAgain() {
+        std::vector<std::string> again = options;
+        again.insert(again.end(), {"--listen", "127.0.0.1:" + std::to_string(port)});
+        return process.start(again) && process.port() == port;
+    }
+    std::vector<std::string> options;
+    int port = 0;
 };
 
 }  // namespace spectra::e2e::results

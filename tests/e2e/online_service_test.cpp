@@ -1,7 +1,8 @@
 // The real game against the real service, headless: whole games played on the play screen, submitted
 // from the game-over screen and found again on the Daily, Weekly and AllTime tabs; the device id the
-// service issues to a device that has none of its own, fetched once and kept across runs; and the ad
-// unit of the server's --ads file in the game's ad manager.
+// service issues to a device that has none of its own, fetched once and kept across runs; a game
+// submitted while the service is down, kept and sent from the next run; and the ad unit of the
+// server's --ads file in the game's ad manager.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include "online_fixture.h"
 #include "scenes/gameplay/gameplay_scene.h"
 #include "scenes/loading/loading.h"
+#include "server/database.h"
+#include "services/score_manager.h"
 #include "support/real_games.h"
 
 namespace spectra::e2e::results {
@@ -171,6 +174,60 @@ TEST(OnlineService, OfflineAGameIsDealtOnTheDeviceAndToldItStaysLocal) {
     ASSERT_GT(playWholeGame(app), 0);
     EXPECT_TRUE(app.context().gameData().Data.Public.Deal);
     EXPECT_EQ(app.text("gameover.kind"), scenes::gameover::LOCAL_KIND);
+}
+
+// The service goes down between New Game and Submit: the game is kept and the player told so; the
+// next run sends it once the service is back, and it is on the lists. A run closed before it heard the
+// service's answer sends it again, and the service knows it as the game it holds: still one game.
+TEST(OnlineService, AGameSubmittedWhileTheServiceIsDownReachesTheListsWhenItIsBackAndOnlyOnce) {
+    Service service;
+    DataDir data;
+    const AppOptions options{.width = 320, .height = 480, .scale = 2, .site = service.site(), .data = &data};
+    std::int64_t score = 0;
+    {
+        ResultsApp app(options);
+        score = playWholeGame(app);
+        ASSERT_GT(score, 0);
+        ASSERT_TRUE(app.context().gameData().Data.Public.Seed) << "the deal came from the service";
+        ASSERT_EQ(service.process.stop(), 0);
+        app.typeName("Ida");
+        app.tap("gameover.submit");
+        ASSERT_TRUE(app.waitFor([&] { return app.alertShowing(); }, 3000));
+        const auto texts = app.overlayTexts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), scenes::gameover::KEPT_TEXT), texts.end())
+            << ::testing::PrintToString(texts);
+        app.answerAlert("OK");
+        ASSERT_TRUE(app.waitFor([&] { return app.current() == scenes::highscores::HighscoresScene::NAME; }, 3000));
+        EXPECT_EQ(app.context().scoreManager().unsent(), 1u);
+    }
+    ASSERT_TRUE(fs::exists(data / services::UNSENT_SCORES_FILE));
+    const std::string kept = data.read(services::UNSENT_SCORES_FILE);
+
+    ASSERT_TRUE(service.startAgain());
+    {
+        ResultsApp app(options);
+        ASSERT_TRUE(app.waitFor([&] { return !fs::exists(data / services::UNSENT_SCORES_FILE); }, 3000))
+            << "sent as the game starts, with no Submit";
+        app.showHighscores();
+        const auto rows = onlineRows(app, "AllTime");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][1], "Ida");
+        EXPECT_EQ(rows[0][3], utility::CommaValue(score));
+        EXPECT_TRUE(app.context().log().contains("no error, rank added"));
+    }
+
+    data.write(services::UNSENT_SCORES_FILE, kept);
+    {
+        ResultsApp app(options);
+        ASSERT_TRUE(app.waitFor([&] { return !fs::exists(data / services::UNSENT_SCORES_FILE); }, 3000));
+        // The service's first answer, repeated: not "the game goes on from one this device sent".
+        EXPECT_TRUE(app.context().log().contains("no error, rank added"));
+        EXPECT_EQ(app.context().scoreManager().Count(), 1u);
+    }
+    const auto database = server::openConnection("sqlite:" + (service.folder.path() / "leaderboard.db").string());
+    const auto stored = database->query("SELECT COUNT(*) FROM games WHERE name = $1", {std::string("Ida")});
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].integer(0), 1) << "the service holds the game once";
 }
 
 }  // namespace

@@ -188,8 +188,9 @@ TEST(TodaysDealResults, AGameWithoutAPlaceOnTheDaysListIsToldWhy) {
          OTHER_DAY_TEXT},
         {"a service from before the day's lists", R"({"Accepted": true, "Rank": 3})", NO_DAY_LIST_TEXT},
         {"a reply of no use", "<html>", NO_DAY_LIST_TEXT},
-        {"refused by the service", R"({"Accepted": false})", NOT_TAKEN_TEXT, 503},
-        {"no service at the address", "", NOT_TAKEN_TEXT, 0},
+        {"refused by the service", R"({"Accepted": false})", NOT_TAKEN_TEXT, 422},
+        {"the service too busy", "", KEPT_DAILY_TEXT, 503},
+        {"no service at the address", "", KEPT_DAILY_TEXT, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -221,6 +221,8 @@ TEST(GameOverScreen, TwoQuickPressesSubmitOnce) {
     EXPECT_EQ(app.context().settings().getGuestGames(), 1);
 }
 
+// With no service named the game stays local without a word; one that cannot be reached keeps the
+// game for later, and says so.
 TEST(GameOverScreen, SubmitWithoutAServiceStillStoresAndLeaves) {
     for (const std::string& site : {std::string(), refusedSite()}) {
         SCOPED_TRACE(site.empty() ? "no service" : "refused");
@@ -229,9 +231,16 @@ TEST(GameOverScreen, SubmitWithoutAServiceStillStoresAndLeaves) {
         app.showGameOver(game);
         app.typeName("Kim");
         app.tap("gameover.submit");
-        ASSERT_TRUE(app.waitFor([&] { return app.current() == "highscores"; }));
+        ASSERT_TRUE(app.waitFor([&] { return app.current() == "highscores" || app.alertShowing(); }));
+        EXPECT_EQ(app.alertShowing(), !site.empty());
+        if (!site.empty()) {
+            const auto texts = app.overlayTexts();
+            EXPECT_NE(std::find(texts.begin(), texts.end(), scenes::gameover::KEPT_TEXT), texts.end());
+            app.answerAlert("OK");
+            ASSERT_TRUE(app.waitFor([&] { return app.current() == "highscores"; }));
+        }
         EXPECT_EQ(app.context().scoreManager().Count(), 1u);
-        EXPECT_FALSE(app.alertShowing());
+        EXPECT_EQ(app.context().scoreManager().unsent(), site.empty() ? 0u : 1u);
     }
 }
 

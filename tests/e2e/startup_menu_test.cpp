@@ -293,6 +293,24 @@ TEST(MainMenu, RatePromptAfterTheFifthScoreOnce) {
     }
 }
 
+// A page in a browser has no store: no star to rate it, and no prompt after the fifth score.
+TEST(MainMenu, TheBrowserHasNoRateStarAndNoPrompt) {
+    Launch game({.device = "browser", .settings = returningPlayer()});
+    PublicRecord record;
+    record.TotalScore = 120;
+    std::vector<engine::Subscription> answers;
+    for (int i = 0; i < 5; ++i) answers.push_back(game.context().scoreManager().AddScore("Ann", record, [] {}).answer);
+    game.toMenu();
+    game.harness().frame();
+    EXPECT_FALSE(game.context().alerts().isShowing());
+    EXPECT_FALSE(game.menu().rateButton().isVisible);
+    const auto star = game.menu().rateButton().contentBounds().center();
+    game.harness().tap(star.x, star.y);
+    game.harness().frame();
+    EXPECT_TRUE(game.opened().empty());
+    EXPECT_FALSE(game.context().alerts().isShowing());
+}
+
 TEST(MainMenu, TheRainFallsWhileShownAndIsGoneOnLeaving) {
     Launch game({.settings = returningPlayer()});
     game.toMenu();

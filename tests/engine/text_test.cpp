@@ -1,4 +1,5 @@
 // Texts: the rendering cache, measurement, wrapping and alignment.
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include "engine/shapes.h"
@@ -95,10 +96,19 @@ TEST(Text, WrappingBreaksLinesInsideTheWidthAndAlignsThem) {
     EXPECT_FALSE(inkIn(170 + 101, 170 + 120, 10, 10 + lines));
 }
 
-TEST(Text, MissingFontFallsBackToTheDefault) {
+// A missing bold face (the browser ships only the default) is the default emboldened, so it still
+// stands out from the regular text beside it; other missing faces are the default as it is.
+TEST(Text, MissingFontFallsBackToTheDefaultEmboldenedForABoldFace) {
     auto h = test::makeHarness({320, 480}, 320, 480);
-    auto& t = h->app().overlay().add<Text>("fallback", TextStyle{"fonts/none.ttf", 14, WHITE});
-    EXPECT_GT(t.width(), 20);
+    const auto wide = [&](const char* face) {
+        return h->app().overlay().add<Text>("Leave without saving", TextStyle{face, 14, WHITE}).width();
+    };
+    const float regular = wide(FONT);
+    EXPECT_GT(regular, 20);
+    EXPECT_FLOAT_EQ(wide("fonts/none.ttf"), regular);
+    EXPECT_EQ(TTF_GetFontStyle(h->app().resources().font("fonts/none.ttf", 28)), TTF_STYLE_NORMAL);
+    EXPECT_EQ(TTF_GetFontStyle(h->app().resources().font("fonts/None-Bold.ttf", 28)), TTF_STYLE_BOLD);
+    EXPECT_EQ(TTF_GetFontStyle(h->app().resources().font(FONT, 28)), TTF_STYLE_NORMAL) << "the default itself";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The score manager against real files and a real leaderboard service on loopback: ranking, the
 // 15-game limit, the identifier and submission requests as the service receives them, failures,
-// slow and malformed replies, and completions that run once and only after AddScore has returned.
+// slow and malformed replies, completions that run once and only after AddScore has returned, and
+// games kept while the service cannot be reached, sent again on its clock and from the next run.
 #include "services/score_manager.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,7 @@ class ScoreManagerTest : public ::testing::Test {
     std::unique_ptr<GameSettings> settings;
     std::unique_ptr<engine::HttpClient> http;
     std::unique_ptr<ScoreManager> manager;
+    double clockMs = 0;  // the managers' clock, moved on by the tests that wait out a retry
 
     void SetUp() override {
         log.startCapture();
@@ -68,7 +70,8 @@ class ScoreManagerTest : public ::testing::Test {
         manager.reset();
         settings = std::make_unique<GameSettings>(files, credentials, log);
         if (!deviceId.empty()) settings->setDeviceId(deviceId);
-        manager = std::make_unique<ScoreManager>(files, *settings, *http, market, baseUrl, log);
+        manager = std::make_unique<ScoreManager>(files, *settings, *http, market, baseUrl, log,
+                                                 [this] { return clockMs; });
     }
     void useHttpTimeout(std::chrono::milliseconds total) {
         manager.reset();
@@ -96,6 +99,8 @@ class ScoreManagerTest : public ::testing::Test {
 
     json fileOf(const char* name) const { return json::parse(docs.read(name)); }
     json table() const { return fileOf(LOCAL_SCORES_FILE); }
+    bool holdsUnsent() const { return std::filesystem::exists(docs / UNSENT_SCORES_FILE); }
+    void forgetUnsent() const { std::filesystem::remove(docs / UNSENT_SCORES_FILE); }
     void writeTable(const std::vector<PublicRecord>& games, int indent = -1) const {
         ScoreTable t;
         for (std::size_t i = 0; i < games.size(); ++i)
@@ -349,6 +354,7 @@ TEST_F(ScoreManagerTest, AnUnusableIdentifierReplyEndsTheSubmissionAndStoresNoth
         {"a server error", 500, R"({"DeviceId":"abc"})"},
         {"not found", 404, R"({"DeviceId":"abc"})"},
     };
+    // The service's own refusal is its answer; anything else may be a portal or a busy service.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LeaderboardServer server;
@@ -363,24 +369,137 @@ TEST_F(ScoreManagerTest, AnUnusableIdentifierReplyEndsTheSubmissionAndStoresNoth
         EXPECT_TRUE(server.requestsTo("/services/leaderboard/submitData").empty());
         EXPECT_EQ(server.requestsTo("/services/utility/generateDeviceId").size(), 1u);
         EXPECT_EQ(manager->Count(), 1u);
+        EXPECT_EQ(holdsUnsent(), c.status != 404);
         docs.write(LOCAL_SCORES_FILE, "");
+        forgetUnsent();
     }
 }
 
-TEST_F(ScoreManagerTest, AnyReplyToTheSubmissionCompletesItWithoutARetry) {
-    for (int status : {200, 201, 400, 500, 503}) {
+TEST_F(ScoreManagerTest, AnyReplyToTheSubmissionCompletesItOnceAndOnlyTryLaterRepliesKeepTheGame) {
+    for (int status : {200, 201, 400, 422, 302, 429, 500, 503}) {
         SCOPED_TRACE(status);
         LeaderboardServer server;
         server.answerSubmissionWith({status, "<html>not for us</html>", false});
         open(server.baseUrl());
-        Completions done;
-        addScore(*manager, "Di", game(20, 20), done);
-        ASSERT_TRUE(pumpUntil([&] { return done.calls > 0; }));
+        std::optional<SubmitAnswer> heard;
+        int calls = 0;
+        auto submitted = manager->AddScore("Di", game(20, 20), ScoreManager::Answered([&](const SubmitAnswer& a) {
+                                               heard = a;
+                                               ++calls;
+                                           }));
+        ASSERT_TRUE(pumpUntil([&] { return calls > 0; }));
         pumpAWhile(50ms);
-        EXPECT_EQ(done.calls, 1);
+        EXPECT_EQ(calls, 1);
         EXPECT_EQ(server.requests().size(), 1u);
-        EXPECT_TRUE(log.contains("<html>not for us</html>"));
+        const bool later = status == 302 || status >= 429;
+        EXPECT_EQ(heard->kept, later);
+        EXPECT_EQ(holdsUnsent(), later);
+        EXPECT_EQ(manager->unsent(), later ? 1u : 0u);
+        EXPECT_EQ(log.contains("<html>not for us</html>"), !later);
         log.clearLines();
+        forgetUnsent();
+    }
+}
+
+// Kept while the service says to try later, sent again on the manager's clock with a growing wait, and
+// once the service has answered never again.
+TEST_F(ScoreManagerTest, AGameTheServiceCouldNotTakeIsSentAgainUntilItAnswersThenNeverAgain) {
+    LeaderboardServer server;
+    server.answerSubmissionWith({503, "busy", false});
+    open(server.baseUrl());
+    const PublicRecord g = game(321, 4567.25);
+    Completions done;
+    addScore(*manager, "Flo", g, done);
+    ASSERT_TRUE(pumpUntil([&] { return done.calls > 0; }));
+    const auto sent = [&] { return server.requestsTo("/services/leaderboard/submitData").size(); };
+    const json kept = fileOf(UNSENT_SCORES_FILE);
+    ASSERT_EQ(kept["Games"].size(), 1u);
+    EXPECT_EQ(kept["Games"][0]["Name"], "Flo");
+    EXPECT_EQ(kept["Games"][0]["GameData"], spectra::toJson(g));
+    EXPECT_EQ(manager->untilRetry(), FIRST_RETRY_MS);
+
+    clockMs = FIRST_RETRY_MS - 1;
+    pumpAWhile(100ms);
+    EXPECT_EQ(sent(), 1u) << "sent again before its wait";
+    clockMs = FIRST_RETRY_MS;
+    ASSERT_TRUE(pumpUntil([&] { return sent() == 2 && manager->pending() == 0; }));
+    // Still busy: the wait doubles.
+    EXPECT_EQ(manager->untilRetry(), 2 * FIRST_RETRY_MS);
+    clockMs += 2 * FIRST_RETRY_MS - 1;
+    pumpAWhile(100ms);
+    EXPECT_EQ(sent(), 2u);
+
+    server.answerSubmissionWith({200, R"({"Accepted":true,"Rank":1})", false});
+    clockMs += 1;
+    ASSERT_TRUE(pumpUntil([&] { return !holdsUnsent(); }));
+    EXPECT_EQ(manager->unsent(), 0u);
+    EXPECT_EQ(manager->untilRetry(), std::nullopt);
+    clockMs += 10 * LAST_RETRY_MS;
+    pumpAWhile();
+    ASSERT_EQ(sent(), 3u);
+    EXPECT_EQ(done.calls, 1) << "only the first try answers the game-over screen";
+    for (const auto& request : server.requestsTo("/services/leaderboard/submitData")) {
+        const json body = json::parse(request.body);
+        EXPECT_EQ(body["name"], "Flo");
+        EXPECT_EQ(body["gameData"], spectra::toJson(g)) << "the service knows a game sent again by its body";
+    }
+    EXPECT_EQ(manager->Count(), 1u);
+}
+
+// What the next run finds: a game submitted with no service, or cut off on its way when the game
+// closed, goes at its first pump; entries the game cannot read are set aside, the rest sent.
+TEST_F(ScoreManagerTest, KeptGamesGoFromTheNextRun) {
+    open(refusedBaseUrl());
+    Completions done;
+    addScore(*manager, "Gil", game(50, 500), done);
+    ASSERT_TRUE(pumpUntil([&] { return done.calls > 0; }));
+    EXPECT_TRUE(holdsUnsent());
+
+    {
+        LeaderboardServer server;
+        server.answerSubmissionWith({200, "", true});  // held: the game closes before the answer
+        open(server.baseUrl());
+        ASSERT_TRUE(pumpUntil([&] { return server.requestsTo("/services/leaderboard/submitData").size() == 1; }));
+        manager.reset();
+        server.release();
+    }
+    ASSERT_TRUE(holdsUnsent());
+
+    // A second game kept beside the first, and an entry no game wrote.
+    json kept = fileOf(UNSENT_SCORES_FILE);
+    kept["Games"].push_back({{"Name", "Hal"}, {"GameData", spectra::toJson(game(60, 600))}});
+    kept["Games"].push_back({{"Name", 7}, {"GameData", "no"}});
+    docs.write(UNSENT_SCORES_FILE, kept.dump());
+    LeaderboardServer server;
+    open(server.baseUrl());
+    EXPECT_EQ(manager->unsent(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(docs / "unsentScores.unreadable.json"));
+    ASSERT_TRUE(pumpUntil([&] { return !holdsUnsent(); }));
+    const auto sent = server.requestsTo("/services/leaderboard/submitData");
+    ASSERT_EQ(sent.size(), 2u) << "the second goes as soon as the first is answered";
+    EXPECT_EQ(json::parse(sent[0].body)["name"], "Gil");
+    EXPECT_EQ(json::parse(sent[1].body)["name"], "Hal");
+    EXPECT_EQ(manager->Count(), 1u) << "a game sent again is not ranked into the local table again";
+
+    // A file that is no list of games is moved aside whole, and nothing is sent.
+    docs.write(UNSENT_SCORES_FILE, "[1, 2");
+    open(server.baseUrl());
+    EXPECT_EQ(manager->unsent(), 0u);
+    EXPECT_FALSE(holdsUnsent());
+    EXPECT_TRUE(std::filesystem::exists(docs / "unsentScores.unreadable.2.json"));
+}
+
+TEST(SubmitAnswer, OnlyAnUnreachedOrBusyServiceIsWorthAskingAgain) {
+    const std::vector<std::tuple<bool, long, bool>> cases{
+        {true, 0, true},     {false, 0, true},     {false, 200, false}, {false, 204, false},
+        {false, 302, true},  {false, 400, false},  {false, 404, false}, {false, 408, true},
+        {false, 422, false}, {false, 429, true},   {false, 500, true},  {false, 503, true},
+    };
+    for (const auto& [error, status, again] : cases) {
+        engine::HttpResponse reply;
+        reply.isError = error;
+        reply.status = status;
+        EXPECT_EQ(worthAskingAgain(reply), again) << error << " " << status;
     }
 }
 
@@ -406,8 +525,10 @@ TEST_F(ScoreManagerTest, SlowRepliesTimeOutAndStillCompleteOnce) {
         EXPECT_EQ(server.requestsTo("/services/leaderboard/submitData").size(), slowIdentifier ? 0u : 1u);
         EXPECT_EQ(settings->getDeviceId().has_value(), !slowIdentifier);
         EXPECT_EQ(manager->Count(), 1u);
+        EXPECT_TRUE(holdsUnsent()) << "a reply that never came is no answer";
         docs.write(LOCAL_SCORES_FILE, "");
         docs.write("settings.json", "");
+        forgetUnsent();
     }
 }
 

@@ -39,6 +39,9 @@ import urllib.request
 from browser_session import HEIGHT, WIDTH, Page, Server, make_browser
 
 ARGS = None
+# What the game-over screen says of a game the service could not take yet.
+KEPT_TEXT = ("The service could not be reached, so this game is kept on this device and sent to the online "
+             "lists as soon as the service answers.")
 
 def reload_to_menu(page):
     """Reloads the page and goes past the intro to the menu; a later visit shows no instructions."""
@@ -543,8 +546,9 @@ class BrowserTest(unittest.TestCase):
             browser.quit()
 
     def test_8_a_game_saved_twice_is_submitted_once(self):
-        # Saved twice in one visit, ended and submitted: nothing of it is left to continue, and one row
-        # is on each list, before and after a reload.
+        # Saved twice in one visit, ended and submitted offline: it is kept, through a reload while the
+        # service still cannot be reached, and sent when it can; nothing of it is left to continue, and
+        # one row is on each list, before and after a reload.
         browser = make_browser()
         page = Page(browser, ARGS.shots)
         name = "Twice Saved"
@@ -567,10 +571,30 @@ class BrowserTest(unittest.TestCase):
             page.click_on("gameover.name")
             page.browser.switch_to.active_element.send_keys(name)
             page.wait("the typed name", lambda: page.probe("text", name))
+            browser.execute_cdp_cmd("Network.enable", {})
+            browser.execute_cdp_cmd("Network.emulateNetworkConditions", {
+                "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+            page.wait("the page to know it is offline", lambda: page.js("return !navigator.onLine"))
             page.click_on("gameover.submit")
+            page.wait("the game kept for the service", lambda: page.probe("text", KEPT_TEXT))
+            page.shot("27-kept-offline")
+            page.click_on("OK", "text")
             page.reach("highscores")
             page.click_on("backControl", "shown")
             page.reach("menu")
+            page.wait("the table to reach the browser's storage", lambda: kept(page))
+            self.assertIn(name, document(page, "unsentScores.json") or "")
+            # Online again, but the service still out of reach: the page is reloaded with the game kept.
+            browser.execute_cdp_cmd("Network.setBlockedURLs", {"urls": ["*/services/leaderboard/submitData*"]})
+            browser.execute_cdp_cmd("Network.emulateNetworkConditions", {
+                "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+            reload_to_menu(page)
+            self.assertIn(name, document(page, "unsentScores.json") or "", "kept through the reload")
+            page.wait("the try of the kept game to fail", lambda: page.probe("unsent") == {"kept": 1, "sending": 0})
+            browser.execute_cdp_cmd("Network.setBlockedURLs", {"urls": []})
+            # The browser says the network is back: the kept game goes at once.
+            page.js("window.dispatchEvent(new Event('online'))")
+            page.wait("the kept game to be sent", lambda: document(page, "unsentScores.json") is None)
             page.wait("the table to reach the browser's storage", lambda: kept(page))
             for when in ["after the game", "after a reload"]:
                 self.assertTrue(document(page, "gameData.json") is None, "no saved game " + when)

@@ -170,8 +170,10 @@
   }
 
   window.addEventListener("offline", function () {
-    say("You are offline. The game plays on; the online lists need the network.");
+    say("You are offline. The game plays on; the online lists need the network, and a game you submit " +
+        "is kept and sent when the network is back.");
   });
+  window.addEventListener("online", function () { if (Module._spectraOnline) Module._spectraOnline(); });
 
   var dataFile = null;
   window.Module = {

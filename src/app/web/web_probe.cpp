@@ -21,6 +21,7 @@
 #include "core/auto_player.h"
 #include "engine/harness.h"
 #include "engine/net/http_client.h"
+#include "services/score_manager.h"
 
 namespace spectra::app::web {
 namespace {
@@ -145,6 +146,11 @@ nlohmann::json answer(const std::string& command, const std::string& argument) {
         return nullptr;
     }
     if (command == "move") return bestMove();
+    // Games kept for the service, and submissions on their way.
+    if (command == "unsent") {
+        auto& scores = p.context->scoreManager();
+        return {{"kept", scores.unsent()}, {"sending", scores.pending()}};
+    }
     if (command == "frames") return p.app->framesRendered();
     if (command == "loops") return p.loops;
     if (command == "fetch") return startFetch(argument);

@@ -60,7 +60,7 @@ std::vector<kit::TileOptions> bestWordTiles(const PublicRecord& record) {
 std::string dailyPlaceText(const PublicRecord& record, const services::SubmitAnswer& answer) {
     if (!record.Day || record.Practice) return "";
     // Without a service there is no day's list to miss; a service that did not take the game is said.
-    if (!answer.answered) return answer.sent ? NOT_TAKEN_TEXT : "";
+    if (!answer.answered) return answer.kept ? KEPT_DAILY_TEXT : answer.sent ? NOT_TAKEN_TEXT : "";
     if (!answer.dailyRank) return NO_DAY_LIST_TEXT;
     // A replayed game goes unranked only when the service's date is too far from the deal's.
     if (*answer.dailyRank == 0) return answer.verified.value_or(false) ? OTHER_DAY_TEXT : NOT_REPLAYED_TEXT;

@@ -26,8 +26,10 @@ std::vector<kit::TileOptions> bestWordTiles(const PublicRecord& record);
 
 // Why a submitted game of today's deal has no place on the day's list.
 inline constexpr const char* NOT_TAKEN_TEXT =
-    "The service could not be reached or did not take this game, so it is not on today's list. It is kept in your "
-    "table.";
+    "The service did not take this game, so it is not on today's list. It is kept in your table.";
+inline constexpr const char* KEPT_DAILY_TEXT =
+    "The service could not be reached, so this game has no place on today's list yet. It is kept on this device "
+    "and sent as soon as the service answers.";
 inline constexpr const char* NOT_REPLAYED_TEXT = "The service could not replay this game, so it is not on today's list.";
 inline constexpr const char* OTHER_DAY_TEXT =
     "The service ranks a day's deal only around that day, so this game is not on its list.";

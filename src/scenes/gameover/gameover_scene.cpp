@@ -449,6 +449,7 @@ void GameoverScene::submitted(const services::SubmitAnswer& answer) {
         place = shown_.Deal || answer.rankReason.empty()
                     ? NOT_RANKED_TEXT
                     : "Not on the online lists: " + answer.rankReason + ".";
+    if (place.empty() && answer.kept) place = KEPT_TEXT;
     if (place.empty()) {
         finishScreen(context_, Outcome::Submitted, highscores::HighscoresParams{.submitted = submittedRank_});
         return;

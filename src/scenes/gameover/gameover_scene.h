@@ -85,6 +85,9 @@ inline constexpr const char* LOCAL_KIND = "Local only";
 inline constexpr const char* ONLINE_TITLE = "Online Lists";
 inline constexpr const char* NOT_RANKED_TEXT =
     "This game was dealt on this device, so it is kept in your local scores but is not on the online lists.";
+inline constexpr const char* KEPT_TEXT =
+    "The service could not be reached, so this game is kept on this device and sent to the online lists as soon "
+    "as the service answers.";
 
 inline constexpr const char* MISSING_NAME_TITLE = "Missing Name";
 inline constexpr const char* MISSING_NAME_TEXT = "Please enter the player name before pressing submit.";

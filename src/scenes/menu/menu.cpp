@@ -58,6 +58,8 @@ void MenuScene::create() {
         openRatePage();
         return true;
     });
+    // A page in a browser has no store to be rated in: the star could only fail there.
+    rate_->isVisible = !context_.device().isBrowser();
 
     buildDailyButton();
     buildStatisticsButton();
@@ -316,7 +318,8 @@ void MenuScene::show(engine::ScenePhase phase) {
     context_.navigator().arrived();
     // A game that ended as the app closed is brought back to its game-over screen.
     if (offerWaitingResult()) return;
-    if (context_.scoreManager().Count() >= RATE_PROMPT_SCORES && !context_.settings().getRateClicked()) {
+    if (rate_->isVisible && context_.scoreManager().Count() >= RATE_PROMPT_SCORES &&
+        !context_.settings().getRateClicked()) {
         ratePrompt();
     }
 }
