@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "core/challenge_code.h"
 #include "core/daily_deal.h"
 #include "core/json_document.h"
 #include "server/gzip.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr const char* JSON_TYPE = "application/json";
 constexpr const char* SUBMIT_PATH = "/services/leaderboard/submitData";
+constexpr const char* NO_CHALLENGE = "No challenge has this code: check it against the one you were sent.";
 
 HttpResponse json(int status, std::string body) {
     HttpResponse res;
@@ -232,6 +234,28 @@ HttpResponse HttpFront::topList(const HttpRequest& req) {
     return res;
 }
 
+// A challenge's list, for the game (JSON, ?code=) and for people (/challenge/CODE). The code is
+// anyone's text: it is decoded before anything is asked of the database.
+void HttpFront::addChallengeRoutes() {
+    routes_.add("GET", "/services/leaderboard/getchallenge", [this](const HttpRequest& req) {
+        const DecodedChallenge code = decodeChallengeCode(req.param("code").value_or(""));
+        if (!code.seed) return jsonError(400, code.problem);
+        const auto list = service_.challenge(*code.seed);
+        if (!list) return jsonError(404, NO_CHALLENGE);
+        return json(200, list->json);
+    });
+    routes_.add("GET", "/challenge/*", [this](const HttpRequest& req) {
+        const DecodedChallenge code = decodeChallengeCode(std::string_view(req.path).substr(11));
+        const auto list = code.seed ? service_.challenge(*code.seed) : std::nullopt;
+        HttpResponse res;
+        res.contentType = "text/html; charset=utf-8";
+        res.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+        res.status = !code.seed ? 400 : list ? 200 : 404;
+        res.body = list ? renderChallengePage(*list, web_.present()) : renderNoChallengePage(code.seed ? NO_CHALLENGE : code.problem);
+        return res;
+    });
+}
+
 void HttpFront::addRoutes() {
     routes_.add("GET", "/services/utility/generateDeviceId", [this](const HttpRequest& req) {
         const auto market = integerParam(req, "market");
@@ -305,6 +329,7 @@ void HttpFront::addRoutes() {
             return res;
         },
         true);
+    addChallengeRoutes();
     routes_.add("GET", "/healthz", [this](const HttpRequest&) {
         if (reads_) {
             const ReadSide::Health health = reads_->health();

@@ -43,6 +43,7 @@ class HttpFront {
 
   private:
     void addRoutes();
+    void addChallengeRoutes();
     std::optional<HttpResponse> screen(const HttpRequest& request) const;
     HttpResponse submit(const HttpRequest& request);
     HttpResponse topList(const HttpRequest& request);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "core/challenge_code.h"
 #include "core/daily_deal.h"
 #include "core/json_document.h"
 #include "core/move_log.h"
@@ -184,6 +185,11 @@ Reply LeaderboardService::submit(const Submission& submission) {
             body["DailyRank"] = placing.ranked ? placing.dailyRank : 0;
             body["DailyPlayers"] = placing.dailyPlayers;
         }
+        if (placing.challenge) {
+            body["Challenge"] = challengeCode(*verdict.record->Seed);
+            body["ChallengeRank"] = placing.challengeRank;
+            body["ChallengePlayers"] = placing.challengePlayers;
+        }
         return Reply{200, encodeDocument(body)};
     });
     if (verdict.accepted && reply.status == 200) invalidateLists(game);
@@ -234,6 +240,15 @@ DayList LeaderboardService::day(const std::string& day) {
     // Today's is the one every player asks for; another day is read as asked.
     if (day == today()) return *todayCache_.get(day, build);
     return *build();
+}
+
+std::optional<ChallengeList> LeaderboardService::challenge(std::uint64_t seed) {
+    // Read as asked: a challenge is read by a few friends, not by every player.
+    auto rows = readLists([&](LeaderboardStore& s) { return s.topOfChallenge(seedText(seed), TOP_LIST_LENGTH); });
+    if (!rows) return std::nullopt;
+    ChallengeList list{challengeCode(seed), rows->players, std::move(rows->rows), {}};
+    list.json = encodeDocument({{"Challenge", list.code}, {"Players", list.players}, {"Ranks", rowsJson(list.rows)}});
+    return list;
 }
 
 // A list of TOP_LIST_LENGTH rows changes only for a game that goes above its last row (a device

@@ -39,6 +39,14 @@ struct DayList {
     std::chrono::steady_clock::time_point builtAt;
 };
 
+// The list of a challenge: an issued deal sent on as a code.
+struct ChallengeList {
+    std::string code;  // as links carry it
+    std::int64_t players = 0;
+    std::vector<TopRow> rows;
+    std::string json;  // the getchallenge reply body
+};
+
 class ReadSide;
 
 class LeaderboardService {
@@ -66,7 +74,9 @@ class LeaderboardService {
     Reply newDeal(std::string_view body);
     // 200 {"Accepted": true, "Rank": N, "Verified": bool, "Ranked": bool} or 422 {"Accepted": false,
     // "Reason": "..."}; a game that does not replay says why in "VerifyReason", one that ranks on no
-    // list why in "RankReason", a game of a day's deal adds "Day", "DailyRank" and "DailyPlayers".
+    // list why in "RankReason", a game of a day's deal adds "Day", "DailyRank" and "DailyPlayers",
+    // one on the challenge list of an issued deal "Challenge" (its code), "ChallengeRank" and
+    // "ChallengePlayers".
     // The same game from the same device gets its first reply again.
     Reply submit(const Submission& submission);
     std::shared_ptr<const TopList> top(Category category);
@@ -84,6 +94,8 @@ class LeaderboardService {
     std::optional<Watchable> watchable(std::int64_t id);
     // The game turn by turn, through the replay that ranked it.
     GameReplay replay(const PublicRecord& record) const { return replayTurns(dictionary_, record); }
+    // The list of the challenge of an issued deal; absent for a deal the service never issued.
+    std::optional<ChallengeList> challenge(std::uint64_t seed);
     // The server's UTC date.
     std::string today() const;
     // The lists are read through this (a replica, falling back to the store) from now on.

@@ -74,6 +74,13 @@ const std::vector<Migration>& migrations() {
         {5,
          {"UPDATE games SET ranked = 1 WHERE id IN (SELECT game_id FROM device_best) "
           "OR id IN (SELECT game_id FROM daily_deal)"}},
+        // One list per challenge (an issued deal sent on as a code): each device's first
+        // replayed game of the deal.
+        {6,
+         {"CREATE TABLE challenge_best (seed TEXT NOT NULL, device_id TEXT NOT NULL, score BIGINT NOT NULL, "
+          "play_time DOUBLE PRECISION NOT NULL, name TEXT NOT NULL, game_id BIGINT NOT NULL, "
+          "PRIMARY KEY (seed, device_id))",
+          "CREATE INDEX challenge_best_first ON challenge_best (seed, score DESC, game_id)"}},
     };
     return list;
 }
@@ -181,6 +188,19 @@ constexpr const char* DAY_TOP =
 // Only a game that ranked, whose record is still kept (a game that left every list loses it).
 constexpr const char* LISTED_GAME =
     "SELECT name, data FROM games WHERE id = $1 AND ranked = 1 AND verified = 1 AND data <> ''";
+// A challenge's list, kept like a day's: the first game of a device that enters it stays its row.
+constexpr const char* ENTER_CHALLENGE =
+    "INSERT INTO challenge_best (seed, device_id, score, play_time, name, game_id) VALUES ($1, $2, $3, $4, $5, $6) "
+    "ON CONFLICT (seed, device_id) DO NOTHING";
+constexpr const char* CHALLENGE_ROW = "SELECT score, game_id FROM challenge_best WHERE seed = $1 AND device_id = $2";
+constexpr const char* CHALLENGE_ABOVE =
+    "SELECT COUNT(*) FROM (SELECT 1 FROM challenge_best WHERE seed = $1 AND (score > $2 OR (score = $2 AND "
+    "game_id < $3)) LIMIT $4) AS better";
+constexpr const char* CHALLENGE_PLAYERS = "SELECT COUNT(*) FROM challenge_best WHERE seed = $1";
+// Without the games' ids: the page of a challenge links to no replay, which would show the deal
+// to friends who have yet to play it.
+constexpr const char* CHALLENGE_TOP =
+    "SELECT name, play_time, score FROM challenge_best WHERE seed = $1 ORDER BY score DESC, game_id LIMIT $2";
 
 // True when every word of `earlier` opens `later` (the moves are ";"-separated words).
 bool opens(const std::string& earlier, const std::string& later) {
@@ -191,14 +211,16 @@ bool opens(const std::string& earlier, const std::string& later) {
 // The claims of a game on what only one game may have: its play, its device's first game of a
 // day, its issued deal. Each is taken whether or not the game ranks, so the first game received
 // holds it; the first claim lost is the reason it does not rank.
-std::string claim(Connection& c, const StoredGame& game, std::int64_t id) {
+std::string claim(Connection& c, const StoredGame& game, std::int64_t id, bool& copied) {
     std::string reason;
+    copied = false;
     const auto lost = [&reason](std::string why) {
         if (reason.empty()) reason = std::move(why);
     };
     if (!game.playKey.empty() && c.query(CLAIM_PLAY, {game.playKey, game.deviceId, id}).empty()) {
         const auto owner = c.query(PLAY_OWNER, {game.playKey});
-        lost(!owner.empty() && owner[0].text(0) != game.deviceId
+        copied = !owner.empty() && owner[0].text(0) != game.deviceId;
+        lost(copied
                  ? "the same game (the same deal and moves) was sent first from another device"
                  : "the same game (the same deal and moves) was sent before from this device");
     }
@@ -208,7 +230,8 @@ std::string claim(Connection& c, const StoredGame& game, std::int64_t id) {
     if (!game.seed.empty() && c.query(CLAIM_DEAL, {id, game.seed, game.deviceId}).empty()) {
         const auto owner = c.query(DEAL_OWNER, {game.seed});
         lost(owner.empty()                          ? "the deal was not issued by this service"
-             : owner[0].text(0) != game.deviceId ? "the deal was issued to another device"
+             : owner[0].text(0) != game.deviceId
+                 ? "a challenge: the deal was issued to another device, so the game ranks on its challenge's list only"
                                                    : "the deal was played already by this device");
     }
     return reason;
@@ -316,8 +339,9 @@ Reply LeaderboardStore::storeOne(Connection& c, const StoredGame& game, std::int
         throw StoreError("a game stored by another server is not there");
     }
     const std::int64_t id = added[0].integer(0);
+    bool copied = false;
     if (accepted) {
-        placing.rankReason = game.dealKey.empty() ? game.rankReason : claim(c, game, id);
+        placing.rankReason = game.dealKey.empty() ? game.rankReason : claim(c, game, id, copied);
         if (placing.rankReason.empty() && !game.rankable) placing.rankReason = "the game does not rank";
         placing.ranked = placing.rankReason.empty();
         c.execute(SET_RANKED, {static_cast<std::int64_t>(placing.ranked ? 1 : 0), placing.rankReason, id});
@@ -343,6 +367,17 @@ Reply LeaderboardStore::storeOne(Connection& c, const StoredGame& game, std::int
             placing.dailyRank = 1 + above.at(0).integer(0);
         }
         for (const SqlRow& row : c.query(DAY_PLAYERS, {game.day})) placing.dailyPlayers = row.integer(0);
+    }
+    // Any replayed game of an issued deal, the issuing device's own among them, is on the deal's
+    // challenge list, but for a copy of another device's play.
+    if (accepted && game.verified && !game.seed.empty() && !copied && !c.query(DEAL_OWNER, {game.seed}).empty()) {
+        placing.challenge = true;
+        c.execute(ENTER_CHALLENGE, {game.seed, game.deviceId, game.score, game.playTime, game.name, id});
+        for (const SqlRow& row : c.query(CHALLENGE_ROW, {game.seed, game.deviceId})) {
+            const auto above = c.query(CHALLENGE_ABOVE, {game.seed, row.integer(0), row.integer(1), MAX_EXACT_RANK});
+            placing.challengeRank = 1 + above.at(0).integer(0);
+        }
+        placing.challengePlayers = c.query(CHALLENGE_PLAYERS, {game.seed}).at(0).integer(0);
     }
     Reply reply = makeReply(placing);
     c.execute(SET_REPLY, {static_cast<std::int64_t>(reply.status), reply.body, game.data, id});
@@ -472,6 +507,17 @@ std::optional<ListedGame> LeaderboardStore::listedGame(std::int64_t id) {
         const auto rows = c.query(LISTED_GAME, {id});
         if (rows.empty()) return std::nullopt;
         return ListedGame{id, rows[0].text(0), rows[0].text(1)};
+    });
+}
+
+std::optional<ChallengeRows> LeaderboardStore::topOfChallenge(const std::string& seed, int limit) {
+    return pool_.run([&](Connection& c) -> std::optional<ChallengeRows> {
+        if (c.query(DEAL_OWNER, {seed}).empty()) return std::nullopt;
+        ChallengeRows list;
+        for (const SqlRow& row : c.query(CHALLENGE_TOP, {seed, static_cast<std::int64_t>(limit)}))
+            list.rows.push_back({row.text(0), row.real(1), row.integer(2), true});
+        list.players = c.query(CHALLENGE_PLAYERS, {seed}).at(0).integer(0);
+        return list;
     });
 }
 

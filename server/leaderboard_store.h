@@ -51,6 +51,11 @@ struct Placing {
     bool ranked = false;        // on the lists
     std::string rankReason;     // why not, when accepted and not ranked
     std::string refusal;        // a game accepted by its rules but refused by what came before
+    // A game of an issued deal: on the deal's challenge list, its device's place there and how
+    // many devices the list holds.
+    bool challenge = false;
+    std::int64_t challengeRank = 0;
+    std::int64_t challengePlayers = 0;
 };
 
 struct Reply {
@@ -72,6 +77,11 @@ struct ListedGame {
     std::int64_t id = 0;
     std::string name;
     std::string data;
+};
+
+struct ChallengeRows {
+    std::vector<TopRow> rows;
+    std::int64_t players = 0;
 };
 
 class LeaderboardStore {
@@ -103,6 +113,9 @@ class LeaderboardStore {
     std::vector<TopRow> topOfDay(const std::string& day, int limit);
     // A game that ranked, by its id; absent for any other id, and once its record is pruned.
     std::optional<ListedGame> listedGame(std::int64_t id);
+    // The list of an issued deal's challenge (its seed as sixteen hex digits), in the same order;
+    // absent when the service never issued that deal.
+    std::optional<ChallengeRows> topOfChallenge(const std::string& seed, int limit);
     // The reply stored with a game, absent when the game is not stored.
     std::optional<Reply> find(const std::string& deviceId, const std::string& gameKey);
     std::int64_t storedGames(bool acceptedOnly);

@@ -251,6 +251,27 @@ std::string renderNoReplayPage() {
            "no longer kept.</p>\n<p><a href=\"/\">The high scores</a></p>\n</body></html>\n";
 }
 
+std::string renderChallengePage(const ChallengeList& list, bool browserGame) {
+    const std::string grouped = list.code.substr(0, 4) + "-" + list.code.substr(4, 4) + "-" + list.code.substr(8, 4) +
+                                "-" + list.code.substr(12);
+    std::string html = pageStart("Spectra Tiles challenge " + grouped);
+    html += "<h1>Challenge " + escapeHtml(grouped) + "</h1>\n<p>One deal, the same board and drop sites for "
+            "everyone who has the code. " +
+            std::to_string(list.players) + (list.players == 1 ? " player" : " players") + " so far.</p>\n";
+    // The code is checked before it gets here, so it is letters and digits alone.
+    if (browserGame) html += "<p><a href=\"/play/?deal=" + list.code + "\">Play this deal in the browser</a></p>\n";
+    html += section("Challenge", "The challenge&#39;s list", list.rows);
+    html += "<p><small>The list holds each device&#39;s first game of this deal, replayed move by move. A game of a "
+            "challenge dealt to someone else ranks here only, not on the other lists. "
+            "<a href=\"/\">All high scores</a></small></p>\n</body></html>\n";
+    return html;
+}
+
+std::string renderNoChallengePage(std::string_view why) {
+    return pageStart("No challenge") + "<h1>No challenge here</h1>\n<p>" + escapeHtml(why) +
+           "</p>\n<p><a href=\"/\">The high scores</a></p>\n</body></html>\n";
+}
+
 std::string renderNoBrowserGamePage() {
     return pageStart("Not here") +
            "<h1>The browser game is not installed</h1>\n<p>This server has no browser build of Spectra Tiles "

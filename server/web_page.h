@@ -25,6 +25,10 @@ std::string renderReplayPage(const LeaderboardService::Watchable& game, const Ga
                              std::size_t turn, bool playing);
 // The page /replay/ID answers for an id no list has.
 std::string renderNoReplayPage();
+// The list of one challenge at /challenge/CODE, with the way to play its deal in the browser.
+std::string renderChallengePage(const ChallengeList& list, bool browserGame);
+// The page of a /challenge/ address that names no challenge: why, for the player.
+std::string renderNoChallengePage(std::string_view why);
 
 // The page /play answers when no browser build is installed.
 std::string renderNoBrowserGamePage();

@@ -17,6 +17,7 @@
 #include "core/auto_player.h"
 #include "core/clock.h"
 #include "core/constants.h"
+#include "core/challenge_code.h"
 #include "core/daily_deal.h"
 #include "core/debug_log.h"
 #include "core/file_access.h"
@@ -61,9 +62,10 @@ constexpr std::string_view USAGE =
     "                               part of speech when the sense is of the word's lemma;\n"
     "                               WORD no definition when the definitions lack it\n"
     "  has-word LETTERS             true when some word of the list can be spelt from LETTERS\n"
-    "  deal [--seed N | --daily YYYY-MM-DD]\n"
+    "  deal [--seed N | --daily YYYY-MM-DD | --code CODE]\n"
     "                               a newly dealt game as gameData.json holds it;\n"
-    "                               --daily: that UTC day's deal, the same everywhere\n"
+    "                               --daily: that UTC day's deal, the same everywhere;\n"
+    "                               --code: the deal of a challenge code\n"
     "  autoplay [--games N] [--seed S]\n"
     "                               the computer player plays N games (default 1, seed 1);\n"
     "                               one JSON line per game, then a summary line\n"
@@ -95,6 +97,7 @@ struct Options {
     std::optional<std::int64_t> seed;
     std::optional<std::int64_t> games;
     std::optional<std::string> daily;
+    std::optional<std::uint64_t> code;
     std::optional<std::string> today;
     bool help = false;
     bool version = false;
@@ -155,6 +158,12 @@ Problem parseArguments(const std::vector<std::string>& args, Options& options) {
             if (auto p = value(text)) return p;
             if (!isValidDay(text)) return "bad --daily " + inQuotes(text) + ": a date YYYY-MM-DD from 2000 on";
             options.daily = text;
+        } else if (arg == "--code") {
+            std::string text;
+            if (auto p = value(text)) return p;
+            const DecodedChallenge decoded = decodeChallengeCode(text);
+            if (!decoded.seed) return "bad --code: " + decoded.problem;
+            options.code = decoded.seed;
         } else if (arg == "--today") {
             std::string text;
             if (auto p = value(text)) return p;
@@ -385,6 +394,8 @@ int dealCommand(const Options& o, Workspace& workspace, std::ostream& out) {
     GameData game(workspace.files(), *clock, random);
     if (o.daily) {
         game.NewDailyGame(*o.daily);
+    } else if (o.code) {
+        game.NewIssuedGame(*o.code);
     } else {
         game.NewGame();
     }
@@ -618,7 +629,9 @@ Problem checkCommand(const Options& o) {
     if (o.games && o.command != "autoplay") return "option '--games' does not apply to " + o.command;
     if (o.daily && o.command != "deal") return "option '--daily' does not apply to " + o.command;
     if (o.today && o.command != "stats") return "option '--today' does not apply to " + o.command;
-    if (o.daily && o.seed) return std::string("options '--daily' and '--seed' exclude each other");
+    if (o.code && o.command != "deal") return "option '--code' does not apply to " + o.command;
+    if ((o.daily ? 1 : 0) + (o.seed ? 1 : 0) + (o.code ? 1 : 0) > 1)
+        return std::string("options '--seed', '--daily' and '--code' exclude each other");
     if (o.command == "score") return checkScoreArguments(o);
     if (o.command == "lookup") {
         if (o.positional.empty()) return std::string("lookup needs at least one WORD");

@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr int NEWEST = 5;
+constexpr int NEWEST = 6;
 
 // The dump the fixture script made, one statement at each line that ends with ';'.
 void restoreDump(Connection& c, const fs::path& dump) {

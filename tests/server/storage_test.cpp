@@ -94,7 +94,7 @@ TEST_P(Storage, EachListCountsOnlyItsOwnPeriod) {
     LeaderboardStore store(pool);
     store.migrate();
     store.migrate();  // a second start finds nothing to do
-    EXPECT_EQ(store.schemaVersion(), 5);
+    EXPECT_EQ(store.schemaVersion(), 6);
     ManualClock clock(SUNDAY_2026_12_20 - 7 * 86400 + 100);  // the Sunday before
     LeaderboardService service(store, wordList(), clock);
     ASSERT_EQ(service.submit(issuedSubmission(service, "last-week", 81)).status, 200);

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/challenge_code.h"
 #include "core/daily_deal.h"
 #include "core/game_record.h"
 #include "core/move_log.h"
@@ -31,6 +32,40 @@ TEST(RulesToolDaily, TheDaysDealIsTheSameOnEveryRunAndAnotherDaysIsNot) {
     EXPECT_FALSE(record->Public.Deal);
     EXPECT_EQ(runTool({"deal", "--daily=2026-12-24"}).out, a.out);
     EXPECT_NE(runTool({"deal", "--daily", "2026-12-25"}).out, a.out);
+}
+
+TEST(RulesToolDaily, AChallengeCodeDealsItsIssuedDealAndTextThatIsNoCodeSaysWhy) {
+    const std::uint64_t seed = 0x9e3779b97f4a7c15ull;
+    const auto a = runTool({"deal", "--code", groupedChallengeCode(seed)});
+    ASSERT_EQ(a.status, 0) << a.err;
+    const auto record = parseGameRecord(json::parse(a.out, nullptr, false));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->TileStacks, seededStacks(seed));
+    EXPECT_EQ(siteStringOf(record->DropSiteTypes), seededSites(seed, 0));
+    EXPECT_EQ(record->Public.Seed, seed);
+    EXPECT_FALSE(record->Public.Day);
+    EXPECT_EQ(runTool({"deal", "--code=" + challengeCode(seed)}).out, a.out);
+
+    std::string typo = challengeCode(seed);
+    typo[3] = typo[3] == '7' ? '8' : '7';
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } bad[] = {
+        {{"deal", "--code", typo}, "mistyped"},
+        {{"deal", "--code", "ABC"}, "this one has 3"},
+        {{"deal", "--code", "7K3M-9QXA-2BHD-T<"}, "'<' is neither"},
+        {{"deal", "--code", std::string(300, 'Z')}, "far longer"},
+        {{"deal", "--code"}, "needs a value"},
+        {{"deal", "--code", challengeCode(seed), "--daily", "2026-12-24"}, "exclude each other"},
+        {{"replay", "x.json", "--code", challengeCode(seed)}, "does not apply to replay"},
+    };
+    for (const auto& c : bad) {
+        const auto r = runTool(c.args);
+        EXPECT_EQ(r.status, 2) << c.says;
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
 }
 
 TEST(RulesToolDaily, ReplayVerifiesARealGameAndNamesWhatIsWrongWithAForgedOne) {
