@@ -255,7 +255,7 @@ std::string renderChallengePage(const ChallengeList& list, bool browserGame) {
     const std::string grouped = list.code.substr(0, 4) + "-" + list.code.substr(4, 4) + "-" + list.code.substr(8, 4) +
                                 "-" + list.code.substr(12);
     std::string html = pageStart("Spectra Tiles challenge " + grouped);
-    html += "<h1>Challenge " + escapeHtml(grouped) + "</h1>\n<p>One deal, the same board and drop sites for "
+    html += "<h1>Challenge <span style=\"white-space:nowrap\">" + escapeHtml(grouped) + "</span></h1>\n<p>One deal, the same board and drop sites for "
             "everyone who has the code. " +
             std::to_string(list.players) + (list.players == 1 ? " player" : " players") + " so far.</p>\n";
     // The code is checked before it gets here, so it is letters and digits alone.

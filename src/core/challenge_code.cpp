@@ -47,7 +47,7 @@ std::string groupedChallengeCode(std::uint64_t seed) {
 
 DecodedChallenge decodeChallengeCode(std::string_view text) {
     const auto no = [](std::string why) { return DecodedChallenge{std::nullopt, std::move(why)}; };
-    const std::string shape = "A challenge code has 14 letters and digits, like 7K3M-9QXA-2BHD-TF";
+    const std::string shape = "A challenge code has 14 letters and digits, like 7MF4-Y2PS-D83V-8B";
     if (text.size() > MAX_CHALLENGE_INPUT) return no(shape + "; this text is far longer.");
     int digits[CHALLENGE_CODE_LENGTH];
     std::size_t count = 0;

@@ -15,9 +15,9 @@ inline constexpr std::size_t CHALLENGE_CODE_LENGTH = 14;
 // Beyond this much text nothing is read: no code is that long, whatever dashes and spaces it holds.
 inline constexpr std::size_t MAX_CHALLENGE_INPUT = 40;
 
-// "7K3M9QXA2BHDTF": the form links and the service use.
+// "7MF4Y2PSD83V8B": the form links and the service use.
 std::string challengeCode(std::uint64_t seed);
-// "7K3M-9QXA-2BHD-TF": the form a player reads.
+// "7MF4-Y2PS-D83V-8B": the form a player reads.
 std::string groupedChallengeCode(std::uint64_t seed);
 
 struct DecodedChallenge {

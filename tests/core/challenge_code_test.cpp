@@ -93,6 +93,8 @@ TEST(ChallengeCode, TextThatIsNoCodeSaysWhy) {
         EXPECT_NE(decoded.problem.find(c.says), std::string::npos) << c.text << ": " << decoded.problem;
     }
     EXPECT_TRUE(decodeChallengeCode(good).problem.empty());
+    // The example the messages give is a code.
+    EXPECT_TRUE(decodeChallengeCode("7MF4-Y2PS-D83V-8B").seed);
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ TEST_P(Challenge, ThePageShowsTheListAndTheWayToPlayItAndTextThatIsNoCodeIsNamed
         ASSERT_TRUE(page);
         EXPECT_EQ(page->status, 200) << path;
         EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
-        EXPECT_NE(page->body.find("Challenge " + groupedChallengeCode(seed)), std::string::npos);
+        EXPECT_NE(page->body.find(groupedChallengeCode(seed) + "</span></h1>"), std::string::npos);
         EXPECT_NE(page->body.find("2 players so far"), std::string::npos);
         EXPECT_NE(page->body.find("<a href=\"/play/?deal=" + code + "\">Play this deal in the browser</a>"),
                   std::string::npos);
