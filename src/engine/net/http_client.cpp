@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/lazy_library.h"
+#include "engine/net/http_completions.h"
 
 namespace spectra::engine {
 
@@ -128,12 +129,7 @@ HttpResponse finishTransfer(const Curl& lib, Transfer& transfer, CURLcode code, 
 
 }  // namespace
 
-struct HttpClient::Impl {
-    struct Ready {
-        RequestId id = 0;
-        Completion done;
-        HttpResponse response;
-    };
+struct HttpClient::Impl : HttpCompletions {
     // A request made but not yet handed to libcurl.
     struct Queued {
         RequestId id = 0;
@@ -148,18 +144,6 @@ struct HttpClient::Impl {
     std::string unavailable;  // why libcurl could not be opened
     std::deque<Queued> queued;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
-    std::deque<Ready> failedAtStart;
-    // The completions of one pump, run in order; a cancel meanwhile empties its entry.
-    std::vector<Ready> ready;
-    bool pumping = false;
-
-    void failAtStart(RequestId id, Completion done, std::string why) {
-        HttpResponse failed;
-        failed.isError = true;
-        failed.errorMessage = "could not start the request";
-        if (!why.empty()) failed.errorMessage += ": " + why;
-        failedAtStart.push_back({id, std::move(done), std::move(failed)});
-    }
 
     // Opens libcurl the first time a transfer is due; false (the reason kept) when it cannot.
     bool openOnce() {
@@ -291,26 +275,14 @@ void HttpClient::cancel(RequestId id) {
         m.running.erase(found);
         return;
     }
-    for (auto found = m.failedAtStart.begin(); found != m.failedAtStart.end(); ++found) {
-        if (found->id != id) continue;
-        m.failedAtStart.erase(found);
-        return;
-    }
-    for (auto& waiting : m.ready) {
-        if (waiting.id == id) waiting.done = nullptr;
-    }
+    m.drop(id);
 }
 
 void HttpClient::pump() {
     Impl& m = *impl_;
-    // A completion that pumps again finds nothing to do: its own pump is still running.
-    if (m.pumping) return;
-    m.pumping = true;
+    if (!m.beginPump()) return;
     m.beginQueued(options_);
-    while (!m.failedAtStart.empty()) {
-        m.ready.push_back(std::move(m.failedAtStart.front()));
-        m.failedAtStart.pop_front();
-    }
+    m.takeFailedAtStart();
     if (m.multi != nullptr && !m.running.empty()) {
         int stillRunning = 0;
         m.lib->curl_multi_perform(m.multi, &stillRunning);
@@ -327,14 +299,7 @@ void HttpClient::pump() {
             m.ready.push_back({transfer->id, std::move(transfer->done), std::move(response)});
         }
     }
-    // Completions run last, so one that starts a new request finds the client in order; one that
-    // cancels a request finished in the same pump keeps its completion from running.
-    for (std::size_t i = 0; i < m.ready.size(); ++i) {
-        Completion done = std::move(m.ready[i].done);
-        if (done) done(m.ready[i].response);
-    }
-    m.ready.clear();
-    m.pumping = false;
+    m.endPump();
 }
 
 void HttpClient::wait(std::chrono::milliseconds atMost) {

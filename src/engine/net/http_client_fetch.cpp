@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/net/http_completions.h"
+
 namespace spectra::engine {
 
 namespace {
@@ -145,22 +147,13 @@ EM_JS(void, spectraFetchAbort, (int id), {
 
 namespace spectra::engine {
 
-struct HttpClient::Impl {
+struct HttpClient::Impl : HttpCompletions {
     struct Running {
         RequestId id = 0;
         Completion done;
     };
-    struct Ready {
-        RequestId id = 0;
-        Completion done;
-        HttpResponse response;
-    };
     std::map<int, Running> running;  // by the page's transfer number
     Inbox inbox;                     // filled by spectraFetchSettled
-    std::deque<Ready> failedAtStart;
-    // The completions of one pump, run in order; a cancel meanwhile empties its entry.
-    std::vector<Ready> ready;
-    bool pumping = false;
 };
 
 HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {}
@@ -189,10 +182,7 @@ Subscription HttpClient::start(const char* method, std::string url, HttpHeaders 
     const RequestId id = nextId_++;
     Subscription owned(life_, id, [this](RequestId request) { cancel(request); });
     if (!isWebAddress(url)) {
-        HttpResponse failed;
-        failed.isError = true;
-        failed.errorMessage = "could not start the request";
-        impl_->failedAtStart.push_back({id, std::move(done), std::move(failed)});
+        impl_->failAtStart(id, std::move(done));
         return owned;
     }
     std::string lines;
@@ -216,24 +206,13 @@ void HttpClient::cancel(RequestId id) {
         m.running.erase(found);
         return;
     }
-    for (auto found = m.failedAtStart.begin(); found != m.failedAtStart.end(); ++found) {
-        if (found->id != id) continue;
-        m.failedAtStart.erase(found);
-        return;
-    }
-    for (auto& waiting : m.ready) {
-        if (waiting.id == id) waiting.done = nullptr;
-    }
+    m.drop(id);
 }
 
 void HttpClient::pump() {
     Impl& m = *impl_;
-    if (m.pumping) return;
-    m.pumping = true;
-    while (!m.failedAtStart.empty()) {
-        m.ready.push_back(std::move(m.failedAtStart.front()));
-        m.failedAtStart.pop_front();
-    }
+    if (!m.beginPump()) return;
+    m.takeFailedAtStart();
     while (!m.inbox.empty()) {
         Settled settled = std::move(m.inbox.front());
         m.inbox.pop_front();
@@ -256,13 +235,7 @@ void HttpClient::pump() {
             response.errorMessage = "reply larger than " + std::to_string(options_.maxReplyBytes) + " bytes";
         m.ready.push_back({id, std::move(done), std::move(response)});
     }
-    // Completions run last, so one that starts a new request finds the client in order.
-    for (std::size_t i = 0; i < m.ready.size(); ++i) {
-        Completion done = std::move(m.ready[i].done);
-        if (done) done(m.ready[i].response);
-    }
-    m.ready.clear();
-    m.pumping = false;
+    m.endPump();
 }
 
 void HttpClient::wait(std::chrono::milliseconds) {
