@@ -5,7 +5,6 @@
 
 #include "engine/shapes.h"
 #include "scenes/back_control.h"
-#include "scenes/screen_list.h"
 #include "scenes/screen_flow.h"
 #include "scenes/hindsight/hindsight_lines.h"
 #include "scenes/title_tiles.h"
@@ -162,13 +161,7 @@ void HindsightScene::buildList(const Hindsight& look) {
     clear();
     const LookBackTexts texts = lookBackTexts(look);
     // Below an advert band the list starts lower and is shorter by as much.
-    auto& scroll = addScreenList(context_, *listLayer_,
-                                 {.width = LIST_WIDTH,
-                                  .topAboveCenter = LIST_TOP_ABOVE_CENTER,
-                                  .bottomBelowCenter = LIST_BOTTOM_BELOW_CENTER,
-                                  .friction = LIST_FRICTION,
-                                  .bottomPadding = LIST_BOTTOM_PADDING},
-                                 drop_, "hindsight.scroll");
+    auto& scroll = addScreenList(context_, *listLayer_, LIST_BOX, drop_, "hindsight.scroll");
     engine::Group& content = scroll.content();
 
     const std::string font = context_.standardFont();

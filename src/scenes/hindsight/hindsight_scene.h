@@ -15,6 +15,7 @@
 #include "scenes/game_context.h"
 #include "scenes/hindsight/hindsight_params.h"
 #include "scenes/screen.h"
+#include "scenes/screen_list.h"
 
 namespace spectra::scenes::hindsight {
 
@@ -23,8 +24,6 @@ inline constexpr float TITLE_SPACING = 24.5f;
 inline constexpr float TITLE_WORD_GAP = 32;
 inline constexpr float HEADINGS_ABOVE_CENTER = 168;
 inline constexpr float RULE_ABOVE_CENTER = 157;
-inline constexpr float LIST_TOP_ABOVE_CENTER = 153;
-inline constexpr float LIST_BOTTOM_BELOW_CENTER = 203;
 inline constexpr float LIST_WIDTH = 292;
 inline constexpr float HEADING_SIZE = 16;
 inline constexpr float WORD_SIZE = 14;
@@ -34,8 +33,11 @@ inline constexpr float TURN_SPACING = 36;  // a turn's two lines
 inline constexpr float BEST_LINE_DOWN = 16;
 inline constexpr float LINE_SPACING = 20;
 inline constexpr float SECTION_GAP = 14;
-inline constexpr float LIST_FRICTION = 0.8f;
-inline constexpr float LIST_BOTTOM_PADDING = 40;
+inline constexpr ScreenListBox LIST_BOX{.width = LIST_WIDTH,
+                                        .topAboveCenter = 153,
+                                        .bottomBelowCenter = 203,
+                                        .friction = 0.8f,
+                                        .bottomPadding = 40};
 // Columns, from the list's left edge.
 inline constexpr float POSITION_LEFT = 2;
 inline constexpr float WORD_LEFT = 34;

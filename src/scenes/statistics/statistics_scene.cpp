@@ -5,7 +5,6 @@
 #include "core/game_history.h"
 #include "engine/widgets/scroll_view.h"
 #include "scenes/back_control.h"
-#include "scenes/screen_list.h"
 #include "scenes/title_tiles.h"
 
 namespace spectra::scenes::statistics {
@@ -46,13 +45,7 @@ void StatisticsScene::build() {
     if (engine::DisplayObject* old = shown_.get()) old->removeSelf();
     const std::string today = utcDay(context_.core().clock().unixSeconds());
     figures_ = historyFigures(HistoryFile(context_.files()).Load(), today);
-    auto& scroll = addScreenList(context_, *listLayer_,
-                                 {.width = LIST_WIDTH,
-                                  .topAboveCenter = LIST_TOP_ABOVE_CENTER,
-                                  .bottomBelowCenter = LIST_BOTTOM_BELOW_CENTER,
-                                  .friction = LIST_FRICTION,
-                                  .bottomPadding = LIST_BOTTOM_PADDING},
-                                 drop_, "statistics.scroll");
+    auto& scroll = addScreenList(context_, *listLayer_, LIST_BOX, drop_, "statistics.scroll");
     buildCharts(scroll.content(), figures_, today, look(), context_.ui(), context_.tile(), LIST_WIDTH);
     shown_ = scroll.ref();
 }

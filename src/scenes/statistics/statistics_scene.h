@@ -6,15 +6,17 @@
 #include "engine/display.h"
 #include "scenes/game_context.h"
 #include "scenes/screen.h"
+#include "scenes/screen_list.h"
 #include "scenes/statistics/statistics_charts.h"
 
 namespace spectra::scenes::statistics {
 
 inline constexpr float LIST_WIDTH = 292;
-inline constexpr float LIST_TOP_ABOVE_CENTER = 136;
-inline constexpr float LIST_BOTTOM_BELOW_CENTER = 203;
-inline constexpr float LIST_FRICTION = 0.8f;
-inline constexpr float LIST_BOTTOM_PADDING = 30;
+inline constexpr ScreenListBox LIST_BOX{.width = LIST_WIDTH,
+                                        .topAboveCenter = 136,
+                                        .bottomBelowCenter = 203,
+                                        .friction = 0.8f,
+                                        .bottomPadding = 30};
 
 class StatisticsScene : public Screen<> {
   public:
