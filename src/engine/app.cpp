@@ -6,6 +6,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cmath>
 #include <ctime>
@@ -122,6 +125,58 @@ bool drawsOnTheCpu(SDL_Renderer* renderer) {
     return false;
 }
 
+#ifdef __EMSCRIPTEN__
+// The same question in the browser, asked of a WebGL context on a canvas of its own: the game's canvas
+// can hold only one kind of context, and the answer decides which. The page's renderer name is masked;
+// the unmasked one comes from the debug extension where the browser offers it.
+EM_JS(int, webglDrawsOnTheCpu, (), {
+    try {
+        var gl = document.createElement("canvas").getContext("webgl");
+        if (!gl) return 0;
+        var info = gl.getExtension("WEBGL_debug_renderer_info");
+        var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+        var lose = gl.getExtension("WEBGL_lose_context");
+        if (lose) lose.loseContext();
+        return /SwiftShader|llvmpipe|softpipe|Software/i.test(name) ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+
+// SDL sends the whole window to the page at every present; this sends only the boxes that changed.
+// The window's pixels are SDL's 32-bit BGR888 (bytes R, G, B, unused): the page's RGBA with the
+// fourth byte made opaque.
+EM_JS(int, putBoxesOnCanvas, (const void* pixels, int pitch, int w, int h, const int* boxes, int count), {
+    var canvas = Module["canvas"];
+    var ctx = canvas && canvas.getContext("2d");
+    if (!ctx || canvas.width !== w || canvas.height !== h) return 1;
+    var kept = Module["spectraBoxes"] || (Module["spectraBoxes"] = {});
+    if (kept.w !== w || kept.h !== h || kept.ctx !== ctx) {
+        kept.image = ctx.createImageData(w, h);
+        kept.pixels = new Int32Array(kept.image.data.buffer);
+        kept.w = w;
+        kept.h = h;
+        kept.ctx = ctx;
+    }
+    var out = kept.pixels;
+    var rowWords = pitch >> 2;
+    for (var b = 0; b < count; b++) {
+        var at = (boxes >> 2) + 4 * b;
+        var x0 = Math.max(0, HEAP32[at]), y0 = Math.max(0, HEAP32[at + 1]);
+        var x1 = Math.min(w, HEAP32[at] + HEAP32[at + 2]), y1 = Math.min(h, HEAP32[at + 1] + HEAP32[at + 3]);
+        if (x1 <= x0 || y1 <= y0) continue;
+        for (var y = y0; y < y1; y++) {
+            var from = (pixels >> 2) + y * rowWords + x0;
+            var to = y * w + x0;
+            out.set(HEAP32.subarray(from, from + (x1 - x0)), to);
+            for (var i = to, end = to + (x1 - x0); i < end; i++) out[i] |= 0xff000000;
+        }
+        ctx.putImageData(kept.image, 0, 0, x0, y0, x1 - x0, y1 - y0);
+    }
+    return 0;
+});
+#endif
+
 }  // namespace
 
 struct App::Impl {
@@ -228,9 +283,20 @@ struct App::Impl {
             return;
         }
         SDL_RenderFlush(renderer);
+#ifdef __EMSCRIPTEN__
+        static_assert(sizeof(SDL_Rect) == 4 * sizeof(int));
+        SDL_Surface* shown = SDL_GetWindowSurface(window);
+        if (shown != nullptr && shown->format->BytesPerPixel == 4 &&
+            putBoxesOnCanvas(shown->pixels, shown->pitch, shown->w, shown->h,
+                             reinterpret_cast<const int*>(changedBoxes.data()),
+                             static_cast<int>(changedBoxes.size())) == 0)
+            return;
+        SDL_RenderPresent(renderer);
+#else
         if (SDL_UpdateWindowSurfaceRects(window, changedBoxes.data(),
                                          static_cast<int>(changedBoxes.size())) != 0)
             SDL_RenderPresent(renderer);
+#endif
     }
 
     void dropPrescaled(bool all) {
@@ -348,7 +414,13 @@ std::unique_ptr<App> App::create(const AppConfig& config, std::string* error) {
         m.window = SDL_CreateWindow(config.title.c_str(), winX, winY, winW, winH,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!m.window) return fail(std::string("cannot open a window: ") + SDL_GetError());
-        m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+#ifdef __EMSCRIPTEN__
+        const bool cpuOnly = SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && webglDrawsOnTheCpu() != 0;
+#else
+        constexpr bool cpuOnly = false;
+#endif
+        if (!cpuOnly)
+            m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         // OpenGL on a software rasteriser draws every pixel of every frame on the CPU; SDL's own
         // software renderer keeps its output, so a frame costs only what changed.
         if (m.renderer && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && drawsOnTheCpu(m.renderer)) {

@@ -194,6 +194,8 @@ class BrowserTest(unittest.TestCase):
         page.click_on("backControl")
         page.reach("menu")
         page.shot("03-menu")
+        # Headless Chromium's WebGL runs on the CPU, where the game draws in part on a 2D canvas instead.
+        self.assertEqual(page.probe("renderer"), "software")
 
         page.click_on("New Game")
         page.reach("gameplay")

@@ -153,6 +153,11 @@ nlohmann::json answer(const std::string& command, const std::string& argument) {
     }
     if (command == "frames") return p.app->framesRendered();
     if (command == "loops") return p.loops;
+    if (command == "renderer") {
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(p.app->renderer(), &info) != 0 || info.name == nullptr) return nullptr;
+        return std::string(info.name);
+    }
     if (command == "fetch") return startFetch(argument);
     if (command == "fetched") return p.fetched;
     if (command == "game") {
