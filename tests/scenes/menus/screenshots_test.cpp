@@ -2,12 +2,18 @@
 #include "menus_fixture.h"
 #include "scenes/help/help.h"
 
+#include <cstdlib>
+
 namespace spectra::menus_test {
 namespace {
 
+// Into docs/ only when SPECTRA_UPDATE_DOCS is 1 (a test run leaves the tree as it found it), else into
+// the run's own folder, so the picture is drawn either way.
 void shoot(GameRun& run, const std::string& file) {
+    const char* update = std::getenv("SPECTRA_UPDATE_DOCS");
+    const fs::path dir = update != nullptr && std::string(update) == "1" ? DOCS : run.dataDir();
     std::string error;
-    ASSERT_TRUE(run.harness().screenshot((DOCS / file).string(), &error)) << error;
+    ASSERT_TRUE(run.harness().screenshot((dir / file).string(), &error)) << error;
 }
 
 TEST(MenuScreenPictures, SettingsHelpAndAbout) {
