@@ -20,6 +20,7 @@ namespace {
 constexpr const char* JSON_TYPE = "application/json";
 constexpr const char* SUBMIT_PATH = "/services/leaderboard/submitData";
 constexpr const char* NO_CHALLENGE = "No challenge has this code: check it against the one you were sent.";
+constexpr const char* TOP_PATH = "/services/leaderboard/gettop100";
 
 HttpResponse json(int status, std::string body) {
     HttpResponse res;
@@ -118,6 +119,7 @@ HttpFront::HttpFront(LeaderboardService& service, LeaderboardStore& store, const
               [](int status) { return jsonError(status, defaultMessage(status)); },
               [this](const HttpRequest& r, const HttpResponse& res) { log(r, res); },
               [this](const HttpRequest& r) { return routes_.find(r.method, r.path).heavy; },
+              [this](const HttpRequest& r) { return inHand(r); },
           },
           HttpLimits{}, options.threads) {
     if (options.tlsCert && options.tlsKey) listener_.useTls(*options.tlsCert, *options.tlsKey, tlsError_);
@@ -212,16 +214,37 @@ HttpResponse HttpFront::submit(const HttpRequest& req) {
     return json(reply.status, reply.body);
 }
 
+std::optional<HttpResponse> HttpFront::inHand(const HttpRequest& req) {
+    // The lists every player asks for; any question of them (a bad parameter) goes the long way.
+    if ((req.method != "GET" && req.method != "HEAD") || req.path != TOP_PATH ||
+        !applicationMatches(req, "applicationid"))
+        return std::nullopt;
+    const auto category = categoryNamed(req.param("category").value_or(""));
+    if (!category) return std::nullopt;
+    try {
+        const auto list = service_.topInHand(*category);
+        if (!list) return std::nullopt;
+        HttpResponse res = listResponse(req, *category, list);
+        return res;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 HttpResponse HttpFront::topList(const HttpRequest& req) {
     if (!applicationMatches(req, "applicationid")) return jsonError(400, "applicationid must be 1");
     const auto category = categoryNamed(req.param("category").value_or(""));
     if (!category) return jsonError(400, "category must be Daily, Weekly or AllTime");
-    const auto list = service_.top(*category);
+    return listResponse(req, *category, service_.top(*category));
+}
+
+HttpResponse HttpFront::listResponse(const HttpRequest& req, Category category,
+                                     const std::shared_ptr<const TopList>& list) {
     HttpResponse res = json(200, list->json);
     markIfStale(res, list->builtAt);
     if (!acceptsGzip(req)) return res;
     // Every player asks for the same few lists: each is packed once, not once per request.
-    const auto slot = static_cast<std::size_t>(*category) % 3;
+    const auto slot = static_cast<std::size_t>(category) % 3;
     std::lock_guard lock(packedMutex_);
     if (packedList_[slot] != list) {
         packed_[slot] = gzipBytes(list->json);
@@ -273,7 +296,7 @@ void HttpFront::addRoutes() {
     }, true);
     // The body is read whatever its declared type: curl -d calls it a form.
     routes_.add("POST", SUBMIT_PATH, [this](const HttpRequest& req) { return submit(req); }, true);
-    routes_.add("GET", "/services/leaderboard/gettop100", [this](const HttpRequest& req) { return topList(req); });
+    routes_.add("GET", TOP_PATH, [this](const HttpRequest& req) { return topList(req); });
     routes_.add("GET", "/services/leaderboard/getdaily", [this](const HttpRequest& req) {
         if (!applicationMatches(req, "applicationid")) return jsonError(400, "applicationid must be 1");
         const std::string day = req.param("day").value_or(service_.today());

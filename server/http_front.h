@@ -47,6 +47,9 @@ class HttpFront {
     std::optional<HttpResponse> screen(const HttpRequest& request) const;
     HttpResponse submit(const HttpRequest& request);
     HttpResponse topList(const HttpRequest& request);
+    std::optional<HttpResponse> inHand(const HttpRequest& request);
+    HttpResponse listResponse(const HttpRequest& request, Category category,
+                              const std::shared_ptr<const TopList>& list);
     HttpResponse tooMany(const RateLimiter& limiter) const;
     void log(const HttpRequest& request, const HttpResponse& response) const;
 

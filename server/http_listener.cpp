@@ -293,6 +293,9 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
 
     void afterBody() {
         request_.body = std::move(parser_->get().body());
+        if (impl_.service.inHand) {
+            if (auto response = impl_.service.inHand(request_)) return send(std::move(*response));
+        }
         // The handler may block on the database: it runs on a worker, never on the event loop.
         auto work = [self = this->shared_from_this()] {
             HttpResponse response = self->impl_.service.handle(self->request_);

@@ -37,6 +37,10 @@ struct HttpService {
     // True for a request whose handler does real work (checks a game, writes): it runs on the
     // heavy workers, at a lower priority, so that the lists never wait behind submissions.
     std::function<bool(const HttpRequest&)> heavy;
+    // The response of a request whose answer is already in hand (a fresh cached list), made on
+    // the event loop without waiting on anything; none sends the request to a worker. On a busy
+    // machine each hand-over to another thread waits for a core, twice a request.
+    std::function<std::optional<HttpResponse>(const HttpRequest&)> inHand;
 };
 
 class HttpListener {

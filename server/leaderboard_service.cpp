@@ -170,7 +170,11 @@ Reply LeaderboardService::submit(const Submission& submission) {
                                           : "the service could not replay the game: " + replay.reason;
         game.rankable = game.rankReason.empty();
     }
+    // Only a game that went on the lists changes them: one that lost a claim to an earlier game,
+    // or was stored before, leaves the cached lists alone.
+    bool ranked = false;
     Reply reply = store_.submit(game, [&](const Placing& placing) {
+        ranked = placing.ranked;
         if (!verdict.accepted) return Reply{422, encodeDocument({{"Accepted", false}, {"Reason", verdict.reason}})};
         if (!placing.refusal.empty())
             return Reply{422, encodeDocument({{"Accepted", false}, {"Reason", placing.refusal}})};
@@ -192,7 +196,7 @@ Reply LeaderboardService::submit(const Submission& submission) {
         }
         return Reply{200, encodeDocument(body)};
     });
-    if (verdict.accepted && reply.status == 200) invalidateLists(game);
+    if (ranked && reply.status == 200) invalidateLists(game);
     return reply;
 }
 
@@ -260,9 +264,6 @@ static bool mayEnter(const std::vector<TopRow>& rows, const StoredGame& game) {
 }
 
 void LeaderboardService::invalidateLists(const StoredGame& game) {
-    // Only a game that may rank changes a list (one that lost a claim in the store does not, and
-    // costs a rebuild at most).
-    if (!game.rankable) return;
     for (auto& cached : cache_) cached.expireIf([&](const TopList& list) { return mayEnter(list.rows, game); });
     if (!game.day.empty())
         todayCache_.expireIf([&](const DayList& list) { return list.day != game.day || mayEnter(list.rows, game); });
@@ -270,6 +271,10 @@ void LeaderboardService::invalidateLists(const StoredGame& game) {
 
 bool LeaderboardService::isStale(std::chrono::steady_clock::time_point builtAt) {
     return std::chrono::steady_clock::now() - builtAt > LIST_TTL + std::chrono::seconds(1);
+}
+
+std::shared_ptr<const TopList> LeaderboardService::topInHand(Category category) {
+    return cache_[categoryNumber(category) - 1].inHand(periodStart(category, clock_.unixSeconds()));
 }
 
 std::shared_ptr<const TopList> LeaderboardService::top(Category category) {

@@ -80,6 +80,8 @@ class LeaderboardService {
     // The same game from the same device gets its first reply again.
     Reply submit(const Submission& submission);
     std::shared_ptr<const TopList> top(Category category);
+    // The list when it is fresh in the cache; null when it would have to be read.
+    std::shared_ptr<const TopList> topInHand(Category category);
     // The list of a day's deal ("YYYY-MM-DD", valid).
     DayList day(const std::string& day);
     // The public record of a ranked game, {"Id", "Name", "Game"}: the record as the game reads it

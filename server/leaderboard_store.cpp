@@ -274,10 +274,9 @@ int LeaderboardStore::schemaVersion() {
 }
 
 void LeaderboardStore::recordDevice(const std::string& deviceId, std::int64_t market, std::int64_t now) {
-    pool_.run([&](Connection& c) {
-        Transaction t(c);
+    inTurn([&](Connection& c) {
         c.execute(ADD_DEVICE, {deviceId, market, now});
-        t.commit();
+        return true;
     });
 }
 
@@ -287,26 +286,22 @@ bool LeaderboardStore::deviceIssued(const std::string& deviceId) {
 
 bool LeaderboardStore::recordDeviceFor(const std::string& deviceId, std::int64_t market,
                                        const std::string& addressKey, int perHour, std::int64_t now) {
-    return pool_.run([&](Connection& c) {
-        Transaction t(c);
+    return inTurn([&](Connection& c) {
         c.execute(FORGET_ISSUES, {now - 3600});
         if (perHour > 0 && c.query(ISSUES_OF_ADDRESS, {addressKey, now - 3600}).at(0).integer(0) >= perHour)
             return false;
         c.execute(ADD_ISSUE, {addressKey, now});
         c.execute(ADD_DEVICE, {deviceId, market, now});
-        t.commit();
         return true;
     });
 }
 
 bool LeaderboardStore::recordDeal(const std::string& seed, const std::string& deviceId, int perHour,
                                   std::int64_t now) {
-    return pool_.run([&](Connection& c) {
-        Transaction t(c);
+    return inTurn([&](Connection& c) {
         if (perHour > 0 && c.query(DEALS_OF_DEVICE, {deviceId, now - 3600}).at(0).integer(0) >= perHour)
             return false;
         c.execute(ADD_DEAL, {seed, deviceId, now});
-        t.commit();
         return true;
     });
 }
@@ -393,16 +388,13 @@ void LeaderboardStore::storeBatch(const std::vector<Pending*>& batch) {
             // of its games fails is it stored again with a savepoint around each game, so that
             // the failing one leaves the others standing.
             for (const bool guarded : {false, true}) {
-                for (Pending* p : batch) {
-                    p->reply.reset();
-                    p->error = nullptr;
-                }
+                for (Pending* p : batch) p->error = nullptr;
                 Transaction t(c);
                 bool failed = false;
                 for (Pending* p : batch) {
                     if (guarded) c.execute("SAVEPOINT one_game");
                     try {
-                        p->reply = storeOne(c, *p->game, p->rank, *p->makeReply);
+                        p->work(c);
                         if (guarded) c.execute("RELEASE SAVEPOINT one_game");
                     } catch (const StoreTimeout&) {
                         throw;
@@ -425,15 +417,13 @@ void LeaderboardStore::storeBatch(const std::vector<Pending*>& batch) {
             }
         });
     } catch (const StoreError&) {
-        // Nothing of the batch is stored; every game in it gets the failure.
-        for (Pending* p : batch) {
-            p->reply.reset();
-            p->error = std::current_exception();
-        }
+        // Nothing of the batch is stored; every write in it gets the failure.
+        for (Pending* p : batch) p->error = std::current_exception();
     }
 }
 
 std::int64_t LeaderboardStore::placeToday(const StoredGame& game) {
+    if (!game.accepted) return 0;
     return pool_.run([&](Connection& c) { return placeToday(c, game); });
 }
 
@@ -454,18 +444,16 @@ std::int64_t LeaderboardStore::placeToday(Connection& c, const StoredGame& game)
     return 1 + above.at(0).integer(0);
 }
 
-Reply LeaderboardStore::submit(const StoredGame& game, const std::function<Reply(const Placing&)>& makeReply) {
-    // Counted before the game joins the one writer, so that counting runs on every request thread
-    // at once rather than one game after another inside the transaction.
-    const std::int64_t rank = game.accepted ? placeToday(game) : 0;
-    Pending mine{&game, &makeReply, rank, std::nullopt, nullptr, false};
+void LeaderboardStore::writeInTurn(Pending& mine) {
     std::unique_lock lock(batchMutex_);
     queue_.push_back(&mine);
     // Whoever finds no batch under way stores everything queued so far in one transaction, so
-    // that games arriving together share one synced commit; the others wait for its answer.
+    // that writes arriving together share one synced commit; the others wait for its answer.
+    // Each waiter is woken for itself alone: a commit wakes the writes it stored and the next to
+    // store, not every thread that waits.
     while (!mine.done) {
         if (batchRunning_) {
-            batchDone_.wait(lock);
+            mine.wake.wait(lock);
             continue;
         }
         batchRunning_ = true;
@@ -475,12 +463,21 @@ Reply LeaderboardStore::submit(const StoredGame& game, const std::function<Reply
         lock.unlock();
         storeBatch(batch);
         lock.lock();
-        for (Pending* p : batch) p->done = true;
         batchRunning_ = false;
-        batchDone_.notify_all();
+        for (Pending* p : batch) {
+            p->done = true;
+            if (p != &mine) p->wake.notify_one();
+        }
+        if (!queue_.empty()) queue_.front()->wake.notify_one();
     }
     if (mine.error) std::rethrow_exception(mine.error);
-    return *mine.reply;
+}
+
+Reply LeaderboardStore::submit(const StoredGame& game, const std::function<Reply(const Placing&)>& makeReply) {
+    // Counted before the game joins the one writer, so that counting runs on every request thread
+    // at once rather than one game after another inside the transaction.
+    const std::int64_t rank = placeToday(game);
+    return inTurn([&](Connection& c) { return storeOne(c, game, rank, makeReply); });
 }
 
 std::vector<TopRow> LeaderboardStore::top(Category category, std::int64_t now, int limit) {

@@ -104,7 +104,8 @@ class LeaderboardStore {
     // Stores the game once per device and key. A new accepted game is ranked, and `makeReply` gets
     // its device's places as the game arrives; the reply is stored with the game. A day's list
     // keeps each device's first game that enters it.
-    // Games that arrive together are stored in one transaction, each behind its own savepoint.
+    // Games that arrive together (and device ids and deals issued meanwhile) are stored in one
+    // transaction, tried whole, then each behind its own savepoint when one fails.
     // A game stored before gets its stored reply back unchanged.
     Reply submit(const StoredGame& game, const std::function<Reply(const Placing&)>& makeReply);
     // Best first: higher score, then the game stored first; one row per device.
@@ -144,14 +145,25 @@ class LeaderboardStore {
     static constexpr std::size_t MAX_BATCH = 256;
 
   private:
+    // A write waiting for its turn in the writer's next transaction.
     struct Pending {
-        const StoredGame* game;
-        const std::function<Reply(const Placing&)>* makeReply;
-        std::int64_t rank;
-        std::optional<Reply> reply;
+        std::function<void(Connection&)> work;  // may run twice: the batch is tried whole, then one by one
         std::exception_ptr error;
-        bool done;
+        bool done = false;
+        // Woken once: when the game is stored, or when it is its turn to store the queue.
+        std::condition_variable wake;
     };
+    // Runs `work` in the writer's next transaction, with whatever other writes arrive meanwhile:
+    // one synced commit for them all. Its result, or its failure rethrown.
+    void writeInTurn(Pending& mine);
+    template <class Work>
+    auto inTurn(Work&& work) -> decltype(work(std::declval<Connection&>())) {
+        std::optional<decltype(work(std::declval<Connection&>()))> result;
+        Pending mine;
+        mine.work = [&](Connection& c) { result = work(c); };
+        writeInTurn(mine);
+        return std::move(*result);
+    }
     std::int64_t placeToday(const StoredGame& game);
     std::int64_t placeToday(Connection& c, const StoredGame& game);
     Reply storeOne(Connection& c, const StoredGame& game, std::int64_t rank,
@@ -160,7 +172,6 @@ class LeaderboardStore {
 
     ConnectionPool& pool_;
     std::mutex batchMutex_;
-    std::condition_variable batchDone_;
     std::vector<Pending*> queue_;
     bool batchRunning_ = false;
 };

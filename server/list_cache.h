@@ -23,9 +23,8 @@ class ListCache {
         const auto now = Clock::now();
         std::unique_lock lock(mutex_);
         const bool same = list_ && key_ == key;
-        if (same && !expired_ && now - builtAt_ < ttl_) return list_;
         // Another thread is at it, or tried a moment ago and failed: the list in hand will do.
-        if (same && (building_ || now - failedAt_ < ttl_)) return list_;
+        if (same && ((!expired_ && now - builtAt_ < ttl_) || building_ || now - failedAt_ < ttl_)) return list_;
         building_ = true;
         lock.unlock();
         std::shared_ptr<List> fresh;
@@ -45,6 +44,17 @@ class ListCache {
         builtAt_ = now;
         expired_ = false;
         return list_;
+    }
+
+    // What get would answer without building: the list of `key` when it is fresh, or while
+    // another thread builds it (or failed to a moment ago); null when get would build.
+    std::shared_ptr<const List> inHand(const Key& key) {
+        const auto now = Clock::now();
+        std::lock_guard lock(mutex_);
+        if (!list_ || !(key_ == key)) return nullptr;
+        if (!expired_ && now - builtAt_ < ttl_) return list_;
+        if (building_ || now - failedAt_ < ttl_) return list_;
+        return nullptr;
     }
 
     // The next get builds again; the list stays in hand for a database that is down.

@@ -37,7 +37,7 @@ case "$engine" in
   *) echo "usage: $0 sqlite|postgres [SECONDS] [BUILD_DIR]" >&2; exit 2 ;;
 esac
 
-"$build/server/spectra-server" --listen 127.0.0.1:0 --database "$url" --no-web --device-rate 0 --address-rate 0 \
+"$build/server/spectra-server" --listen 127.0.0.1:0 --database "$url" --no-web --device-rate 0 --address-rate 0 --device-id-rate 0 --deal-rate 0 \
   >"$work/out" 2>"$work/err" &
 server_pid=$!
 for _ in $(seq 100); do grep -q listening "$work/out" 2>/dev/null && break; sleep 0.1; done

@@ -21,6 +21,7 @@ int main() {
         [](int status) { return jsonError(status, defaultMessage(status)); },
         nullptr,
         nullptr,
+        nullptr,
     };
     HttpListener listener(service, HttpLimits{}, 64);
     std::string reason;

@@ -1,8 +1,12 @@
 // Load on a running spectra-server through its API, as players make it.
 //
 //   loader fill SITE SECONDS [--pid PID] [--clients N] [--readers N] [--day YYYY-MM-DD]
-//     submits the computer player's real games (with their move logs, each from a new device) for
-//     SECONDS, printing stored games a second every 10 s; then the lists alone and the lists under
+//               [--per-device N] [--players N] [--rate N]
+//     for SECONDS, CLIENTS submit the computer player's real games (with their move logs) from
+//     device ids the service issues, a new one every PER-DEVICE games: today's deal (one play, so
+//     only its first copy ranks) and deals of the device (kept, ranked nowhere). Beside them,
+//     PLAYERS play as a player does: a device id, a deal from the service, the game played,
+//     submitted, and ranked. RATE bounds the clients' submissions a second. Prints stored games a second every 10 s, the lists alone and under
 //     submissions, and the server's memory.
 //   loader hold SITE [--idle N] [--slow N] [--requests N]
 //     opens N idle kept-alive connections and N that trickle their head, then times /healthz and
@@ -13,6 +17,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
+#include <optional>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -21,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/daily_deal.h"
 #include "core/game_record.h"
 #include "support/raw_connection.h"
 #include "support/real_games.h"
@@ -59,6 +66,41 @@ long residentKb(const std::string& pid) {
     return kb;
 }
 
+std::optional<std::string> newDevice(httplib::Client& client) {
+    const auto res = client.Get("/services/utility/generateDeviceId?applicationId=1&market=1");
+    if (!res || res->status != 200) return std::nullopt;
+    return nlohmann::json::parse(res->body).value("DeviceId", "");
+}
+
+std::optional<std::uint64_t> newDeal(httplib::Client& client, const std::string& device) {
+    const auto res = client.Post("/services/leaderboard/newDeal",
+                                 nlohmann::json{{"applicationId", 1}, {"deviceId", device}}.dump(), "application/json");
+    if (!res || res->status != 200) return std::nullopt;
+    return std::stoull(nlohmann::json::parse(res->body).value("Seed", "0"), nullptr, 16);
+}
+
+struct Counts {
+    std::atomic<long> stored{0}, ranked{0}, refused{0}, failed{0};
+    void count(const httplib::Result& res) {
+        if (!res) {
+            ++failed;
+        } else if (res->status == 200) {
+            ++stored;
+            if (nlohmann::json::parse(res->body).value("Ranked", false)) ++ranked;
+        } else {
+            ++refused;
+        }
+    }
+};
+
+httplib::Client keptClient(const Site& site) {
+    httplib::Client client(site.host, site.port);
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    client.set_read_timeout(30, 0);
+    return client;
+}
+
 // Lists read as fast as `readers` keep-alive clients can, for `seconds`: requests a second.
 double readLists(const Site& site, int readers, double seconds) {
     std::atomic<long> done{0};
@@ -88,48 +130,77 @@ int fill(int argc, char** argv) {
     const std::string pid = option(argc, argv, "--pid", "");
     const int clients = std::stoi(option(argc, argv, "--clients", "32"));
     const int readers = std::stoi(option(argc, argv, "--readers", "8"));
-    const std::string day = option(argc, argv, "--day", "");
+    const std::string day = option(argc, argv, "--day", utcDay(std::time(nullptr)));
     const int distinct = std::stoi(option(argc, argv, "--games", "64"));
+    const int perDevice = std::max(1, std::stoi(option(argc, argv, "--per-device", "4")));
+    const int players = std::stoi(option(argc, argv, "--players", "2"));
+    // Submissions a second from all clients together; 0: as fast as the service answers.
+    const double rate = std::stod(option(argc, argv, "--rate", "0"));
 
     std::fprintf(stderr, "loader: playing %d games with the computer player...\n", distinct);
-    std::vector<nlohmann::json> games;
+    // A device plays today's deal once (a second time would go on from its first), then deals of its own.
+    std::vector<std::string> dayGames, ownGames;
     std::size_t bytes = 0;
     for (int i = 0; i < distinct; ++i) {
-        games.push_back(toJson(day.empty() ? test::playedGame(static_cast<std::uint32_t>(1000 + i))
-                                           : test::playedGame(static_cast<std::uint32_t>(1000 + i), day)));
-        bytes += games.back().dump().size();
+        const auto seed = static_cast<std::uint32_t>(1000 + i);
+        auto& pool = i % 2 == 0 ? dayGames : ownGames;
+        pool.push_back(toJson(i % 2 == 0 ? test::playedGame(seed, day) : test::playedGame(seed)).dump());
+        bytes += pool.back().size();
     }
-    std::printf("games: %d distinct real games, %zu bytes each on average, each sent from new devices\n", distinct,
-                bytes / games.size());
+    std::printf("games: %d real games (%s's deal and the device's own), %zu bytes each on average, from issued "
+                "devices, %d games a device; %d players playing the service's deals\n",
+                distinct, day.c_str(), bytes / static_cast<std::size_t>(distinct), perDevice, players);
 
     const double alone = readLists(site, readers, 5);
     std::printf("lists alone: %.0f requests/s (%d clients)\n", alone, readers);
 
-    std::atomic<long> stored{0}, refused{0}, failed{0};
+    Counts counts;
     std::atomic<bool> running{true};
-    std::atomic<long> nextDevice{0};
-    const std::string run = std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
+    std::atomic<long> nextGame{0};
     std::vector<std::thread> writers;
     for (int c = 0; c < clients; ++c) {
-        writers.emplace_back([&, c] {
-            httplib::Client client(site.host, site.port);
-            client.set_keep_alive(true);
-            client.set_tcp_nodelay(true);
-            client.set_read_timeout(30, 0);
-            while (running) {
-                const long n = nextDevice++;
-                const auto body =
-                    test::submissionBody("load-" + run + "-" + std::to_string(n), "Load", games[n % games.size()]);
-                const auto res = client.Post("/services/leaderboard/submitData", body.dump(), "application/json");
-                if (!res) {
-                    ++failed;
-                } else if (res->status == 200) {
-                    ++stored;
-                } else {
-                    ++refused;
+        writers.emplace_back([&] {
+            httplib::Client client = keptClient(site);
+            std::string device;
+            const auto every = std::chrono::duration<double>(rate > 0 ? clients / rate : 0);
+            auto next = Steady::now();
+            for (int sent = 0; running; ++sent) {
+                if (rate > 0) {
+                    next += std::chrono::duration_cast<Steady::duration>(every);
+                    std::this_thread::sleep_until(next);
                 }
+                if (sent % perDevice == 0) {
+                    const auto issued = newDevice(client);
+                    if (!issued) {
+                        ++counts.failed;
+                        --sent;  // the next try asks for a device again
+                        continue;
+                    }
+                    device = *issued;
+                }
+                const auto n = static_cast<std::size_t>(nextGame++);
+                const std::string& game = sent % perDevice == 0 ? dayGames[n % dayGames.size()] : ownGames[n % ownGames.size()];
+                const std::string body = R"({"applicationId":1,"market":1,"category":"Daily","name":"Load","deviceId":")" +
+                                         device + R"(","gameData":)" + game +
+                                         "}";
+                counts.count(client.Post("/services/leaderboard/submitData", body, "application/json"));
             }
-            (void)c;
+        });
+    }
+    for (int p = 0; p < players; ++p) {
+        writers.emplace_back([&, p] {
+            httplib::Client client = keptClient(site);
+            for (std::uint32_t n = 0; running; ++n) {
+                const auto device = newDevice(client);
+                const auto deal = device ? newDeal(client, *device) : std::nullopt;
+                if (!deal) {
+                    ++counts.failed;
+                    continue;
+                }
+                const auto game = toJson(test::playedGame(n * 64 + static_cast<std::uint32_t>(p), std::nullopt, *deal));
+                counts.count(client.Post("/services/leaderboard/submitData",
+                                         test::submissionBody(*device, "Player", game).dump(), "application/json"));
+            }
         });
     }
     const auto start = Steady::now();
@@ -142,19 +213,20 @@ int fill(int argc, char** argv) {
         } else {
             std::this_thread::sleep_until(start + std::chrono::duration<double>(t));
         }
-        const long now = stored;
+        const long now = counts.stored;
         const long kb = residentKb(pid);
         peakKb = std::max(peakKb, kb);
-        std::printf("  %5.0f s: %7.0f stored/s, %9ld stored in all, server %ld MB\n", t,
-                    static_cast<double>(now - last) / 10.0, now, kb / 1024);
+        std::printf("  %5.0f s: %7.0f stored/s, %9ld stored in all (%ld ranked), server %ld MB\n", t,
+                    static_cast<double>(now - last) / 10.0, now, counts.ranked.load(), kb / 1024);
         std::fflush(stdout);
         last = now;
     }
     running = false;
     for (auto& t : writers) t.join();
     const double elapsed = std::chrono::duration<double>(Steady::now() - start).count();
-    std::printf("stored: %ld in %.0f s = %.0f games/s sustained (%ld refused, %ld failed)\n", stored.load(), elapsed,
-                static_cast<double>(stored) / elapsed, refused.load(), failed.load());
+    std::printf("stored: %ld in %.0f s = %.0f games/s sustained (%ld ranked, %ld refused, %ld failed)\n",
+                counts.stored.load(), elapsed, static_cast<double>(counts.stored) / elapsed, counts.ranked.load(),
+                counts.refused.load(), counts.failed.load());
     if (underLoad > 0)
         std::printf("lists under submissions: %.0f requests/s = %.2f x lists alone (aim: at least 0.8)\n", underLoad,
                     underLoad / alone);

@@ -185,7 +185,7 @@ TEST_P(Storage, ARefusedGameIsStoredAsItsReasonAndKeyOnly) {
     EXPECT_EQ(service.submit(junk), refused);
 }
 
-TEST_P(Storage, AGameBelowAFullListLeavesTheCachedListAlone) {
+TEST_P(Storage, AGameThatEntersNoListLeavesTheCachedListAlone) {
     ConnectionPool pool(database_->url(), 4);
     LeaderboardStore store(pool);
     store.migrate();
@@ -212,6 +212,10 @@ TEST_P(Storage, AGameBelowAFullListLeavesTheCachedListAlone) {
     ASSERT_EQ(before->rows.size(), static_cast<std::size_t>(TOP_LIST_LENGTH));
     const auto& [lowDevice, low] = games[TOP_LIST_LENGTH + 1];
     ASSERT_EQ(service.submit(submission(lowDevice, "below", low)).status, 200);
+    // A copy of a listed game from another device is stored, and ranks nowhere.
+    const Reply copy = service.submit(submission(issuedDevice(service), "copy", games[1].second));
+    ASSERT_EQ(copy.status, 200);
+    ASSERT_EQ(json::parse(copy.body)["Ranked"], false) << copy.body;
     const auto after = service.top(Category::Daily);
     // The list in hand is only rebuilt once it is a second old: a slower run proves nothing here.
     if (std::chrono::steady_clock::now() - steady < LeaderboardService::LIST_TTL) {
