@@ -173,7 +173,7 @@ Reply LeaderboardService::submit(const Submission& submission) {
     // Only a game that went on the lists changes them: one that lost a claim to an earlier game,
     // or was stored before, leaves the cached lists alone.
     bool ranked = false;
-    Reply reply = store_.submit(game, [&](const Placing& placing) {
+    const auto render = [&](const Placing& placing) -> Reply {
         ranked = placing.ranked;
         if (!verdict.accepted) return Reply{422, encodeDocument({{"Accepted", false}, {"Reason", verdict.reason}})};
         if (!placing.refusal.empty())
@@ -195,7 +195,13 @@ Reply LeaderboardService::submit(const Submission& submission) {
             body["ChallengePlayers"] = placing.challengePlayers;
         }
         return Reply{200, encodeDocument(body)};
+    };
+    // The store keeps the reply as it is, and gives back the first one for the same game again.
+    const Answer answer = store_.submit(game, [&](const Placing& placing) {
+        Reply r = render(placing);
+        return Answer{r.status, std::move(r.body)};
     });
+    const Reply reply{answer.code, answer.text};
     if (ranked && reply.status == 200) invalidateLists(game);
     return reply;
 }

@@ -24,6 +24,13 @@ namespace spectra::server {
 
 inline constexpr int TOP_LIST_LENGTH = 100;
 
+// What a request is answered with: a status and a JSON body.
+struct Reply {
+    int status = 200;
+    std::string body;
+    bool operator==(const Reply&) const = default;
+};
+
 struct TopList {
     Category category = Category::Daily;
     std::vector<TopRow> rows;

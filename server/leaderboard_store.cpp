@@ -237,10 +237,10 @@ std::string claim(Connection& c, const StoredGame& game, std::int64_t id, bool& 
     return reason;
 }
 
-std::optional<Reply> storedReply(Connection& c, const StoredGame& game) {
+std::optional<Answer> storedAnswer(Connection& c, const StoredGame& game) {
     const auto rows = c.query(FIND_GAME, {game.deviceId, game.gameKey});
     if (rows.empty()) return std::nullopt;
-    return Reply{static_cast<int>(rows[0].integer(0)), rows[0].text(1)};
+    return Answer{static_cast<int>(rows[0].integer(0)), rows[0].text(1)};
 }
 
 }  // namespace
@@ -306,11 +306,11 @@ bool LeaderboardStore::recordDeal(const std::string& seed, const std::string& de
     });
 }
 
-// One game inside the batch's transaction: the stored reply when it is there, else the new game
+// One game inside the batch's transaction: the stored answer when it is there, else the new game
 // stored, ranked and answered.
-Reply LeaderboardStore::storeOne(Connection& c, const StoredGame& game, std::int64_t rank,
-                                 const std::function<Reply(const Placing&)>& makeReply) {
-    if (auto earlier = storedReply(c, game)) return *earlier;
+Answer LeaderboardStore::storeOne(Connection& c, const StoredGame& game, std::int64_t rank,
+                                  const std::function<Answer(const Placing&)>& answer) {
+    if (auto earlier = storedAnswer(c, game)) return *earlier;
     Placing placing{rank, 0, 0, false, {}, {}};
     bool accepted = game.accepted;
     std::string reason = game.reason;
@@ -329,8 +329,8 @@ Reply LeaderboardStore::storeOne(Connection& c, const StoredGame& game, std::int
                            game.submittedAt, static_cast<std::int64_t>(accepted ? 1 : 0), reason, std::string(),
                            static_cast<std::int64_t>(game.verified ? 1 : 0), game.day, game.dealKey, game.moves});
     if (added.empty()) {
-        // Another server stored the same game a moment ago; its reply is the one to repeat.
-        if (auto earlier = storedReply(c, game)) return *earlier;
+        // Another server stored the same game a moment ago; its answer is the one to repeat.
+        if (auto earlier = storedAnswer(c, game)) return *earlier;
         throw StoreError("a game stored by another server is not there");
     }
     const std::int64_t id = added[0].integer(0);
@@ -374,15 +374,15 @@ Reply LeaderboardStore::storeOne(Connection& c, const StoredGame& game, std::int
         }
         placing.challengePlayers = c.query(CHALLENGE_PLAYERS, {game.seed}).at(0).integer(0);
     }
-    Reply reply = makeReply(placing);
-    c.execute(SET_REPLY, {static_cast<std::int64_t>(reply.status), reply.body, game.data, id});
-    return reply;
+    Answer given = answer(placing);
+    c.execute(SET_REPLY, {static_cast<std::int64_t>(given.code), given.text, game.data, id});
+    return given;
 }
 
 void LeaderboardStore::storeBatch(const std::vector<Pending*>& batch) {
     try {
         // Run again on another connection, a game the first run did commit is found and its
-        // reply repeated.
+        // answer repeated.
         pool_.runWriter([&](Connection& c) {
             // Nearly always every game goes in: the batch is tried whole first, and only when one
             // of its games fails is it stored again with a savepoint around each game, so that
@@ -473,11 +473,11 @@ void LeaderboardStore::writeInTurn(Pending& mine) {
     if (mine.error) std::rethrow_exception(mine.error);
 }
 
-Reply LeaderboardStore::submit(const StoredGame& game, const std::function<Reply(const Placing&)>& makeReply) {
+Answer LeaderboardStore::submit(const StoredGame& game, const std::function<Answer(const Placing&)>& answer) {
     // Counted before the game joins the one writer, so that counting runs on every request thread
     // at once rather than one game after another inside the transaction.
     const std::int64_t rank = placeToday(game);
-    return inTurn([&](Connection& c) { return storeOne(c, game, rank, makeReply); });
+    return inTurn([&](Connection& c) { return storeOne(c, game, rank, answer); });
 }
 
 std::vector<TopRow> LeaderboardStore::top(Category category, std::int64_t now, int limit) {
@@ -518,11 +518,11 @@ std::optional<ChallengeRows> LeaderboardStore::topOfChallenge(const std::string&
     });
 }
 
-std::optional<Reply> LeaderboardStore::find(const std::string& deviceId, const std::string& gameKey) {
+std::optional<Answer> LeaderboardStore::find(const std::string& deviceId, const std::string& gameKey) {
     StoredGame key;
     key.deviceId = deviceId;
     key.gameKey = gameKey;
-    return pool_.run([&](Connection& c) { return storedReply(c, key); });
+    return pool_.run([&](Connection& c) { return storedAnswer(c, key); });
 }
 
 std::int64_t LeaderboardStore::storedGames(bool acceptedOnly) {

@@ -58,10 +58,13 @@ struct Placing {
     std::int64_t challengePlayers = 0;
 };
 
-struct Reply {
-    int status = 200;
-    std::string body;
-    bool operator==(const Reply&) const = default;
+// What the service answered a game with, kept beside it so that the same game sent again is
+// answered alike. The store keeps the code and the text as they are given; their meaning is the
+// service's.
+struct Answer {
+    int code = 0;
+    std::string text;
+    bool operator==(const Answer&) const = default;
 };
 
 struct TopRow {
@@ -101,13 +104,13 @@ class LeaderboardStore {
                          int perHour, std::int64_t now);
     // Records a deal issued to a device unless it had `perHour` deals in the last hour; false then.
     bool recordDeal(const std::string& seed, const std::string& deviceId, int perHour, std::int64_t now);
-    // Stores the game once per device and key. A new accepted game is ranked, and `makeReply` gets
-    // its device's places as the game arrives; the reply is stored with the game. A day's list
+    // Stores the game once per device and key. A new accepted game is ranked, and `answer` gets
+    // its device's places as the game arrives; what it gives is stored with the game. A day's list
     // keeps each device's first game that enters it.
     // Games that arrive together (and device ids and deals issued meanwhile) are stored in one
     // transaction, tried whole, then each behind its own savepoint when one fails.
-    // A game stored before gets its stored reply back unchanged.
-    Reply submit(const StoredGame& game, const std::function<Reply(const Placing&)>& makeReply);
+    // A game stored before gets its stored answer back unchanged.
+    Answer submit(const StoredGame& game, const std::function<Answer(const Placing&)>& answer);
     // Best first: higher score, then the game stored first; one row per device.
     std::vector<TopRow> top(Category category, std::int64_t now, int limit);
     // The list of one day's deal ("YYYY-MM-DD"), in the same order; only replayed games are on it.
@@ -117,8 +120,8 @@ class LeaderboardStore {
     // The list of an issued deal's challenge (its seed as sixteen hex digits), in the same order;
     // absent when the service never issued that deal.
     std::optional<ChallengeRows> topOfChallenge(const std::string& seed, int limit);
-    // The reply stored with a game, absent when the game is not stored.
-    std::optional<Reply> find(const std::string& deviceId, const std::string& gameKey);
+    // The answer stored with a game, absent when the game is not stored.
+    std::optional<Answer> find(const std::string& deviceId, const std::string& gameKey);
     std::int64_t storedGames(bool acceptedOnly);
     // What no list reads any more: rows of past days and weeks in the lists of the period,
     // day lists past DAY_LIST_DAYS, refused games past KEEP_GAME_DAYS, and the records of older
@@ -166,8 +169,8 @@ class LeaderboardStore {
     }
     std::int64_t placeToday(const StoredGame& game);
     std::int64_t placeToday(Connection& c, const StoredGame& game);
-    Reply storeOne(Connection& c, const StoredGame& game, std::int64_t rank,
-                   const std::function<Reply(const Placing&)>& makeReply);
+    Answer storeOne(Connection& c, const StoredGame& game, std::int64_t rank,
+                    const std::function<Answer(const Placing&)>& answer);
     void storeBatch(const std::vector<Pending*>& batch);
 
     ConnectionPool& pool_;

@@ -355,9 +355,9 @@ TEST_P(FairPlayClock, EqualScoresRankByWhichWasStoredFirstWhateverTheTimes) {
     second.gameKey = "second";
     second.name = "Second";
     second.playTime = 9e9;  // the longer game used to win the tie
-    const auto reply = [](const Placing& p) { return Reply{200, std::to_string(p.rank)}; };
-    EXPECT_EQ(store_->submit(first, reply).body, "1");
-    EXPECT_EQ(store_->submit(second, reply).body, "2");
+    const auto answer = [](const Placing& p) { return Answer{200, std::to_string(p.rank)}; };
+    EXPECT_EQ(store_->submit(first, answer).text, "1");
+    EXPECT_EQ(store_->submit(second, answer).text, "2");
     std::vector<std::string> order;
     for (const TopRow& row : service_->top(Category::Daily)->rows) order.push_back(row.name);
     EXPECT_EQ(order, (std::vector<std::string>{"First", "Second"}));

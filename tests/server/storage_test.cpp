@@ -336,9 +336,9 @@ void stopUnderLoad(const TestDatabase& database, bool kill) {
     ConnectionPool pool(database.url(), 1);
     LeaderboardStore store(pool);
     for (const auto& [device, key, status] : accepted) {
-        const auto reply = store.find(device, key);
-        ASSERT_TRUE(reply.has_value()) << device << " was answered and is gone";
-        EXPECT_EQ(reply->status, status);
+        const auto answer = store.find(device, key);
+        ASSERT_TRUE(answer.has_value()) << device << " was answered and is gone";
+        EXPECT_EQ(answer->code, status);
     }
     EXPECT_GE(store.storedGames(false), static_cast<std::int64_t>(accepted.size()));
 }
