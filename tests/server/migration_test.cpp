@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -23,9 +25,40 @@ using nlohmann::json;
 
 constexpr int NEWEST = 6;
 
-// The dump the fixture script made, one statement at each line that ends with ';'.
-void restoreDump(Connection& c, const fs::path& dump) {
-    std::ifstream in(dump);
+// What a database of each version holds once it is brought up to date: the all-time list (the
+// old lists keep only the games that replayed, marked from version 2 on), the players of each
+// day's list, and the games that count as ranked (a game kept on a list through the upgrade).
+struct Released {
+    int version;
+    std::vector<std::pair<std::string, int>> allTime;  // name and game id, best first
+    std::map<std::string, int> dayPlayers;             // each fixture day: its players (0: no row)
+    std::vector<int> ranked;
+};
+
+void PrintTo(const Released& release, std::ostream* out) { *out << "schema version " << release.version; }
+
+const std::vector<Released>& releases() {
+    static const std::vector<Released> list{
+        {1, {}, {{"2026-12-24", 0}, {"2026-12-26", 0}}, {}},
+        {2, {{"Ada", 1}}, {{"2026-12-24", 1}, {"2026-12-26", 0}}, {1}},
+        {3, {{"Ada", 1}, {"Cy", 4}}, {{"2026-12-24", 1}, {"2026-12-26", 1}}, {1, 4}},
+        {4, {{"Ada", 1}, {"Cy", 4}, {"Dee", 5}}, {{"2026-12-24", 1}, {"2026-12-26", 1}}, {1, 4, 5}},
+    };
+    return list;
+}
+
+// The statements of a version for PostgreSQL, as the fixture script prints them (the same files
+// it makes the SQLite ones from), run one at each line that ends with ';'.
+void restoreFixture(Connection& c, int version) {
+    const std::string command = "bash " + (fs::path(SPECTRA_SERVER_FIXTURES) / "make_fixtures.sh").string() +
+                                " --sql " + std::to_string(version) + " postgresql";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char chunk[4096];
+    for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, out)) > 0;) text.append(chunk, n);
+    ASSERT_EQ(pclose(out), 0) << command;
+    std::istringstream in(text);
     std::string statement;
     for (std::string line; std::getline(in, line);) {
         statement += line + "\n";
@@ -34,22 +67,23 @@ void restoreDump(Connection& c, const fs::path& dump) {
             statement.clear();
         }
     }
+    ASSERT_TRUE(statement.empty()) << "a statement without its ';': " << statement;
 }
 
-class Upgrade : public ::testing::TestWithParam<std::tuple<Dialect, int>> {};
+class Upgrade : public ::testing::TestWithParam<std::tuple<Dialect, Released>> {};
 
 TEST_P(Upgrade, AnOldDatabaseIsBroughtUpToDateAndReadsTheSameLists) {
-    const auto [dialect, version] = GetParam();
+    const auto& [dialect, release] = GetParam();
+    const int version = release.version;
     TestDatabase database(dialect);
     ASSERT_TRUE(database.ready());
-    const fs::path fixtures = fs::path(SPECTRA_SERVER_FIXTURES);
     std::string url = database.url();
     if (dialect == Dialect::SQLite) {
         const fs::path copy = database.dir() / "old.db";
-        fs::copy_file(fixtures / ("schema-" + std::to_string(version) + ".sqlite"), copy);
+        fs::copy_file(fs::path(SPECTRA_SERVER_FIXTURES) / ("schema-" + std::to_string(version) + ".sqlite"), copy);
         url = "sqlite:" + copy.string();
     } else {
-        restoreDump(*openConnection(url), fixtures / ("schema-" + std::to_string(version) + ".postgres.sql"));
+        ASSERT_NO_FATAL_FAILURE(restoreFixture(*openConnection(url), version));
     }
     const auto startedAt = static_cast<std::int64_t>(std::time(nullptr));
     spectra::test::ServerProcess server;
@@ -58,51 +92,55 @@ TEST_P(Upgrade, AnOldDatabaseIsBroughtUpToDateAndReadsTheSameLists) {
     const auto list = client.Get("/services/leaderboard/gettop100?applicationid=1&category=AllTime");
     ASSERT_TRUE(list);
     ASSERT_EQ(list->status, 200);
-    // The old lists keep only the games that replayed (the version 2 service marked them); the
-    // unreplayed one leaves every list, though its game stays stored.
     const json ranks = json::parse(list->body)["Ranks"];
-    ASSERT_EQ(ranks.size(), version >= 2 ? 1u : 0u) << list->body;
-    if (version >= 2) {
-        EXPECT_EQ(ranks[0]["Name"], "Ada");
-        EXPECT_EQ(ranks[0]["Score"], 4210);
-        EXPECT_EQ(ranks[0]["Verified"], true);
-        // The row names its game, which the fixture keeps as game 1.
-        EXPECT_EQ(ranks[0]["Id"], 1);
+    ASSERT_EQ(ranks.size(), release.allTime.size()) << list->body;
+    for (std::size_t i = 0; i < ranks.size(); ++i) {
+        EXPECT_EQ(ranks[i]["Name"], release.allTime[i].first) << list->body;
+        // The row names its game by the id the fixture gave it.
+        EXPECT_EQ(ranks[i]["Id"], release.allTime[i].second) << list->body;
+        EXPECT_EQ(ranks[i]["Verified"], true);
     }
-    const auto day = client.Get("/services/leaderboard/getdaily?applicationid=1&day=2026-12-24");
-    ASSERT_TRUE(day);
-    EXPECT_EQ(json::parse(day->body)["Ranks"].size(), version >= 2 ? 1u : 0u) << day->body;
+    for (const auto& [day, players] : release.dayPlayers) {
+        const auto dayList = client.Get(("/services/leaderboard/getdaily?applicationid=1&day=" + day).c_str());
+        ASSERT_TRUE(dayList);
+        EXPECT_EQ(json::parse(dayList->body)["Ranks"].size(), static_cast<std::size_t>(players)) << dayList->body;
+    }
     EXPECT_EQ(server.stop(), 0);
 
     auto c = openConnection(url);
     const auto steps = c->query("SELECT version, applied_at FROM schema_migrations ORDER BY version");
     ASSERT_EQ(steps.size(), static_cast<std::size_t>(NEWEST));
     for (const SqlRow& step : steps) {
-        // The fixture's own steps say 0, as the service wrote them then; the new ones, when.
+        // The fixture's own steps say when they were applied then (0 before the service wrote it);
+        // the new ones, now.
         if (step.integer(0) > version) {
             EXPECT_GE(step.integer(1), startedAt) << "version " << step.integer(0);
+        } else {
+            EXPECT_LT(step.integer(1), startedAt) << "version " << step.integer(0);
         }
     }
-    // A game kept on a list through the upgrade counts as ranked, so that it can be watched.
-    const auto ranked = c->query("SELECT id FROM games WHERE ranked = 1 ORDER BY id");
-    ASSERT_EQ(ranked.size(), version >= 2 ? 1u : 0u);
-    if (!ranked.empty()) {
-        EXPECT_EQ(ranked[0].integer(0), 1);
+    std::vector<int> ranked;
+    for (const SqlRow& row : c->query("SELECT id FROM games WHERE ranked = 1 ORDER BY id"))
+        ranked.push_back(static_cast<int>(row.integer(0)));
+    EXPECT_EQ(ranked, release.ranked);
+    // The day's count kept since version 3 starts from the rows already there.
+    for (const auto& [day, players] : release.dayPlayers) {
+        const auto rows = c->query("SELECT players FROM day_players WHERE day = $1", {day});
+        EXPECT_EQ(rows.empty() ? 0 : rows[0].integer(0), players) << day;
     }
-    // The day's count kept by the newest schema starts from the rows already there.
-    const auto players = c->query("SELECT players FROM day_players WHERE day = '2026-12-24'");
-    EXPECT_EQ(players.size(), version >= 2 ? 1u : 0u);
-    if (!players.empty()) {
-        EXPECT_EQ(players[0].integer(0), 1);
+    if (dialect == Dialect::PostgreSQL) {
+        // A game stored after the upgrade takes an id of its own, after the fixture's.
+        const auto next = c->query("SELECT nextval(pg_get_serial_sequence('games', 'id'))");
+        EXPECT_GT(next.at(0).integer(0), release.ranked.empty() ? 3 : release.ranked.back());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Released, Upgrade,
                          ::testing::Combine(::testing::Values(Dialect::SQLite, Dialect::PostgreSQL),
-                                            ::testing::Values(1, 2)),
-                         [](const ::testing::TestParamInfo<std::tuple<Dialect, int>>& p) {
+                                            ::testing::ValuesIn(releases())),
+                         [](const ::testing::TestParamInfo<std::tuple<Dialect, Released>>& p) {
                              return engineName(std::get<0>(p.param)) + "FromVersion" +
-                                    std::to_string(std::get<1>(p.param));
+                                    std::to_string(std::get<1>(p.param).version);
                          });
 
 }  // namespace
