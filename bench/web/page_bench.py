@@ -2,7 +2,8 @@
 """Whole-page figures of the browser build in headless Chromium, served by spectra-server on loopback:
 the time from the page's start to the game's first frame (a fresh profile each run, so nothing comes
 from the browser's cache), the bytes downloaded, a first and a repeat visit on a throttled slow line
-(bytes transferred and time to the first frame, each against its aim), and the frames drawn per
+(bytes transferred before the first frame and in all, and the time to the first frame, against the
+aims), and the frames drawn per
 second while a tile is dragged about the board. Prints one line per figure; asserts nothing.
 
 usage: page_bench.py --server BIN --web DIR --resources DIR [--runs N]
@@ -56,7 +57,9 @@ def two_visits_on_a_slow_line(server):
             figures[visit] = browser.execute_script("""
                 const entries = [...performance.getEntriesByType("navigation"),
                                  ...performance.getEntriesByType("resource")];
-                return [entries.reduce((sum, e) => sum + (e.transferSize || 0), 0), window.spectraFirstFrame];""")
+                const bytes = (list) => list.reduce((sum, e) => sum + (e.transferSize || 0), 0);
+                const shown = window.spectraFirstFrame;
+                return [bytes(entries.filter((e) => e.responseEnd <= shown)), bytes(entries), shown];""")
         return figures
     finally:
         browser.quit()
@@ -129,9 +132,10 @@ def main():
         print(f"page start to first frame: median {statistics.median(loads):.0f} ms, "
               f"min {min(loads):.0f}, max {max(loads):.0f} ({args.runs} fresh loads); "
               f"of which downloading: median {statistics.median(downloads):.0f} ms")
-        for visit, (sent, shown) in two_visits_on_a_slow_line(server).items():
+        for visit, (before, sent, shown) in two_visits_on_a_slow_line(server).items():
             aim_bytes, aim_ms = AIMS[visit]
-            print(f"{visit} visit on a slow line: {sent / 1000:.1f} KB transferred (aim under {aim_bytes / 1000:.0f} KB), "
+            print(f"{visit} visit on a slow line: {before / 1000:.1f} KB transferred before the first frame "
+                  f"(aim under {aim_bytes / 1000:.0f} KB), {sent / 1000:.1f} KB in all once the offline copy is in, "
                   f"first frame at {shown / 1000:.1f} s (aim under {aim_ms / 1000:.1f} s)")
         rates = [drag_frames_per_second(server) for _ in range(2)]
         print("frames drawn per second during a drag: " + ", ".join(f"{drawn:.1f} (of {ticks:.1f} animation frames)"

@@ -82,6 +82,10 @@ void WordDefinitions::useText(std::string text) {
 
 void WordDefinitions::ensureLoaded() {
     if (loaded_) return;
+    // A file not there yet (the browser downloads it after the game has started) is looked for
+    // again at the next look-up; one that is there is read once, whatever it holds.
+    std::error_code missing;
+    if (!std::filesystem::exists(file_, missing)) return;
     loaded_ = true;
     if (readRegularFile(file_, MAX_FILE_BYTES, text_) != ReadResult::Ok || !parse()) {
         lines_.clear();

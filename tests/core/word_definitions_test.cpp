@@ -109,14 +109,19 @@ TEST(WordDefinitions, DefinesWordsOfTheListAndOnlyThose) {
     EXPECT_GT(listed * 2, list.wordCount());
 }
 
-TEST(WordDefinitions, NothingIsReadBeforeTheFirstLookUp) {
+// Nothing is read before the first look-up, and a file that comes only after a look-up (the browser
+// downloads it once the game runs) is read when it is there; one that was there is read once.
+TEST(WordDefinitions, NothingIsReadBeforeTheFirstLookUpNorBeforeTheFileIsThere) {
     test::TempDir dir;
     const fs::path file = dir.path() / "definitions.txt";
     WordDefinitions definitions(file);
-    // Written after the object was made: it is still read, so it was not read at construction.
+    EXPECT_FALSE(definitions.available());
+    EXPECT_TRUE(definitions.Define("cat").empty());
     std::ofstream(file) << "CAT\tn0\n%\na small domesticated feline\n";
     ASSERT_EQ(definitions.Define("cat").size(), 1u);
     EXPECT_EQ(definitions.Define("CAT").front().gloss, "a small domesticated feline");
+    std::ofstream(file) << "DOG\tn0\n%\na domestic canine\n";
+    EXPECT_TRUE(definitions.Define("dog").empty()) << "read once";
 
     CoreModules modules({.documentRoot = dir.path(), .resourceRoot = dir.path() / "none", .deviceIdentifier = ""});
     EXPECT_FALSE(modules.definitions().available());

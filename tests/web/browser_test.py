@@ -628,6 +628,19 @@ class BrowserTest(unittest.TestCase):
                 notice = page.js("return document.getElementById('notice-list').textContent")
                 if said is None:
                     self.assertEqual(notice, "", what)
+                    page.wait("the look at the window's storage",
+                              lambda: page.js("return typeof window.spectraPrivate === 'boolean'"))
+                    self.assertFalse(page.js("return window.spectraPrivate"), "a normal window is not private")
+                    # A private window's figures, as browsers give them (headless Chromium's incognito
+                    # profile has a normal one's, so they are handed in).
+                    gb = 1 << 30
+                    for facts, private in [({"quota": 10 * gb, "heapLimit": 4.1 * gb}, False),
+                                           ({"quota": 0.12 * gb, "heapLimit": 4.1 * gb}, True),
+                                           ({"quota": 3 * gb, "heapLimit": 1 * gb}, False),
+                                           ({"quota": 10 * gb, "heapLimit": 0}, False),
+                                           ({"quota": 10 * gb, "heapLimit": 0, "fileSystemRefused": True}, True)]:
+                        self.assertEqual(page.js("return window.spectraLooksPrivate(arguments[0])", facts), private,
+                                         facts)
                     # The saves are asked to be kept from eviction (the browser decides).
                     page.wait("the answer about persistent storage",
                               lambda: page.js("return typeof Module.spectraStore.persistent === 'boolean'"))

@@ -5,10 +5,14 @@
 # after a link.
 set(pages "spectra-tiles=index.html" "spectra-tiles-probe=probe.html")
 set(hashes "")
-foreach(file loader.js page.css manifest.webmanifest credits.txt icon.svg icon-256.png icon-512.png)
+foreach(file loader.js page.css manifest.webmanifest credits.txt icon.svg icon-256.png icon-512.png definitions.txt)
   file(SHA256 "${DIR}/${file}" hash)
   string(APPEND hashes "${hash}")
 endforeach()
+execute_process(COMMAND gzip -9 -n -k -f "${DIR}/definitions.txt" RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot compress ${DIR}/definitions.txt")
+endif()
 foreach(file index.html.in sw.js.in)
   file(SHA256 "${SOURCE}/${file}" hash)
   string(APPEND hashes "${hash}")
@@ -56,5 +60,6 @@ endforeach()
 
 # What the offline copy holds: the player's page and everything it loads.
 set(WEB_FILES "\"./\", \"index.html\", \"loader.js\", \"page.css\", \"manifest.webmanifest\", \"icon.svg\", \
-\"icon-256.png\", \"icon-512.png\", \"spectra-tiles.js\", \"spectra-tiles.wasm\", \"spectra-tiles.data\"")
+\"icon-256.png\", \"icon-512.png\", \"spectra-tiles.js\", \"spectra-tiles.wasm\", \"spectra-tiles.data\", \
+\"definitions.txt\"")
 configure_file("${SOURCE}/sw.js.in" "${DIR}/sw.js" @ONLY)

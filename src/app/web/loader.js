@@ -89,10 +89,25 @@
 
   // The offline copy takes what the page downloaded, so installing it downloads nothing twice.
   function keep(name, bytes) {
-    if (!window.caches || navigator.serviceWorker && navigator.serviceWorker.controller) return;
-    caches.open(cacheName).then(function (cache) {
+    if (!window.caches || navigator.serviceWorker && navigator.serviceWorker.controller) return Promise.resolve();
+    return caches.open(cacheName).then(function (cache) {
       return cache.put(new URL(name, location.href).href, new Response(bytes));
     }).catch(function () {});
+  }
+
+  // What the words mean (a third of the download) comes once the game runs, so the first frame does
+  // not wait for it; a look-up before it is in says the dictionary cannot be read. It is kept for the
+  // offline copy before the worker that copies the build starts.
+  function fetchLater() {
+    var name = "definitions.txt";
+    return fetch(name).then(function (reply) {
+      if (!reply.ok) throw new Error(name + ": " + reply.status);
+      return reply.arrayBuffer();
+    }).then(function (bytes) {
+      FS.writeFile("/assets/dictionary/" + name, new Uint8Array(bytes));
+      window.spectraDefinitions = performance.now();
+      return keep(name, bytes);
+    }).catch(function (error) { console.warn("Spectra Tiles: the definitions could not be downloaded", error); });
   }
 
   // Reads a file whole, counting its bytes as they come.
@@ -169,6 +184,29 @@
     }).catch(function (error) { console.warn("Spectra Tiles: no offline copy", error); });
   }
 
+  // A private window keeps the saves only until it closes, and no browser says it is one. What gives
+  // it away: Chromium allows such a window far less storage than a normal one (under twice the
+  // script heap), Firefox and Safari refuse it the private file system. A guess, so said as one.
+  var PRIVATE_WINDOW = "This looks like a private window: your games and scores last only until it is closed.";
+  function looksPrivate(facts) {
+    if (facts.fileSystemRefused) return true;
+    return facts.quota > 0 && facts.heapLimit > 0 && facts.quota < 2 * facts.heapLimit;
+  }
+  window.spectraLooksPrivate = looksPrivate;
+  function checkPrivate() {
+    if (!navigator.storage || !navigator.storage.estimate) return Promise.resolve();
+    var facts = {heapLimit: performance.memory ? performance.memory.jsHeapSizeLimit : 0};
+    var fileSystem = navigator.storage.getDirectory ? navigator.storage.getDirectory().then(function () {},
+      function (error) { facts.fileSystemRefused = error.name === "SecurityError" || error.name === "UnknownError"; })
+      : Promise.resolve();
+    return Promise.all([navigator.storage.estimate().then(function (e) { facts.quota = e.quota || 0; }), fileSystem])
+      .then(function () {
+        window.spectraPrivate = looksPrivate(facts);
+        // Where nothing can be kept at all, the page says that already.
+        if (window.spectraPrivate && !(Module.spectraStore && Module.spectraStore.keepsNothing)) say(PRIVATE_WINDOW);
+      }).catch(function () {});
+  }
+
   window.addEventListener("offline", function () {
     say("You are offline. The game plays on; the online lists need the network, and a game you submit " +
         "is kept and sent when the network is back.");
@@ -192,7 +230,8 @@
       canvas.focus();
       document.getElementById("turn").classList.add("playing");
       watchBack();
-      installOffline();
+      checkPrivate();
+      fetchLater().then(installOffline);
       // The game draws its first frame in the next animation frame; the one after that has shown it.
       requestAnimationFrame(function () {
         requestAnimationFrame(function () { window.spectraFirstFrame = performance.now(); });

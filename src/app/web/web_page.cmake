@@ -1,5 +1,5 @@
 # The browser build's page: spectra-tiles.js, .wasm and .data (the assets the game reads, without the
-# @4x images a browser never picks), index.html with their sizes for its progress bar, its loader,
+# @4x images a browser never picks and the definitions, definitions.txt beside them), index.html with their sizes for its progress bar, its loader,
 # style and manifest, and sw.js, the worker that keeps the build for offline starts; a .gz beside the
 # larger files for servers that send compressed files. With SPECTRA_WEB_PROBE the test site is made
 # apart: the same files and the test page (probe.html, spectra-tiles-probe.*). Included from
@@ -50,6 +50,7 @@ function(spectra_web_page target page output)
       COMMAND ${CMAKE_COMMAND} -E copy_directory ${SPECTRA_WEB_OUTPUT} ${output})
   endif()
   add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${web_assets}/later/definitions.txt ${output}/definitions.txt
     COMMAND ${CMAKE_COMMAND} -DDIR=${output} -DSOURCE=${CMAKE_CURRENT_FUNCTION_LIST_DIR}
       -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/finish_page.cmake
     COMMENT "Writing ${page}, the offline copy's worker and the compressed files")

@@ -26,6 +26,7 @@ EM_JS(void, mountStore, (const char* folderName), {
     const say = (text) => {
         if (said.has(text)) return;
         said.add(text);
+        if (text === KEEPS_NOTHING) store.keepsNothing = true;
         (store.notices = store.notices || []).push(text);
         if (Module.spectraNotice) Module.spectraNotice(text);
         else console.warn(text);
