@@ -30,4 +30,5 @@ for f in spectra-tiles.wasm spectra-tiles.data spectra-tiles.js; do
   packed=$((packed + $(size "$out/$f.gz")))
   printf 'web: %-20s %8d bytes, %8d gzip\n' "$f" "$(size "$out/$f")" "$(size "$out/$f.gz")"
 done
-printf 'web: download %d bytes, %d gzip; page in %s/index.html\n' "$plain" "$packed" "$out"
+printf 'web: download %d bytes, %d gzip before the first frame; definitions.txt %d gzip after; page in %s/index.html\n' \
+  "$plain" "$packed" "$(size "$out/definitions.txt.gz")" "$out"

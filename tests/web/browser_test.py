@@ -723,6 +723,9 @@ class BrowserTest(unittest.TestCase):
             page.reach("scene_intro")
             page.click(WIDTH / 2, HEIGHT / 2)
             page.wait("the game past the intro", lambda: page.scene() in ("help", "menu"))
+            # What the words mean comes after the first frame, offline from the installed copy too.
+            page.wait("the definitions", lambda: page.js("return !!window.spectraDefinitions"))
+            self.assertGreater(page.js("return FS.stat('/assets/dictionary/definitions.txt').size"), 1000000)
             kept_urls = browser.execute_async_script(
                 "const done = arguments[arguments.length - 1];"
                 "caches.keys().then(ns => Promise.all(ns.map(n => caches.open(n).then(c => c.keys()))))"
