@@ -11,6 +11,7 @@
 #include "scenes/intro/intro.h"
 #include "scenes/loading/loading.h"
 #include "scenes/menu/menu.h"
+#include "scenes/replay/replay_scene.h"
 #include "scenes/settings/settings.h"
 #include "scenes/statistics/statistics_scene.h"
 
@@ -26,7 +27,7 @@ void add(GameContext& context) {
 
 void registerScenes(GameContext& context) {
     add<IntroScene, MenuScene, LoadingScene, gameplay::GameplayScene, gameover::GameoverScene,
-        highscores::HighscoresScene, hindsight::HindsightScene, HelpScene, SettingsScene, AboutScene,
+        highscores::HighscoresScene, hindsight::HindsightScene, replay::ReplayScene, HelpScene, SettingsScene, AboutScene,
         statistics::StatisticsScene>(context);
 }
 

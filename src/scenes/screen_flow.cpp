@@ -10,6 +10,7 @@
 #include "scenes/intro/intro.h"
 #include "scenes/loading/loading.h"
 #include "scenes/menu/menu.h"
+#include "scenes/replay/replay_scene.h"
 #include "scenes/settings/settings.h"
 #include "scenes/statistics/statistics_scene.h"
 
@@ -89,6 +90,10 @@ bool finishScreen(GameContext& context, Outcome outcome, Handed handed) {
         case Outcome::LookBackDone:
             if (const auto* gameover = std::get_if<gameover::GameoverParams>(&handed))
                 return to.goTo<gameover::GameoverScene>(backClicked, *gameover);
+            return to.goTo<highscores::HighscoresScene>(backClicked);
+        case Outcome::WatchFromList:
+            return to.goTo<replay::ReplayScene>(backClicked, handedAs<replay::ReplayParams>(handed));
+        case Outcome::ReplayDone:
             return to.goTo<highscores::HighscoresScene>(backClicked);
         case Outcome::Back:
             return to.goTo<MenuScene>(backClicked);

@@ -11,6 +11,7 @@
 #include "scenes/highscores/highscores_params.h"
 #include "scenes/hindsight/hindsight_params.h"
 #include "scenes/loading/loading_params.h"
+#include "scenes/replay/replay_params.h"
 
 namespace spectra::scenes {
 
@@ -39,12 +40,14 @@ enum class Outcome {
     LookBack,          // game over: the look back (HindsightParams)
     LookBackFromList,  // high scores: a local game's look back (HindsightParams)
     LookBackDone,      // look back: back where it was opened (GameoverParams, or the high scores)
+    WatchFromList,     // high scores: an online row's game replayed (ReplayParams)
+    ReplayDone,        // replay: back to the high scores
     Back,              // any screen: the back control or the back key, to the menu
 };
 
 // What the next screen is handed, when anything.
 using Handed = std::variant<std::monostate, LoadingParams, gameplay::GameplayParams, gameover::GameoverParams,
-                            highscores::HighscoresParams, hindsight::HindsightParams>;
+                            highscores::HighscoresParams, hindsight::HindsightParams, replay::ReplayParams>;
 
 // Moves on from the current screen; false when the screen manager refuses (see Navigator::goTo).
 bool finishScreen(GameContext& context, Outcome outcome, Handed handed = {});

@@ -20,6 +20,7 @@
 #include "scenes/gameplay/gameplay_scene.h"
 #include "scenes/help/help.h"
 #include "scenes/hindsight/hindsight_scene.h"
+#include "scenes/replay/replay_scene.h"
 #include "scenes/loading/loading.h"
 #include "scenes/menu/menu.h"
 #include "scenes/menu/tile_rain.h"
@@ -120,6 +121,12 @@ std::vector<ScreenCase> screenCases(PublicRecord& game, PublicRecord& dailyGame)
          [&dailyGame](ResultsApp& app) {
              visit<scenes::gameover::GameoverScene>({.record = dailyGame})(app);
              ASSERT_FALSE(app.text("gameover.kind").empty());
+         }},
+        // Without a service the replay says it has none to fetch the game from.
+        {"replay", scenes::replay::ReplayScene::NAME, "replay.title",
+         [](ResultsApp& app) {
+             visit<scenes::replay::ReplayScene>({.gameId = 5, .name = "Layout"})(app);
+             ASSERT_FALSE(app.text("replay.message").empty());
          }},
         {"statistics", scenes::statistics::StatisticsScene::NAME, "statistics.title",
          visit<scenes::statistics::StatisticsScene>()},

@@ -1,7 +1,5 @@
 # The play screen's sources, one file per concern.
 target_sources(spectra_scenes PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/board_view.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/word_column.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bonus_markers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/play_panels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/touch_handler.cpp

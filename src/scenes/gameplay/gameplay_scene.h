@@ -12,7 +12,7 @@
 #include "engine/shapes.h"
 #include "engine/timers.h"
 #include "scenes/game_context.h"
-#include "scenes/gameplay/board_view.h"
+#include "scenes/board_view.h"
 #include "scenes/gameplay/gameplay_params.h"
 #include "scenes/gameplay/bonus_markers.h"
 #include "scenes/gameplay/play_feedback.h"
@@ -20,7 +20,7 @@
 #include "scenes/gameplay/play_layout.h"
 #include "scenes/gameplay/play_panels.h"
 #include "scenes/gameplay/touch_handler.h"
-#include "scenes/gameplay/word_column.h"
+#include "scenes/word_column.h"
 #include "scenes/screen.h"
 
 namespace spectra::scenes::gameplay {

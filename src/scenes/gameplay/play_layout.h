@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/geometry.h"
+#include "scenes/board_metrics.h"
 
 namespace spectra::scenes::gameplay {
 
@@ -15,10 +16,6 @@ inline Hand handFrom(std::string_view setting) {
     return setting == "right" ? Hand::Right : Hand::Left;
 }
 
-inline constexpr float STACK_PITCH = 43;
-inline constexpr float STACK_FRESH_SIZE = 37;  // a picture of five tiles
-inline constexpr float SITE_SIZE = 32;
-inline constexpr float SITE_PITCH = 35;
 inline constexpr float PANEL_WIDTH = 219;
 inline constexpr float PANEL_HEIGHT = 89;
 inline constexpr float BUTTON_WIDTH = 40;

@@ -13,9 +13,9 @@
 #include "engine/input.h"
 #include "engine/tweens.h"
 #include "kit/tile_view.h"
-#include "scenes/gameplay/board_view.h"
+#include "scenes/board_view.h"
 #include "scenes/gameplay/play_layout.h"
-#include "scenes/gameplay/word_column.h"
+#include "scenes/word_column.h"
 
 namespace spectra::scenes::gameplay {
 

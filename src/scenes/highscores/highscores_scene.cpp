@@ -2,6 +2,7 @@
 #include "scenes/highscores/highscores_scene.h"
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
 #include "core/daily_deal.h"
@@ -339,18 +340,22 @@ void HighscoresScene::buildList(const std::vector<ScoreRow>& rows, bool scrollin
     const float cx = context_.centerX();
     const bool local = !scrolling;
     const float rowsBottom = LIST_FIRST_ROW_DOWN + ROW_SPACING * static_cast<float>(rows.size());
-    // A game of the local table opens its look back.
-    auto addLookBack = [this](engine::Group& into, std::size_t i, float x, float y) {
+    // A game of the local table opens its look back; an online one, its replay.
+    auto tapArea = [this](engine::Group& into, const std::string& name, float x, float y,
+                          std::function<void()> action) {
         auto& area = into.add<engine::Rectangle>(LIST_WIDTH, ROW_SPACING);
-        area.name = "highscores.lookBack." + std::to_string(i + 1);
+        area.name = name;
         area.setPosition(x, y);
         area.alpha = 0;
         area.isHitTestable = true;
-        area.setOnTap([this, i](const engine::TapEvent& event) {
+        area.setOnTap([this, action = std::move(action)](const engine::TapEvent& event) {
             if (event.numTaps != 1 || context_.scenes().isTransitioning()) return false;
-            openLookBack(i);
+            action();
             return true;
         });
+    };
+    auto addLookBack = [&](engine::Group& into, std::size_t i, float x, float y) {
+        tapArea(into, "highscores.lookBack." + std::to_string(i + 1), x, y, [this, i] { openLookBack(i); });
     };
     if (local && rowsBottom <= height) {
         auto& list = listLayer_->add<engine::Group>();
@@ -380,7 +385,12 @@ void HighscoresScene::buildList(const std::vector<ScoreRow>& rows, bool scrollin
         const int position = static_cast<int>(i + 1);
         addRow(scroll.content(), position, rows[i], y, LIST_WIDTH / 2,
                (local ? markedRow_ : marked) == position);
-        if (local) addLookBack(scroll.content(), i, LIST_WIDTH / 2, y);
+        if (local) {
+            addLookBack(scroll.content(), i, LIST_WIDTH / 2, y);
+        } else {
+            tapArea(scroll.content(), "highscores.watch." + std::to_string(position), LIST_WIDTH / 2, y,
+                    [this, row = rows[i]] { watch(row); });
+        }
     }
     if (std::any_of(rows.begin(), rows.end(), [](const ScoreRow& row) { return row.Verified; })) {
         addVerifiedNote(scroll.content(), LIST_FIRST_ROW_DOWN + ROW_SPACING * (static_cast<float>(rows.size()) + 0.75f),
@@ -438,6 +448,15 @@ void HighscoresScene::openLookBack(std::size_t localRow) {
     const auto& ranks = context_.scoreManager().scores().Ranks;
     if (localRow >= ranks.size()) return;
     finishScreen(context_, Outcome::LookBackFromList, hindsight::HindsightParams{.record = ranks[localRow].Data});
+}
+
+void HighscoresScene::watch(const ScoreRow& row) {
+    if (!row.Verified || row.Id <= 0) {
+        context_.alerts().tell(CANNOT_WATCH_TITLE, CANNOT_WATCH_TEXT);
+        return;
+    }
+    request_.reset();
+    finishScreen(context_, Outcome::WatchFromList, replay::ReplayParams{.gameId = row.Id, .name = row.Name});
 }
 
 void HighscoresScene::showBusy() {

@@ -60,6 +60,10 @@ inline constexpr float VERIFIED_SIZE = 10;
 inline constexpr float VERIFIED_NOTE_SIZE = 12;
 inline constexpr const char* VERIFIED_NOTE = "Replayed move by move by the service";
 
+inline constexpr const char* CANNOT_WATCH_TITLE = "Not Replayed";
+inline constexpr const char* CANNOT_WATCH_TEXT =
+    "The service did not replay this game move by move, so it cannot be watched.";
+
 inline constexpr const char* NO_SCORES_MESSAGE = "No scores are available at this time.";
 inline constexpr float MESSAGE_WIDTH = LIST_WIDTH - 24;  // the longer message of the day's list wraps
 // A service from before the day's lists answers their address with 404, like any failure.
@@ -101,6 +105,8 @@ class HighscoresScene : public Screen<HighscoresParams> {
     void refreshSwitch();
     void loadDay();
     void openLookBack(std::size_t localRow);
+    // A replayed row with its game's id opens its replay; any other says it cannot be watched.
+    void watch(const ScoreRow& row);
     void onDayReply(const std::string& day, const engine::HttpResponse& response);
     // The reply's fault for the log, or "" for a reply with a body to read.
     static std::string replyFault(const engine::HttpResponse& response);

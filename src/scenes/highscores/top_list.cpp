@@ -125,7 +125,9 @@ std::optional<ScoreRow> rowOf(const nlohmann::json& entry) {
     if (*time < 0 || *time > MAX_PLAY_TIME_MS) return std::nullopt;
     if (*score < 0 || *score > MAX_ONLINE_SCORE || *score != std::floor(*score)) return std::nullopt;
     // A line break in a name would push the rest of the row onto the next one.
-    return ScoreRow{engine::utf8::repairLine(*name), *time, *score, readBool(entry, "Verified").value_or(false)};
+    const auto id = readInteger(entry, "Id");
+    return ScoreRow{engine::utf8::repairLine(*name), *time, *score, readBool(entry, "Verified").value_or(false),
+                    id && *id > 0 ? *id : 0};
 }
 
 // The reply as an object, its Ranks taken out row by row into rows; absent unless it is an object

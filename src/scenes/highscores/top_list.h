@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,8 @@ struct ScoreRow {
     double Score = 0;
     // The service replayed the game move by move from its deal; the local table never says so.
     bool Verified = false;
+    // The game behind an online row, by which the service gives it to watch; 0 for none.
+    std::int64_t Id = 0;
     bool operator==(const ScoreRow&) const = default;
 };
 
@@ -70,7 +73,8 @@ struct TopList {
 // row that is not an object with a text Name and non-negative numbers PlayTime and Score (a whole one)
 // within the limits above is left out; a name's malformed bytes show as "?" and its control characters
 // as spaces; only the first MAX_ONLINE_ROWS good rows are kept. A row is verified only when its
-// Verified is true (a service from before the replay sends none); other fields are ignored.
+// Verified is true (a service from before the replay sends none); its Id is its whole positive Id or 0;
+// other fields are ignored.
 std::optional<TopList> parseTopList(std::string_view body);
 
 // The list of one day's deal: the same rows, under the day they belong to.

@@ -1,9 +1,7 @@
 // The drop sites of the word column.
-#include "scenes/gameplay/word_column.h"
+#include "scenes/word_column.h"
 
-#include "scenes/gameplay/play_layout.h"
-
-namespace spectra::scenes::gameplay {
+namespace spectra::scenes {
 
 WordColumn::WordColumn(engine::Group& group, const kit::Tile& tile,
                        const std::vector<SiteType>& dropSiteTypes)
@@ -86,4 +84,4 @@ int WordColumn::siteAt(engine::Vec2 point, float margin) const {
     return 0;
 }
 
-}  // namespace spectra::scenes::gameplay
+}  // namespace spectra::scenes

@@ -1,9 +1,7 @@
 // Building, popping and dimming the stack pictures of the board.
-#include "scenes/gameplay/board_view.h"
+#include "scenes/board_view.h"
 
-#include "scenes/gameplay/play_layout.h"
-
-namespace spectra::scenes::gameplay {
+namespace spectra::scenes {
 
 namespace {
 
@@ -135,4 +133,4 @@ engine::Vec2 BoardView::stackCentre(int stackNumber) const {
     return group_.contentTransform().apply(slot(stackNumber));
 }
 
-}  // namespace spectra::scenes::gameplay
+}  // namespace spectra::scenes

@@ -9,8 +9,9 @@
 #include "engine/display.h"
 #include "engine/picture.h"
 #include "kit/tile_view.h"
+#include "scenes/board_metrics.h"
 
-namespace spectra::scenes::gameplay {
+namespace spectra::scenes {
 
 class BoardView {
   public:
@@ -53,4 +54,4 @@ class BoardView {
     bool built_ = false;
 };
 
-}  // namespace spectra::scenes::gameplay
+}  // namespace spectra::scenes

@@ -10,8 +10,9 @@
 #include "core/game_data.h"
 #include "engine/display.h"
 #include "kit/tile_view.h"
+#include "scenes/board_metrics.h"
 
-namespace spectra::scenes::gameplay {
+namespace spectra::scenes {
 
 // What one drop site shows: a letter, or the placeholder where a dragged tile would go in.
 struct DisplayEntry {
@@ -56,4 +57,4 @@ class WordColumn {
     std::vector<DisplayEntry> display_;
 };
 
-}  // namespace spectra::scenes::gameplay
+}  // namespace spectra::scenes
