@@ -38,6 +38,7 @@ class WordColumn {
     void displayWord(const std::vector<WordTile>& word);
     // The preview a drag edits; `refresh` draws it.
     std::vector<DisplayEntry>& display() { return display_; }
+    const std::vector<DisplayEntry>& display() const { return display_; }
     // RefreshColumn: letters, placeholders and empty sites from the display entries.
     void refresh();
     // Every site empty again with the type of its drop site.

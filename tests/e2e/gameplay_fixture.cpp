@@ -1,7 +1,6 @@
 // The play screen fixture.
 #include "gameplay_fixture.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -177,26 +176,22 @@ void PlayScreen::answerAlert(const std::string& label) {
 
 std::string PlayScreen::columnLetters() {
     std::string letters;
+    auto* play = dynamic_cast<scenes::gameplay::GameplayScene*>(
+        context_->scenes().find(scenes::gameplay::GameplayScene::NAME));
+    if (play == nullptr) return "?";
+    const std::size_t shown = play->column().display().size();
     for (int i = 1; i <= SITE_COUNT; ++i) {
         auto* site = dynamic_cast<kit::TileView*>(harness_->findByName("site" + std::to_string(i)));
         if (site == nullptr) return "?";
         const kit::TileOptions& o = *site->options();
-        letters += o.type == kit::TileKind::Site ? "." : o.character.value_or("?");
+        if (o.type == kit::TileKind::Site) {
+            letters += static_cast<std::size_t>(i) <= shown ? '_' : '.';
+        } else {
+            letters += o.character.value_or("?");
+        }
     }
     while (!letters.empty() && letters.back() == '.') letters.pop_back();
-    // An empty site with letters below it is the gap a hovering tile opened.
-    std::replace(letters.begin(), letters.end(), '.', '_');
     return letters;
-}
-
-std::vector<std::pair<std::string, std::optional<TileColor>>> PlayScreen::columnTiles() {
-    std::vector<std::pair<std::string, std::optional<TileColor>>> tiles;
-    for (int i = 1; i <= SITE_COUNT; ++i) {
-        auto* site = dynamic_cast<kit::TileView*>(harness_->findByName("site" + std::to_string(i)));
-        if (site == nullptr || site->options()->type == kit::TileKind::Site) break;
-        tiles.emplace_back(site->options()->character.value_or("?"), site->options()->color);
-    }
-    return tiles;
 }
 
 std::string PlayScreen::word() const {

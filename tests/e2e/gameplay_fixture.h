@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/game_record.h"
@@ -90,8 +89,6 @@ class PlayScreen {
 
     // What the column shows: one letter per site, '.' for an empty site, '_' for a gap.
     std::string columnLetters();
-    // The letters and colours of the column down to its first empty site.
-    std::vector<std::pair<std::string, std::optional<TileColor>>> columnTiles();
     std::string word() const;
     std::string text(const char* name);
     float stackAlpha(int stack);

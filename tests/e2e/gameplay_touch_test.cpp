@@ -119,7 +119,7 @@ TEST(GameplayBoardDragTest, LeavingTheColumnClosesTheGapAndPutsTheTileBack) {
 TEST(GameplayBoardDragTest, CancelledDragLeavesEverythingAsBefore) {
     PlayScreen s;
     for (int stack : {1, 2, 3}) s.tapStack(stack);
-    const auto tilesBefore = s.columnTiles();
+    const auto displayBefore = s.scene().column().display();
     const Vec2 start = s.stackPoint(4);
     s.press(start);
     s.moveTo(start, s.sitePoint(2), 12);
@@ -127,7 +127,7 @@ TEST(GameplayBoardDragTest, CancelledDragLeavesEverythingAsBefore) {
     s.harness().touchCancel(s.sitePoint(2).x, s.sitePoint(2).y);
     s.harness().frame();
     EXPECT_EQ(s.word(), "TEA");
-    EXPECT_EQ(s.columnTiles(), tilesBefore);
+    EXPECT_EQ(s.scene().column().display(), displayBefore);
     EXPECT_EQ(s.columnLetters(), "TEA");
     EXPECT_FLOAT_EQ(s.stackAlpha(4), 1);
     EXPECT_EQ(s.harness().findByName("dragCopy"), nullptr);
