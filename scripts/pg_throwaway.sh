@@ -2,16 +2,24 @@
 # A throwaway PostgreSQL 15 in a temporary folder, reachable only on a unix socket.
 #   pg_throwaway.sh start STATEFILE   starts one, writes its folder and URL into STATEFILE, prints the URL
 #   pg_throwaway.sh stop STATEFILE    stops it and removes the folder
+#   pg_throwaway.sh down STATEFILE    stops it (fast: sessions are ended) and keeps the folder
+#   pg_throwaway.sh up STATEFILE      starts it again after down
 # initdb refuses to run as root, so as root the server runs as the postgres user.
 set -euo pipefail
 command=${1:-}
 state=${2:-}
-[ -n "$command" ] && [ -n "$state" ] || { echo "usage: $0 start|stop STATEFILE" >&2; exit 2; }
+[ -n "$command" ] && [ -n "$state" ] || { echo "usage: $0 start|stop|down|up STATEFILE" >&2; exit 2; }
 bin=$(ls -d /usr/lib/postgresql/15/bin 2>/dev/null || true)
 [ -x "$bin/initdb" ] || { echo "pg_throwaway: PostgreSQL 15 is not installed (postgresql-15)" >&2; exit 1; }
 
 as_owner() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+launch() {
+  as_owner "$bin/pg_ctl" -D "$1/data" -l "$1/server.log" -w \
+    -o "-c listen_addresses='' -k $1/sock -c fsync=off -c max_connections=300" start >/dev/null ||
+    { cat "$1/server.log" >&2; exit 1; }
 }
 
 case "$command" in
@@ -30,9 +38,7 @@ case "$command" in
     [ "$(id -u)" -eq 0 ] && chown -R postgres "$dir"
     as_owner "$bin/initdb" -D "$dir/data" -A trust --no-sync -U postgres >"$dir/initdb.log" 2>&1 ||
       { cat "$dir/initdb.log" >&2; exit 1; }
-    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-      -o "-c listen_addresses='' -k $dir/sock -c fsync=off -c max_connections=300" start >/dev/null ||
-      { cat "$dir/server.log" >&2; exit 1; }
+    launch "$dir"
     url="postgresql:///postgres?host=$dir/sock&user=postgres"
     printf '%s\n%s\n' "$dir" "$url" >"$state"
     echo "$url"
@@ -46,5 +52,11 @@ case "$command" in
     fi
     rm -f "$state"
     ;;
-  *) echo "usage: $0 start|stop STATEFILE" >&2; exit 2 ;;
+  down)
+    as_owner "$bin/pg_ctl" -D "$(sed -n 1p "$state")/data" -m fast -w stop >/dev/null
+    ;;
+  up)
+    launch "$(sed -n 1p "$state")"
+    ;;
+  *) echo "usage: $0 start|stop|down|up STATEFILE" >&2; exit 2 ;;
 esac

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <string>
+#include <thread>
 
 #include "server/postgres_connection.h"
 #include "server/sqlite_connection.h"
@@ -116,7 +118,30 @@ ConnectionPool::ConnectionPool(std::string url, std::size_t size)
     : url_(std::move(url)), size_(size ? size : 1) {}
 
 ConnectionPool::Lease::~Lease() {
-    if (pool_ && connection_) pool_->release(std::move(connection_));
+    if (pool_ && connection_) pool_->release(std::move(connection_), keep_);
+}
+
+bool ConnectionPool::waitBeforeRetry(std::chrono::steady_clock::time_point deadline, int tries,
+                                     const StoreLinkLost* logged) {
+    using namespace std::chrono;
+    // A restart or a change of leader takes seconds: at once, then every 50 ms growing to 500 ms.
+    const milliseconds pause = tries == 0 ? milliseconds(0) : std::min(milliseconds(500), milliseconds(25 << std::min(tries, 5)));
+    if (tries > 0 && steady_clock::now() + pause >= deadline) return false;
+    if (logged && tries == 1) {
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
+        std::fprintf(stderr, "spectra-server: a write lost its database link (%s); trying again for up to %.1f s\n",
+                     oneLine(logged->what()).c_str(), static_cast<double>(std::max<long long>(0, left.count())) / 1000);
+    }
+    std::this_thread::sleep_for(pause);
+    return true;
+}
+
+void ConnectionPool::notedRecovery(std::chrono::steady_clock::time_point started, int tries) {
+    using namespace std::chrono;
+    // The first retry at once is routine (a connection gone stale while idle); a wait is news.
+    if (tries < 2) return;
+    const double seconds = static_cast<double>(duration_cast<milliseconds>(steady_clock::now() - started).count()) / 1000;
+    std::fprintf(stderr, "spectra-server: the write went through after %.1f s and %d tries\n", seconds, tries + 1);
 }
 
 std::unique_ptr<Connection> ConnectionPool::openWriter() {
@@ -165,9 +190,9 @@ ConnectionPool::Lease ConnectionPool::acquire() {
     }
 }
 
-void ConnectionPool::release(std::unique_ptr<Connection> connection) {
+void ConnectionPool::release(std::unique_ptr<Connection> connection, bool keep) {
     std::lock_guard lock(mutex_);
-    if (connection->healthy()) {
+    if (keep && connection->healthy()) {
         idle_.push_back(std::move(connection));
     } else {
         --open_;

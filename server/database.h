@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -30,8 +31,19 @@ class StoreTimeout : public StoreError {
     using StoreError::StoreError;
 };
 
+// The link to the database went, or the node it reached no longer takes writes (it shut down or
+// became a standby): what a restart or a change of leader does. A fresh connection, a moment
+// later, may well reach the new leader.
+class StoreLinkLost : public StoreError {
+  public:
+    using StoreError::StoreError;
+};
+
 // How long a statement, a connection attempt or a wait for a free connection may take.
 inline constexpr std::chrono::milliseconds STATEMENT_TIMEOUT{5000};
+// How long a write waits, by default, for the database to come back or a new leader to take over.
+// With one attempt after it, a request stays well inside a balancer's usual 20 to 30 s.
+inline constexpr std::chrono::milliseconds LEADER_WAIT{10000};
 
 using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
 
@@ -86,11 +98,14 @@ class ConnectionPool {
         Connection* operator->() const { return connection_.get(); }
         // Whether the connection served earlier work rather than being opened for this.
         bool reused() const { return reused_; }
+        // Closed rather than kept when the lease ends, however healthy it looks.
+        void discard() { keep_ = false; }
 
       private:
         ConnectionPool* pool_;
         std::unique_ptr<Connection> connection_;
         bool reused_;
+        bool keep_ = true;
     };
 
     // Throws StoreError when a new connection cannot be opened.
@@ -109,19 +124,52 @@ class ConnectionPool {
             } catch (const StoreTimeout&) {
                 unanswered();
                 throw;
-            } catch (const StoreError&) {
+            } catch (const StoreError& error) {
+                // A node that stopped taking writes still looks healthy: it must not serve again.
+                if (dynamic_cast<const StoreLinkLost*>(&error)) lease.discard();
                 if (!lease.reused() || lease->healthy() || attempt >= size_) throw;
             }
         }
     }
+    // Runs `attempt` again while it fails for a lost link (a restart, a change of leader), each
+    // time a moment later, until it succeeds or `deadline` passes; the first retry is at once (a
+    // connection kept from before may just have gone stale). So `attempt` must be whole in one
+    // transaction and find what an earlier run of it committed: its link may go after the commit
+    // was made and before it was answered. With `logged`, the log tells of the wait and its end.
+    template <class Attempt>
+    auto acrossLeaderChange(std::chrono::steady_clock::time_point deadline, Attempt&& attempt, bool logged = false)
+        -> decltype(attempt()) {
+        const auto started = std::chrono::steady_clock::now();
+        for (int tries = 0;; ++tries) {
+            try {
+                if constexpr (std::is_void_v<decltype(attempt())>) {
+                    attempt();
+                    if (logged && tries > 0) notedRecovery(started, tries);
+                    return;
+                } else {
+                    auto result = attempt();
+                    if (logged && tries > 0) notedRecovery(started, tries);
+                    return result;
+                }
+            } catch (const StoreLinkLost& error) {
+                if (!waitBeforeRetry(deadline, tries, logged ? &error : nullptr)) throw;
+            }
+        }
+    }
+    // The time from now a write may wait across a change of leader; zero: one retry at once only.
+    std::chrono::steady_clock::time_point leaderDeadline() const {
+        return std::chrono::steady_clock::now() + leaderWait_;
+    }
+    void setLeaderWait(std::chrono::milliseconds wait) { leaderWait_ = wait; }
+
     // Runs `work` on the one connection kept for the batch writer, so that no other connection
-    // of this server writes and the writer's page cache stays warm between batches. A broken one
-    // is opened again, as in run().
+    // of this server writes and the writer's page cache stays warm between batches. A lost link
+    // is opened again, across a change of leader until `deadline`, as in acrossLeaderChange().
     template <class Work>
-    auto runWriter(Work&& work) -> decltype(work(std::declval<Connection&>())) {
+    auto runWriter(std::chrono::steady_clock::time_point deadline, Work&& work)
+        -> decltype(work(std::declval<Connection&>())) {
         std::lock_guard lock(writerMutex_);
-        for (int attempt = 0;; ++attempt) {
-            const bool reused = writer_ != nullptr;
+        return acrossLeaderChange(deadline, [&] {
             if (!writer_) writer_ = openWriter();
             try {
                 return work(*writer_);
@@ -129,12 +177,18 @@ class ConnectionPool {
                 writer_.reset();
                 unanswered();
                 throw;
-            } catch (const StoreError&) {
-                if (writer_ && writer_->healthy()) throw;
+            } catch (const StoreLinkLost&) {
                 writer_.reset();
-                if (!reused || attempt > 0) throw;
+                throw;
+            } catch (const StoreError&) {
+                if (!writer_->healthy()) writer_.reset();
+                throw;
             }
-        }
+        }, true);
+    }
+    template <class Work>
+    auto runWriter(Work&& work) -> decltype(work(std::declval<Connection&>())) {
+        return runWriter(leaderDeadline(), std::forward<Work>(work));
     }
     const std::string& url() const { return url_; }
 
@@ -143,7 +197,13 @@ class ConnectionPool {
     std::mutex writerMutex_;
     std::unique_ptr<Connection> writer_;
 
-    void release(std::unique_ptr<Connection> connection);
+    void release(std::unique_ptr<Connection> connection, bool keep);
+    // False when no retry is left before the deadline; else waits a moment (longer each time).
+    // With `logged`, the first wait is told in the log.
+    bool waitBeforeRetry(std::chrono::steady_clock::time_point deadline, int tries, const StoreLinkLost* logged);
+    // What the log says of a write that got through after retries.
+    static void notedRecovery(std::chrono::steady_clock::time_point started, int tries);
+    std::chrono::milliseconds leaderWait_ = LEADER_WAIT;
     // A database that just let a statement time out is not asked again for a moment: the
     // requests of that moment fail at once instead of each holding a thread for the time-out.
     void unanswered();

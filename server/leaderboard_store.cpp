@@ -121,6 +121,12 @@ class Transaction {
 
 constexpr const char* FIND_GAME =
     "SELECT reply_status, reply_body FROM games WHERE device_id = $1 AND game_key = $2";
+// A game found stored may be one whose commit the leader made and no standby confirmed (its link
+// went before the answer): written to again, it makes this commit wait for the standby as a new
+// game's would, and the answer follows that.
+constexpr const char* TOUCH_GAME =
+    "UPDATE games SET reply_status = reply_status WHERE device_id = $1 AND game_key = $2 "
+    "RETURNING reply_status, reply_body";
 constexpr const char* ADD_DEVICE =
     "INSERT INTO devices (device_id, market, created_at) VALUES ($1, $2, $3) ON CONFLICT (device_id) DO NOTHING";
 constexpr const char* ADD_GAME =
@@ -237,8 +243,8 @@ std::string claim(Connection& c, const StoredGame& game, std::int64_t id, bool& 
     return reason;
 }
 
-std::optional<Answer> storedAnswer(Connection& c, const StoredGame& game) {
-    const auto rows = c.query(FIND_GAME, {game.deviceId, game.gameKey});
+std::optional<Answer> storedAnswer(Connection& c, const StoredGame& game, const char* sql = FIND_GAME) {
+    const auto rows = c.query(sql, {game.deviceId, game.gameKey});
     if (rows.empty()) return std::nullopt;
     return Answer{static_cast<int>(rows[0].integer(0)), rows[0].text(1)};
 }
@@ -286,6 +292,8 @@ bool LeaderboardStore::deviceIssued(const std::string& deviceId) {
 
 bool LeaderboardStore::recordDeviceFor(const std::string& deviceId, std::int64_t market,
                                        const std::string& addressKey, int perHour, std::int64_t now) {
+    // Run again after a link lost at its commit, the device is there already and the address
+    // counted once more: one id of its hour's allowance, not a second device.
     return inTurn([&](Connection& c) {
         c.execute(FORGET_ISSUES, {now - 3600});
         if (perHour > 0 && c.query(ISSUES_OF_ADDRESS, {addressKey, now - 3600}).at(0).integer(0) >= perHour)
@@ -299,6 +307,11 @@ bool LeaderboardStore::recordDeviceFor(const std::string& deviceId, std::int64_t
 bool LeaderboardStore::recordDeal(const std::string& seed, const std::string& deviceId, int perHour,
                                   std::int64_t now) {
     return inTurn([&](Connection& c) {
+        // Run again after a link lost at its commit, the deal may be in already.
+        if (const auto owner = c.query(DEAL_OWNER, {seed}); !owner.empty()) {
+            if (owner[0].text(0) == deviceId) return true;
+            throw StoreError("a deal's seed came up twice");
+        }
         if (perHour > 0 && c.query(DEALS_OF_DEVICE, {deviceId, now - 3600}).at(0).integer(0) >= perHour)
             return false;
         c.execute(ADD_DEAL, {seed, deviceId, now});
@@ -310,7 +323,7 @@ bool LeaderboardStore::recordDeal(const std::string& seed, const std::string& de
 // stored, ranked and answered.
 Answer LeaderboardStore::storeOne(Connection& c, const StoredGame& game, std::int64_t rank,
                                   const std::function<Answer(const Placing&)>& answer) {
-    if (auto earlier = storedAnswer(c, game)) return *earlier;
+    if (auto earlier = storedAnswer(c, game, TOUCH_GAME)) return *earlier;
     Placing placing{rank, 0, 0, false, {}, {}};
     bool accepted = game.accepted;
     std::string reason = game.reason;
@@ -330,7 +343,7 @@ Answer LeaderboardStore::storeOne(Connection& c, const StoredGame& game, std::in
                            static_cast<std::int64_t>(game.verified ? 1 : 0), game.day, game.dealKey, game.moves});
     if (added.empty()) {
         // Another server stored the same game a moment ago; its answer is the one to repeat.
-        if (auto earlier = storedAnswer(c, game)) return *earlier;
+        if (auto earlier = storedAnswer(c, game, TOUCH_GAME)) return *earlier;
         throw StoreError("a game stored by another server is not there");
     }
     const std::int64_t id = added[0].integer(0);
@@ -380,10 +393,13 @@ Answer LeaderboardStore::storeOne(Connection& c, const StoredGame& game, std::in
 }
 
 void LeaderboardStore::storeBatch(const std::vector<Pending*>& batch) {
+    // The batch waits across a change of leader as long as the oldest write in it may.
+    auto deadline = batch.front()->deadline;
+    for (const Pending* p : batch) deadline = std::min(deadline, p->deadline);
     try {
         // Run again on another connection, a game the first run did commit is found and its
         // answer repeated.
-        pool_.runWriter([&](Connection& c) {
+        pool_.runWriter(deadline, [&](Connection& c) {
             // Nearly always every game goes in: the batch is tried whole first, and only when one
             // of its games fails is it stored again with a savepoint around each game, so that
             // the failing one leaves the others standing.
@@ -397,6 +413,8 @@ void LeaderboardStore::storeBatch(const std::vector<Pending*>& batch) {
                         p->work(c);
                         if (guarded) c.execute("RELEASE SAVEPOINT one_game");
                     } catch (const StoreTimeout&) {
+                        throw;
+                    } catch (const StoreLinkLost&) {
                         throw;
                     } catch (const StoreError&) {
                         if (!guarded) {
@@ -422,9 +440,9 @@ void LeaderboardStore::storeBatch(const std::vector<Pending*>& batch) {
     }
 }
 
-std::int64_t LeaderboardStore::placeToday(const StoredGame& game) {
+std::int64_t LeaderboardStore::placeToday(const StoredGame& game, std::chrono::steady_clock::time_point deadline) {
     if (!game.accepted) return 0;
-    return pool_.run([&](Connection& c) { return placeToday(c, game); });
+    return pool_.acrossLeaderChange(deadline, [&] { return pool_.run([&](Connection& c) { return placeToday(c, game); }); });
 }
 
 std::int64_t LeaderboardStore::placeToday(Connection& c, const StoredGame& game) {
@@ -476,8 +494,11 @@ void LeaderboardStore::writeInTurn(Pending& mine) {
 Answer LeaderboardStore::submit(const StoredGame& game, const std::function<Answer(const Placing&)>& answer) {
     // Counted before the game joins the one writer, so that counting runs on every request thread
     // at once rather than one game after another inside the transaction.
-    const std::int64_t rank = placeToday(game);
-    return inTurn([&](Connection& c) { return storeOne(c, game, rank, answer); });
+    // Held across a restart or a change of leader until then, and answered once stored; after it,
+    // 503, and the game sends it again later.
+    const auto deadline = pool_.leaderDeadline();
+    const std::int64_t rank = placeToday(game, deadline);
+    return inTurn(deadline, [&](Connection& c) { return storeOne(c, game, rank, answer); });
 }
 
 std::vector<TopRow> LeaderboardStore::top(Category category, std::int64_t now, int limit) {

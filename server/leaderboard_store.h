@@ -3,6 +3,7 @@
 // engines; a migration list brings any older database up to date at start.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -151,6 +152,7 @@ class LeaderboardStore {
     // A write waiting for its turn in the writer's next transaction.
     struct Pending {
         std::function<void(Connection&)> work;  // may run twice: the batch is tried whole, then one by one
+        std::chrono::steady_clock::time_point deadline;  // how long it may wait for a new leader
         std::exception_ptr error;
         bool done = false;
         // Woken once: when the game is stored, or when it is its turn to store the queue.
@@ -160,14 +162,20 @@ class LeaderboardStore {
     // one synced commit for them all. Its result, or its failure rethrown.
     void writeInTurn(Pending& mine);
     template <class Work>
-    auto inTurn(Work&& work) -> decltype(work(std::declval<Connection&>())) {
+    auto inTurn(std::chrono::steady_clock::time_point deadline, Work&& work)
+        -> decltype(work(std::declval<Connection&>())) {
         std::optional<decltype(work(std::declval<Connection&>()))> result;
         Pending mine;
         mine.work = [&](Connection& c) { result = work(c); };
+        mine.deadline = deadline;
         writeInTurn(mine);
         return std::move(*result);
     }
-    std::int64_t placeToday(const StoredGame& game);
+    template <class Work>
+    auto inTurn(Work&& work) -> decltype(work(std::declval<Connection&>())) {
+        return inTurn(pool_.leaderDeadline(), std::forward<Work>(work));
+    }
+    std::int64_t placeToday(const StoredGame& game, std::chrono::steady_clock::time_point deadline);
     std::int64_t placeToday(Connection& c, const StoredGame& game);
     Answer storeOne(Connection& c, const StoredGame& game, std::int64_t rank,
                     const std::function<Answer(const Placing&)>& answer);

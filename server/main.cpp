@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
     if (options.web && !web.present()) return fail(2, "--web: no folder " + options.web->string());
 
     ConnectionPool pool(options.database, static_cast<std::size_t>(options.dbConnections));
+    pool.setLeaderWait(std::chrono::seconds(options.leaderWait));
     LeaderboardStore store(pool);
     try {
         store.migrate();

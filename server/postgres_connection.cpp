@@ -9,6 +9,7 @@
 #include <charconv>
 #include <chrono>
 #include <memory>
+#include <string_view>
 
 namespace spectra::server {
 
@@ -16,6 +17,18 @@ namespace {
 
 std::string lastError(const PGconn* db) {
     return oneLine(PQerrorMessage(db));
+}
+
+// What a restart or a change of leader looks like from here: the connection broken or refused
+// (class 08), the server shutting down or not yet taking connections (57P01, 57P02, 57P03), or
+// a node that became a standby refusing the write (25006).
+bool leaderMayHaveChanged(const PGresult* result, const PGconn* db) {
+    if (PQstatus(db) != CONNECTION_OK) return true;
+    const char* code = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (code == nullptr) return false;
+    const std::string_view state(code);
+    return state.substr(0, 2) == "08" || state == "57P01" || state == "57P02" || state == "57P03" ||
+           state == "25006";
 }
 
 std::string asText(double value) {
@@ -36,7 +49,7 @@ PostgresConnection::PostgresConnection(const std::string& url) {
         const std::string message = db_ ? lastError(db_) : "out of memory";
         PQfinish(db_);
         db_ = nullptr;
-        throw StoreError("cannot connect to " + describeDatabase(url) + ": " + message);
+        throw StoreLinkLost("cannot connect to " + describeDatabase(url) + ": " + message);
     }
     // Notices (such as "relation already exists, skipping") are not the operator's business.
     PQsetNoticeProcessor(db_, [](void*, const char*) {}, nullptr);
@@ -50,7 +63,7 @@ void PostgresConnection::awaitResult() {
     const auto until = std::chrono::steady_clock::now() + timeout_;
     for (;;) {
         const int flushed = PQflush(db_);
-        if (flushed < 0) throw StoreError("the database connection failed: " + lastError(db_));
+        if (flushed < 0) throw StoreLinkLost("the database connection failed: " + lastError(db_));
         if (flushed == 0 && !PQisBusy(db_)) return;
         int wait = -1;
         if (timeout_.count() > 0) {
@@ -60,9 +73,9 @@ void PostgresConnection::awaitResult() {
         }
         pollfd p{PQsocket(db_), static_cast<short>(POLLIN | (flushed == 1 ? POLLOUT : 0)), 0};
         const int ready = ::poll(&p, 1, wait);
-        if (ready < 0 && errno != EINTR) throw StoreError("the database connection failed");
+        if (ready < 0 && errno != EINTR) throw StoreLinkLost("the database connection failed");
         if (ready > 0 && (p.revents & (POLLIN | POLLERR | POLLHUP)) && PQconsumeInput(db_) != 1)
-            throw StoreError("the database connection failed: " + lastError(db_));
+            throw StoreLinkLost("the database connection failed: " + lastError(db_));
     }
 }
 
@@ -94,10 +107,13 @@ std::vector<SqlRow> PostgresConnection::query(std::string_view sql, const std::v
         values[i] = texts[i].c_str();
     }
     const std::string text(sql);
-    if (db_ == nullptr) throw StoreError("the database connection was closed");
+    if (db_ == nullptr) throw StoreLinkLost("the database connection was closed");
     if (PQsendQueryParams(db_, text.c_str(), static_cast<int>(params.size()), nullptr, values.data(), nullptr, nullptr,
-                          0) != 1)
-        throw StoreError("the database refused a statement: " + lastError(db_));
+                          0) != 1) {
+        const std::string message = "the database refused a statement: " + lastError(db_);
+        if (leaderMayHaveChanged(nullptr, db_)) throw StoreLinkLost(message);
+        throw StoreError(message);
+    }
     awaitResult();
     // Every result of the statement is read; the last one tells how it went.
     std::unique_ptr<PGresult, decltype(&PQclear)> result(nullptr, &PQclear);
@@ -106,8 +122,11 @@ std::vector<SqlRow> PostgresConnection::query(std::string_view sql, const std::v
         if (PQisBusy(db_)) awaitResult();
     }
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        throw StoreError("the database refused a statement: " + lastError(db_));
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const std::string message = "the database refused a statement: " + lastError(db_);
+        if (leaderMayHaveChanged(result.get(), db_)) throw StoreLinkLost(message);
+        throw StoreError(message);
+    }
     std::vector<SqlRow> rows;
     const int n = PQntuples(result.get());
     const int columns = PQnfields(result.get());

@@ -54,6 +54,7 @@ std::string serverUsage() {
            "  --address-rate N      submissions and device ids per address per minute (default 600; 0: no limit)\n"
            "  --device-id-rate N    device ids issued per address per hour (default 20; 0: no limit)\n"
            "  --deal-rate N         deals issued per device per hour (default 12; 0: no limit)\n"
+           "  --leader-wait SECONDS how long a write waits for the database back or a new leader (default 10)\n"
            "  --access-log          one line per request on standard error (no bodies, no device ids)\n"
            "  --prune               remove from the database what no list reads any more, and exit\n"
            "  --help, --version\n";
@@ -94,7 +95,7 @@ std::variant<ServerOptions, std::string> parseServerOptions(const std::vector<st
                    name == "--web" || name == "--tls-cert" || name == "--tls-key" || name == "--threads" ||
                    name == "--db-connections" ||
                    name == "--device-rate" || name == "--address-rate" || name == "--device-id-rate" ||
-                   name == "--deal-rate") {
+                   name == "--deal-rate" || name == "--leader-wait") {
             const auto v = value();
             if (!v || v->empty()) return "option " + name + " needs a value";
             if (name == "--listen") {
@@ -115,6 +116,10 @@ std::variant<ServerOptions, std::string> parseServerOptions(const std::vector<st
                 o.tlsCert = *v;
             } else if (name == "--tls-key") {
                 o.tlsKey = *v;
+            } else if (name == "--leader-wait") {
+                const auto n = wholeNumber(*v, 0, 300);
+                if (!n) return "option --leader-wait needs a whole number of seconds from 0 to 300";
+                o.leaderWait = *n;
             } else {
                 const bool count = name == "--threads" || name == "--db-connections";
                 const auto n = wholeNumber(*v, count ? 1 : 0, count ? 1024 : 1000000);

@@ -26,6 +26,8 @@ struct ServerOptions {
     int addressRate = 600;  // submissions and device ids per address per minute; 0: no limit
     int deviceIdRate = 20;  // device ids issued per address per hour; 0: no limit
     int dealRate = 12;      // deals issued per device per hour; 0: no limit
+    // Seconds a write waits for the database back, or a new leader, before it answers 503.
+    int leaderWait = 10;
     bool noWeb = false;  // nothing under /play, even when a browser build is installed
     bool accessLog = false;
     bool prune = false;  // remove what no list reads, then exit

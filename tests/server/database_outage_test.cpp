@@ -18,6 +18,7 @@
 #include "support/real_games.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
+#include "own_postgres.h"
 #include "test_database.h"
 
 namespace spectra::server::testing {
@@ -29,46 +30,6 @@ using spectra::test::ServerProcess;
 
 constexpr const char* WEEKLY = "/services/leaderboard/gettop100?applicationid=1&category=Weekly&pid=1";
 constexpr const char* TODAY = "/services/leaderboard/getdaily?applicationid=1";
-
-// A PostgreSQL of the test's own (the suite's is shared with every other test): this one is frozen.
-class OwnPostgres {
-  public:
-    OwnPostgres() {
-        state_ = (dir_.path() / "pg.state").string();
-        ok_ = std::system((std::string(SPECTRA_PG_THROWAWAY) + " start " + state_ + " >/dev/null").c_str()) == 0;
-        std::ifstream in(state_);
-        std::getline(in, folder_);
-        std::getline(in, url_);
-    }
-    ~OwnPostgres() {
-        signalAll(SIGCONT);
-        [[maybe_unused]] const int stopped = std::system((std::string(SPECTRA_PG_THROWAWAY) + " stop " + state_).c_str());
-    }
-    bool ok() const { return ok_ && !url_.empty(); }
-    const std::string& url() const { return url_; }
-
-    // The postmaster and every process it started.
-    void signalAll(int signal) const {
-        std::ifstream pidFile(folder_ + "/data/postmaster.pid");
-        pid_t postmaster = 0;
-        if (!(pidFile >> postmaster) || postmaster <= 0) return;
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            const std::string name = entry.path().filename();
-            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-            std::ifstream stat(entry.path() / "stat");
-            std::string pid, comm, state;
-            pid_t parent = 0;
-            stat >> pid >> comm >> state >> parent;
-            if (parent == postmaster) ::kill(std::stoi(pid), signal);
-        }
-        ::kill(postmaster, signal);
-    }
-
-  private:
-    spectra::test::TempDir dir_;
-    std::string state_, folder_, url_;
-    bool ok_ = false;
-};
 
 json bodyOf(const httplib::Result& res) { return res ? json::parse(res->body, nullptr, false) : json(); }
 
