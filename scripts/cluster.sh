@@ -28,7 +28,8 @@
 #
 # Settings (environment): SPECTRA_SERVER (binary, default build/server/spectra-server),
 # CLUSTER_FSYNC (on), CLUSTER_ADDRESS_RATE (submissions and device ids per address per minute at
-# the balancer, default 600; 0: none), CLUSTER_TTL/LOOP_WAIT/RETRY_TIMEOUT (Patroni, 6/1/2 s),
+# the balancer, default 600; 0: none), CLUSTER_DEVICE_RATE (submissions per device per minute at the
+# balancer, default 30; 0: none), CLUSTER_TTL/LOOP_WAIT/RETRY_TIMEOUT (Patroni, 6/1/2 s),
 # CLUSTER_SERVER_ARGS (more spectra-server options).
 set -Eeuo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -239,8 +240,9 @@ EOF
       "FSYNC=${CLUSTER_FSYNC:-on}"
     chown -R postgres "$dir/$n"
   done
-  local rate=${CLUSTER_ADDRESS_RATE:-600} rate_on=true
+  local rate=${CLUSTER_ADDRESS_RATE:-600} rate_on=true device_rate=${CLUSTER_DEVICE_RATE:-30} device_rate_on=true
   [ "$rate" -gt 0 ] || rate_on=false
+  [ "$device_rate" -gt 0 ] || device_rate_on=false
   for s in "${servers[@]}"; do
     mkdir -p "$dir/$s"
     printf '127.0.0.1:5000:spectra:spectra:%s\n127.0.0.1:5001:spectra:spectra:%s\n' \
@@ -251,7 +253,8 @@ EOF
   done
   mkdir -p "$dir/lb"
   fill "$templates/haproxy-http.cfg.in" "$dir/lb/haproxy.cfg" "RUN=$dir/lb" "LB_ADDRESS=$(address_of lb)" \
-    "ADDRESS_RATE=$rate" "RATE_ON=$rate_on" "HTTP_SERVERS=$http_servers"
+    "ADDRESS_RATE=$rate" "RATE_ON=$rate_on" "DEVICE_RATE=$device_rate" "DEVICE_RATE_ON=$device_rate_on" \
+    "HTTP_SERVERS=$http_servers"
   umask 022
 
   for n in "${nodes[@]}"; do etcd_start "$n"; done

@@ -6,7 +6,8 @@ records every answer. One at a time: the leader's PostgreSQL is SIGKILLed, the l
 cut off, a spectra-server is killed, an etcd member is killed, a replica is restarted. After each:
 every game answered 2xx is stored exactly once on the leader of the moment, no game is stored twice,
 every server's list equals the leader's own once the cache second and the replica lag have passed,
-and every answer was 2xx, 429 or 503. The figures (time with no accepted write, list availability,
+and every answer was 2xx, 429 or 503. Before the faults, one device's submissions are limited at the
+balancer whatever server each reaches. The figures (time with no accepted write, list availability,
 games lost) are printed, not asserted: bench/cluster and the notes hold them.
 """
 import argparse
@@ -29,6 +30,8 @@ ALLOWED = {200, 429, 503}
 # Bounds on waiting for a condition: guards against a rig that never recovers, not measurements.
 RECOVERY_BOUND = 120
 AGREEMENT_BOUND = 20
+# Submissions per device per minute, counted at the players' balancer for all servers.
+DEVICE_RATE = 30
 
 
 def log(text):
@@ -53,7 +56,8 @@ class Rig:
     def __init__(self, script, server):
         self.script = script
         self.dir = tempfile.mkdtemp(prefix="spectra-cluster.")
-        self.env = dict(os.environ, SPECTRA_SERVER=server, CLUSTER_FSYNC="off", CLUSTER_ADDRESS_RATE="0")
+        self.env = dict(os.environ, SPECTRA_SERVER=server, CLUSTER_FSYNC="off", CLUSTER_ADDRESS_RATE="0",
+                        CLUSTER_DEVICE_RATE=str(DEVICE_RATE))
         guard = f'while kill -0 {os.getpid()} 2>/dev/null; do sleep 1; done; exec "$0" down "$1"'
         subprocess.Popen(["setsid", "bash", "-c", guard, script, self.dir], stdin=subprocess.DEVNULL,
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -254,6 +258,22 @@ def fault_figures(load, start, end):
     return gap, answered, len(lists), dict(statuses), bad
 
 
+def check_device_limit(rig, games, failures):
+    """One device sends the same game a minute's allowance and one more times through the balancer,
+    which spreads them over every server: the last is refused, though no server saw the allowance."""
+    site = Site(rig.vars["site"])
+    status, reply = site.request("GET", DEVICE_ID)
+    if status != 200:
+        failures.append(f"device limit: no device id ({status})")
+        return
+    body = json.dumps({"applicationId": 1, "market": 1, "deviceId": json.loads(reply)["DeviceId"], "name": "limited",
+                       "category": "Daily", "gameData": games[0]})
+    statuses = [site.request("POST", SUBMIT, body)[0] for _ in range(DEVICE_RATE + 1)]
+    if statuses[:-1] != [200] * DEVICE_RATE or statuses[-1] != 429:
+        failures.append(f"device limit: {DEVICE_RATE + 1} submissions of one device answered {statuses}")
+    log(f"  one device, {DEVICE_RATE + 1} submissions over 3 servers: the last answered {statuses[-1]}")
+
+
 def check_stored(rig, load, failures, label):
     """Every accepted game once on the leader, none twice, and every server's list the leader's."""
     load.pause()
@@ -326,6 +346,7 @@ def main():
         load = Load(rig.vars["site"], games, args.submissions, args.lists)
         wait_for("the first accepted games", RECOVERY_BOUND, lambda: load.accepted_count() >= 100)
         check_stored(rig, load, failures, "before any fault")
+        check_device_limit(rig, games, failures)
 
         def settle(after):
             """Healthy again, and serving: some games accepted that were sent after it healed."""
