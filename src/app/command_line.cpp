@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/challenge_code.h"
 #include "engine/device.h"
 
 namespace spectra::app {
@@ -81,6 +82,14 @@ std::variant<CommandLine, CommandLineError> parseCommandLine(const std::vector<s
             if (name != "--service-url" && (*text)->empty()) return CommandLineError{name + " needs a value"};
             continue;
         }
+        if (name == "--deal") {
+            const auto code = value();
+            if (!code) return CommandLineError{"--deal needs a challenge code"};
+            if (const DecodedChallenge decoded = decodeChallengeCode(*code); !decoded.seed)
+                return CommandLineError{"--deal: " + decoded.problem};
+            line.deal = *code;
+            continue;
+        }
         if (name == "--device") {
             const auto device = value();
             if (!device) return CommandLineError{"--device needs a value (" + deviceList() + ")"};
@@ -121,6 +130,7 @@ std::string usageText() {
            "  --script FILE       play a script of taps, drags, keys, waits and shots\n"
            "                      (headless)\n"
            "  --service-url URL   the leaderboard site (empty: send nothing)\n"
+           "  --deal CODE         play the deal of a challenge code\n"
            "  --gallery           show the engine's gallery of display objects\n"
            "  --version           print the version\n"
            "  --help              print this text\n";

@@ -20,6 +20,7 @@ struct CommandLine {
     bool headless = false;
     std::optional<std::string> script;
     std::optional<std::string> serviceUrl;
+    std::optional<std::string> deal;  // a challenge code, checked: the menu offers its deal
     bool gallery = false;
     bool version = false;
     bool help = false;

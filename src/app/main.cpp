@@ -75,6 +75,7 @@ spectra::scenes::GameOptions gameOptions(const CommandLine& line, const fs::path
     options.documentRoot = dataDir;
     options.resourceRoot = resourceDir;
     options.serviceSite = line.serviceUrl;
+    options.challenge = line.deal;
     auto log = std::make_unique<spectra::DebugLog>();
     options.core.credentials = spectra::engine::openCredentialStoreOnFirstUse(*log);
     options.core.log = std::move(log);

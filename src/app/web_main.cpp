@@ -39,6 +39,21 @@ EM_JS(char*, pageOrigin, (), {
     stringToUTF8(origin, text, size);
     return text;
 });
+// A challenge link (/play/?deal=CODE): read once, and taken off the address so that a reload (a
+// new version, or the player's) does not offer the same deal again.
+EM_JS(char*, pageDealCode, (), {
+    const params = new URLSearchParams(location.search);
+    const code = params.get("deal") || "";
+    if (code && window.history && history.replaceState) {
+        params.delete("deal");
+        const rest = params.toString();
+        history.replaceState(history.state, "", location.pathname + (rest ? "?" + rest : "") + location.hash);
+    }
+    const size = lengthBytesUTF8(code) + 1;
+    const text = _malloc(size);
+    stringToUTF8(code, text, size);
+    return text;
+});
 EM_JS(void, pageStarted, (), { if (Module.spectraStarted) Module.spectraStarted(); });
 EM_JS(void, pageFailed, (const char* message), {
     if (Module.spectraFailed) Module.spectraFailed(UTF8ToString(message));
@@ -102,6 +117,10 @@ bool start(Page& p) {
     options.documentRoot = DOCUMENT_FOLDER;
     options.resourceRoot = RESOURCE_FOLDER;
     options.serviceSite = siteOfPage();
+    char* deal = pageDealCode();
+    // Checked by the menu, which says what is wrong with a code that is none.
+    if (deal && *deal) options.challenge = std::string(deal);
+    std::free(deal);
     p.game = std::make_unique<spectra::app::Game>(*p.app, std::move(options));
     SDL_AddEventWatch(watchPage, p.app.get());
 #ifdef SPECTRA_WEB_PROBE

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/challenge_code.h"
 #include "core/constants.h"
 #include "core/history_figures.h"
 #include "core/pattern_engine.h"
@@ -55,6 +56,25 @@ std::string patternsOf(const WordRecord& word, PatternEngine& engine) {
 }
 
 }  // namespace
+
+std::string challengeText(const PublicRecord& record, std::optional<DailyPlace> place, std::string_view site) {
+    const std::uint64_t seed = record.Seed.value_or(0);
+    std::string text = "Spectra Tiles challenge " + groupedChallengeCode(seed) + "\n";
+    text += utility::CommaValue(record.TotalScore) + " points in " + std::to_string(record.Words.size()) +
+            (record.Words.size() == 1 ? " word" : " words");
+    if (place && place->rank > 0) {
+        text += ", " + utility::Ordinal(place->rank);
+        if (place->players && *place->players >= place->rank) text += " of " + std::to_string(*place->players);
+    }
+    text += ". Can you beat it on the same deal?\n";
+    std::string address(site);
+    while (!address.empty() && address.back() == '/') address.pop_back();
+    if (!address.empty()) {
+        const std::string code = challengeCode(seed);
+        text += address + "/play/?deal=" + code + "\n" + address + "/challenge/" + code + "\n";
+    }
+    return text;
+}
 
 std::string dailyListAddress(std::string_view site, std::string_view day) {
     if (site.empty()) return "";

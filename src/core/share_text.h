@@ -22,6 +22,11 @@ std::string dailyListAddress(std::string_view site, std::string_view day);
 // For a record of the day's deal (record.Day set). site: the service's address, "" for none (no link).
 std::string shareText(const PublicRecord& record, std::optional<DailyPlace> place, std::string_view site);
 
+// For a record of an issued deal (record.Seed set): the code that deals it to a friend, the score
+// to beat (with its place on the challenge's list when known), the links to play it and to its
+// list. No colours: the friend plays the same board.
+std::string challengeText(const PublicRecord& record, std::optional<DailyPlace> place, std::string_view site);
+
 // One coloured square per tile: the colours as the share text shows them.
 std::string colourSquares(std::string_view pattern);
 

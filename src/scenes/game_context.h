@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "core/auto_player.h"
@@ -36,6 +37,9 @@ struct GameOptions {
     // The leaderboard site; absent takes the environment's, then the build's; empty sends nothing.
     std::optional<std::string> serviceSite;
     std::string feedbackAddress = buildFeedbackAddress();
+    // A challenge code the game was opened with (--deal, the page's ?deal=), as typed: the menu
+    // offers its deal once.
+    std::optional<std::string> challenge;
     // Where web, e-mail and store addresses go; empty takes the system's handler.
     engine::UrlOpener urlOpener;
     std::string ratePageUrl = engine::buildRatePageUrl();
@@ -123,6 +127,8 @@ class GameContext {
     void armBackKey() { backKeyArmed_ = true; }
 
     const std::string& feedbackAddress() const { return options_.feedbackAddress; }
+    // The challenge the game was opened with, handed out once.
+    std::optional<std::string> takeChallenge() { return std::exchange(options_.challenge, std::nullopt); }
 
   private:
     engine::App& app_;

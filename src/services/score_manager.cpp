@@ -5,6 +5,7 @@
 #include <chrono>
 #include <utility>
 
+#include "core/challenge_code.h"
 #include "core/daily_deal.h"
 #include "core/game_history.h"
 #include "core/json_document.h"
@@ -70,6 +71,12 @@ SubmitAnswer parseSubmitAnswer(bool succeeded, std::string_view body) {
     answer.dailyPlayers = readCount(*value, "DailyPlayers");
     answer.ranked = readBool(*value, "Ranked");
     if (const auto reason = readString(*value, "RankReason")) answer.rankReason = *reason;
+    // Only a code the game itself could have made is kept: the text goes on to the player.
+    if (const auto code = readString(*value, "Challenge"); code && decodeChallengeCode(*code).seed) {
+        answer.challenge = *code;
+        answer.challengeRank = readCount(*value, "ChallengeRank");
+        answer.challengePlayers = readCount(*value, "ChallengePlayers");
+    }
     return answer;
 }
 
@@ -274,6 +281,18 @@ engine::Subscription ScoreManager::RequestDeal(Dealt done) {
                                    });
     });
     return held;
+}
+
+engine::Subscription ScoreManager::CheckChallenge(std::uint64_t seed, std::function<void(ChallengeCheck)> done) {
+    if (baseUrl_.empty()) {
+        done(ChallengeCheck::NoAnswer);
+        return {};
+    }
+    return http_.get(baseUrl_ + "leaderboard/getchallenge?code=" + challengeCode(seed), {},
+                     [done = std::move(done)](const engine::HttpResponse& reply) {
+                         if (reply.status == 404) return done(ChallengeCheck::Unknown);
+                         done(reply.succeeded() ? ChallengeCheck::Known : ChallengeCheck::NoAnswer);
+                     });
 }
 
 // The one way a deal request ends: it leaves the list first, so the answer runs once.

@@ -53,7 +53,14 @@ struct SubmitAnswer {
     // Whether the game is on the online lists, and why not (a service from before says neither).
     std::optional<bool> ranked;
     std::string rankReason;
+    // A game of an issued deal: the deal's challenge code, the place on its list and the devices on it.
+    std::string challenge;
+    std::optional<int> challengeRank;
+    std::optional<int> challengePlayers;
 };
+
+// What the service says of a challenge code before its deal is played.
+enum class ChallengeCheck { Known, Unknown, NoAnswer };
 // From a reply with a 2xx status (succeeded) and its body. Absent fields stay absent; a field of the
 // wrong type or out of range is left out.
 SubmitAnswer parseSubmitAnswer(bool succeeded, std::string_view body);
@@ -106,6 +113,11 @@ class ScoreManager {
     // then deals on the device. done runs while the subscription is held; at once without a service.
     using Dealt = std::function<void(std::optional<std::uint64_t>)>;
     [[nodiscard]] engine::Subscription RequestDeal(Dealt done);
+
+    // Asks the service whether it issued the deal of a challenge: done gets Unknown only when the
+    // service says so, NoAnswer without a service or an answer (the deal then plays all the same).
+    // done runs while the subscription is held; at once without a service.
+    [[nodiscard]] engine::Subscription CheckChallenge(std::uint64_t seed, std::function<void(ChallengeCheck)> done);
 
     // Runs the completions of submissions that had nothing to send and sends a kept game again when
     // its time has come; the app loop calls it every frame next to the HTTP client's pump.

@@ -30,7 +30,8 @@ std::string errorOf(const std::vector<std::string>& arguments) {
 
 TEST(AppCommandLine, ReadsEveryOptionInBothSpellings) {
     const auto line = parsed({"--data-dir", "/tmp/d", "--resources=/r", "--device", "android-tall",
-                              "--headless", "--script=play.txt", "--service-url", "", "--version"});
+                              "--headless", "--script=play.txt", "--service-url", "", "--version", "--deal",
+                              "7mf4-y2ps-d83v-8b"});
     EXPECT_EQ(line.dataDir, "/tmp/d");
     EXPECT_EQ(line.resources, "/r");
     EXPECT_EQ(line.device, "android-tall");
@@ -39,6 +40,7 @@ TEST(AppCommandLine, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(line.serviceUrl, "") << "empty: send nothing";
     EXPECT_TRUE(line.version);
     EXPECT_FALSE(line.gallery);
+    EXPECT_EQ(line.deal, "7mf4-y2ps-d83v-8b") << "kept as typed; the menu deals it";
 
     const auto plain = parsed({});
     EXPECT_EQ(plain.device, "desktop");
@@ -58,6 +60,9 @@ TEST(AppCommandLine, BadOptionsSayWhatIsWrongInOneLine) {
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--gallery", "--headless"}, "--gallery needs a window"},
         {{"game.txt"}, "unknown option 'game.txt'"},
+        {{"--deal"}, "--deal needs a challenge code"},
+        {{"--deal", "7MF4-Y2PS-D83V-8C"}, "--deal: This challenge code is mistyped"},
+        {{"--deal=7MF4"}, "--deal: A challenge code has 14 letters and digits"},
     };
     for (const auto& [arguments, start] : cases) {
         const std::string message = errorOf(arguments);

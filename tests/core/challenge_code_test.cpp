@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/challenge_code.h"
+#include "core/game_record.h"
+#include "core/share_text.h"
 
 namespace spectra {
 namespace {
@@ -95,6 +97,26 @@ TEST(ChallengeCode, TextThatIsNoCodeSaysWhy) {
     EXPECT_TRUE(decodeChallengeCode(good).problem.empty());
     // The example the messages give is a code.
     EXPECT_TRUE(decodeChallengeCode("7MF4-Y2PS-D83V-8B").seed);
+}
+
+TEST(ChallengeCode, TheTextPassedOnNamesTheCodeTheScoreAndTheLinksAndNoTile) {
+    PublicRecord record;
+    record.Seed = 0x7a3c9e15b2d40f68ull;
+    record.TotalScore = 4321;
+    record.Words.resize(12);
+    for (WordRecord& w : record.Words) {
+        w.Word = "QUIZ";
+        w.Pattern = "RRBB";
+    }
+    EXPECT_EQ(challengeText(record, DailyPlace{2, 3}, "https://tiles.example/"),
+              "Spectra Tiles challenge 7MF4-Y2PS-D83V-8B\n"
+              "4,321 points in 12 words, 2nd of 3. Can you beat it on the same deal?\n"
+              "https://tiles.example/play/?deal=7MF4Y2PSD83V8B\n"
+              "https://tiles.example/challenge/7MF4Y2PSD83V8B\n");
+    // Before the service has placed it, and with no site to link to.
+    record.Words.resize(1);
+    EXPECT_EQ(challengeText(record, std::nullopt, ""),
+              "Spectra Tiles challenge 7MF4-Y2PS-D83V-8B\n4,321 points in 1 word. Can you beat it on the same deal?\n");
 }
 
 }  // namespace

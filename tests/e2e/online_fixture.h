@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "support/server_process.h"
+#include "core/auto_player.h"
 #include "results_fixture.h"
+#include "scenes/gameplay/gameplay_scene.h"
+#include "support/real_games.h"
+#include "support/server_process.h"
 
 namespace spectra::e2e::results {
 
@@ -40,5 +43,33 @@ struct Service {
     std::vector<std::string> options;
     int port = 0;
 };
+
+// Once the play screen is on its way: every word the best the computer player finds, taken tile
+// by tile through the play screen's own turn logic, to the game-over screen. Returns the score.
+// Another player of the same deal (variant v > 0) lays a first word that leaves the v-th tile of
+// the best one alone.
+inline std::int64_t playOnToTheEnd(ResultsApp& app, std::size_t variant = 0) {
+    EXPECT_TRUE(app.waitFor([&] { return app.current() == scenes::gameplay::GameplayScene::NAME; }, 2000));
+    auto* scene = dynamic_cast<scenes::gameplay::GameplayScene*>(
+        app.context().scenes().find(scenes::gameplay::GameplayScene::NAME));
+    if (scene == nullptr) return 0;
+    app.run(500);
+    const AutoPlayer player(test::wordListText());
+    GameData& game = app.context().gameData();
+    while (!scene->turn().gameEnded()) {
+        auto move = player.FindBestMove(game.Data.TileStacks, game.SiteString);
+        if (move && variant > 0 && game.Data.Public.Words.empty()) {
+            std::vector<TileStack> without = game.Data.TileStacks;
+            without[static_cast<std::size_t>(move->stacks.at(variant - 1) - 1)].clear();
+            move = player.FindBestMove(without, game.SiteString);
+        }
+        if (!move || !AutoPlayer::PlayMove(scene->turn(), *move)) break;
+        app.run(1200);  // the player takes a moment between words, and the blinks end
+    }
+    const std::int64_t score = game.Data.Public.TotalScore;
+    EXPECT_TRUE(app.waitFor([&] { return app.current() == scenes::gameover::GameoverScene::NAME; }, 2000));
+    app.run(1000);  // the best word is spelt out
+    return score;
+}
 
 }  // namespace spectra::e2e::results

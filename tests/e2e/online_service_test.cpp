@@ -23,29 +23,13 @@ namespace {
 namespace fs = std::filesystem;
 using Row = std::vector<std::string>;
 
-// From the menu's new game to the game-over screen, every word the best the computer player finds,
-// taken tile by tile through the play screen's own turn logic. Returns the final score.
+// From the menu's new game to the game-over screen (see online_fixture.h). Returns the final score.
 std::int64_t playWholeGame(ResultsApp& app) {
     // As the menu's New Game: no kept play screen, no game in memory.
     app.context().scenes().remove(scenes::gameplay::GameplayScene::NAME);
     app.context().discardGameData();
     app.context().navigator().goTo<scenes::LoadingScene>({.fadeMs = 400}, {.isNewGame = true});
-    EXPECT_TRUE(app.waitFor([&] { return app.current() == scenes::gameplay::GameplayScene::NAME; }, 2000));
-    auto* scene = dynamic_cast<scenes::gameplay::GameplayScene*>(
-        app.context().scenes().find(scenes::gameplay::GameplayScene::NAME));
-    if (scene == nullptr) return 0;
-    app.run(500);
-    const AutoPlayer player(test::wordListText());
-    GameData& game = app.context().gameData();
-    while (!scene->turn().gameEnded()) {
-        const auto move = player.FindBestMove(game.Data.TileStacks, game.SiteString);
-        if (!move || !AutoPlayer::PlayMove(scene->turn(), *move)) break;
-        app.run(1200);  // the player takes a moment between words, and the blinks end
-    }
-    const std::int64_t score = game.Data.Public.TotalScore;
-    EXPECT_TRUE(app.waitFor([&] { return app.current() == scenes::gameover::GameoverScene::NAME; }, 2000));
-    app.run(1000);  // the best word is spelt out
-    return score;
+    return playOnToTheEnd(app);
 }
 
 // The rows of the online list once one has arrived for the tab.

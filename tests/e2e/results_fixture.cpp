@@ -155,6 +155,7 @@ ResultsApp::ResultsApp(AppOptions options) : options_(std::move(options)) {
 
     scenes::GameOptions game = test::offlineGame(data_->path());
     game.serviceSite = options_.site;
+    game.challenge = options_.challenge;
     game.http.totalTimeout = options_.requestTimeout;
     game_ = std::make_unique<app::Game>(app(), std::move(game));
     context().log().startCapture();

@@ -90,6 +90,7 @@ struct AppOptions {
     std::string site;               // the leaderboard's site; empty sends nothing
     const DataDir* data = nullptr;  // null: a folder of its own
     std::chrono::milliseconds requestTimeout = engine::HttpOptions{}.totalTimeout;  // of every request
+    std::optional<std::string> challenge{};  // the challenge code the game is opened with
 };
 
 class ResultsApp {

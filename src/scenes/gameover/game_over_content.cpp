@@ -71,4 +71,14 @@ std::string dailyPlaceText(const PublicRecord& record, const services::SubmitAns
     return text + " on today's deal.";
 }
 
+std::string challengePlaceText(const PublicRecord& record, const services::SubmitAnswer& answer) {
+    if (!record.Seed || answer.challenge.empty() || !answer.challengeRank || *answer.challengeRank == 0) return "";
+    std::string place = utility::Ordinal(*answer.challengeRank);
+    if (answer.challengePlayers && *answer.challengePlayers >= *answer.challengeRank)
+        place += " of " + std::to_string(*answer.challengePlayers);
+    // The deal was this device's own: it ranks on the online lists as ever, said by the lists.
+    if (answer.ranked.value_or(false)) return "";
+    return "Your game is " + place + " on this challenge's list. A challenge's games rank on its own list only.";
+}
+
 }  // namespace spectra::scenes::gameover

@@ -41,4 +41,8 @@ inline constexpr const char* NO_DAY_LIST_TEXT =
 // game, or no answer from the service (it is silent then, as for every game).
 std::string dailyPlaceText(const PublicRecord& record, const services::SubmitAnswer& answer);
 
+// The place of a submitted game of a deal issued to another device (a challenge) on that deal's
+// list; empty when the service gave none, or when the game ranks on the online lists as well.
+std::string challengePlaceText(const PublicRecord& record, const services::SubmitAnswer& answer);
+
 }  // namespace spectra::scenes::gameover

@@ -120,26 +120,41 @@ void GameoverScene::buildSide() {
     share_ = &view().add<MenuButton>(context_, SHARE_LABEL, look, [this] { share(); });
     share_->name = "gameover.share";
     share_->setPosition(x, summaryCenterY() - SHARE_ABOVE_CENTER);
+    challenge_ = &view().add<MenuButton>(context_, CHALLENGE_LABEL, look, [this] { passChallenge(); });
+    challenge_->name = "gameover.challenge";
+    challenge_->setPosition(x, summaryCenterY() - SHARE_ABOVE_CENTER);
 }
 
-std::string GameoverScene::shareText() const {
-    // The page of the site the game sends to: its address without the services' part.
+std::string GameoverScene::site() const {
+    // The service's address without the services' part.
     std::string site = context_.serviceBaseUrl();
     constexpr std::string_view SERVICES = "services/";
     if (site.size() >= SERVICES.size() && site.ends_with(SERVICES))
         site.resize(site.size() - SERVICES.size());
-    return spectra::shareText(shown_, place_, site);
+    return site;
+}
+
+std::string GameoverScene::shareText() const {
+    return spectra::shareText(shown_, place_, site());
 }
 
 void GameoverScene::share(std::function<void()> then) {
-    const engine::Shared shared = engine::shareText(shareText());
+    pass(shareText(), SHARE_COPIED_TEXT, std::move(then));
+}
+
+void GameoverScene::passChallenge(std::function<void()> then) {
+    pass(challengeText(shown_, challengePlace_, site()), CHALLENGE_COPIED_TEXT, std::move(then));
+}
+
+void GameoverScene::pass(const std::string& text, const char* copied, std::function<void()> then) {
+    const engine::Shared shared = engine::shareText(text);
     // The share sheet speaks for itself; the clipboard gives no sign of its own.
     if (shared == engine::Shared::Sheet) {
         if (then) then();
         return;
     }
     shareAnswer_ = context_.alerts().show(
-        SHARE_TITLE, shared == engine::Shared::Clipboard ? SHARE_COPIED_TEXT : SHARE_FAILED_TEXT, {"OK"},
+        SHARE_TITLE, shared == engine::Shared::Clipboard ? copied : SHARE_FAILED_TEXT, {"OK"},
         [then = std::move(then)](const engine::AlertResult&) {
             if (then) then();
         });
@@ -161,6 +176,7 @@ std::string GameoverScene::kindText() const {
 void GameoverScene::refreshSide() {
     kindText_->setText(kindText());
     share_->isVisible = shown_.Day.has_value();
+    challenge_->isVisible = shown_.Seed.has_value();
 }
 
 void GameoverScene::buildPanel() {
@@ -245,6 +261,7 @@ void GameoverScene::show(engine::ScenePhase phase) {
         if (received && *received != shown_) {
             shown_ = *received;
             place_.reset();
+            challengePlace_.reset();
             typedName_.reset();
             scoreText_->setText(utility::CommaValue(shown_.TotalScore));
             timeText_->setText(utility::FormatTime(shown_.TotalGameTime));
@@ -444,6 +461,21 @@ void GameoverScene::onSubmit() {
 void GameoverScene::submitted(const services::SubmitAnswer& answer) {
     submitting_ = false;
     hideBusy();
+    // A game of an issued deal hears its place on the deal's challenge list, and may pass it on.
+    if (const std::string challenge = challengePlaceText(shown_, answer); !challenge.empty()) {
+        challengePlace_ = DailyPlace{*answer.challengeRank, answer.challengePlayers};
+        const highscores::HighscoresParams next{.submitted = submittedRank_};
+        placeAnswer_ = context_.alerts().show(
+            CHALLENGE_LIST_TITLE, challenge, {"OK", CHALLENGE_LABEL}, [this, next](const engine::AlertResult& result) {
+                const auto onward = [this, next] { finishScreen(context_, Outcome::Submitted, next); };
+                if (result.index == 2) {
+                    passChallenge(onward);
+                } else {
+                    onward();
+                }
+            });
+        return;
+    }
     auto place = dailyPlaceText(shown_, answer);
     if (place.empty() && !shown_.Day && answer.ranked == false)
         place = shown_.Deal || answer.rankReason.empty()

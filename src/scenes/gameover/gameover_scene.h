@@ -79,6 +79,10 @@ inline constexpr const char* SHARE_LABEL = "Share";
 inline constexpr const char* SHARE_TITLE = "Share";
 inline constexpr const char* SHARE_COPIED_TEXT = "Your result is on the clipboard, ready to paste.";
 inline constexpr const char* SHARE_FAILED_TEXT = "Your result could not be shared on this device.";
+// In its place for a game of a deal the service issued: the deal's code, for a friend to play.
+inline constexpr const char* CHALLENGE_LABEL = "Challenge";
+inline constexpr const char* CHALLENGE_LIST_TITLE = "Challenge List";
+inline constexpr const char* CHALLENGE_COPIED_TEXT = "The challenge is on the clipboard, ready to paste.";
 inline constexpr const char* DAILY_KIND = "Today's Deal";
 inline constexpr const char* PRACTICE_KIND = "Practice";
 inline constexpr const char* LOCAL_KIND = "Local only";
@@ -141,6 +145,11 @@ class GameoverScene : public Screen<GameoverParams> {
     // The share text of the game shown, with its place when the service gave one.
     std::string shareText() const;
     void share(std::function<void()> then = {});
+    // The challenge of the game's deal, with its place on the challenge's list when known.
+    void passChallenge(std::function<void()> then = {});
+    void pass(const std::string& text, const char* copied, std::function<void()> then);
+    // The page of the site the game sends to, "" for none.
+    std::string site() const;
     void buildStatistics();
     void startBestWord();
     void addBestTile(int letter);
@@ -160,7 +169,9 @@ class GameoverScene : public Screen<GameoverParams> {
     MenuButton* lookBack_ = nullptr;
     kit::EnabledControl submitControl_;
     MenuButton* share_ = nullptr;
+    MenuButton* challenge_ = nullptr;
     std::optional<DailyPlace> place_;
+    std::optional<DailyPlace> challengePlace_;
     engine::Group* bestWord_ = nullptr;
     engine::Group* panel_ = nullptr;
     engine::TextField* nameInput_ = nullptr;

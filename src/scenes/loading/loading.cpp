@@ -42,10 +42,11 @@ void LoadingScene::show(engine::ScenePhase phase) {
     }
     const bool isNewGame = params().isNewGame;
     std::string dailyDay = params().dailyDay;
-    issuedSeed_.reset();
+    // A challenge's deal is one the service issued already.
+    issuedSeed_ = params().challengeSeed;
     delayOver_ = false;
     // A new game of no day is dealt by the service when one answers, so that it can rank.
-    waitingForDeal_ = isNewGame && dailyDay.empty() && context_.scoreManager().online();
+    waitingForDeal_ = isNewGame && dailyDay.empty() && !issuedSeed_ && context_.scoreManager().online();
     if (waitingForDeal_) {
         deal_ = context_.scoreManager().RequestDeal([this](std::optional<std::uint64_t> seed) { dealt(seed); });
         if (waitingForDeal_)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/challenge_code.h"
 #include "core/daily_deal.h"
 #include "core/daily_progress.h"
 #include "core/game_record.h"
@@ -286,6 +287,25 @@ void MenuScene::startDailyGame(const std::string& day) {
     finishScreen(context_, Outcome::NewGame, LoadingParams{.isNewGame = true, .dailyDay = day});
 }
 
+void MenuScene::challengeRoad(const std::string& typed) {
+    const DecodedChallenge code = decodeChallengeCode(typed);
+    if (!code.seed) {
+        context_.alerts().tell(CHALLENGE_TITLE, code.problem);
+        return;
+    }
+    const std::uint64_t seed = *code.seed;
+    // Offline the deal plays all the same: the code alone deals it.
+    challengeCheck_ = context_.scoreManager().CheckChallenge(seed, [this, seed](services::ChallengeCheck check) {
+        if (check == services::ChallengeCheck::Unknown) {
+            context_.alerts().tell(CHALLENGE_TITLE, NO_CHALLENGE_TEXT);
+            return;
+        }
+        continueOr(CHALLENGE_TITLE, CHALLENGE_LOSES_TEXT, START_CHALLENGE, [this, seed] {
+            finishScreen(context_, Outcome::NewGame, LoadingParams{.isNewGame = true, .challengeSeed = seed});
+        });
+    });
+}
+
 void MenuScene::sendFeedback() {
     // The context owns the links, so the later answer cannot outlive what it shows the alert on.
     const auto noMail = [&context = context_] { context.alerts().tell(NO_MAIL_TITLE, NO_MAIL_TEXT); };
@@ -318,6 +338,10 @@ void MenuScene::show(engine::ScenePhase phase) {
     context_.navigator().arrived();
     // A game that ended as the app closed is brought back to its game-over screen.
     if (offerWaitingResult()) return;
+    if (auto challenge = context_.takeChallenge()) {
+        challengeRoad(*challenge);
+        return;
+    }
     if (rate_->isVisible && context_.scoreManager().Count() >= RATE_PROMPT_SCORES &&
         !context_.settings().getRateClicked()) {
         ratePrompt();
@@ -325,6 +349,8 @@ void MenuScene::show(engine::ScenePhase phase) {
 }
 
 void MenuScene::hide(engine::ScenePhase phase) {
+    // A challenge asked of the service as the player went elsewhere is let go.
+    challengeCheck_.reset();
     if (phase == engine::ScenePhase::Did) rain_->stop();
 }
 

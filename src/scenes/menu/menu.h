@@ -64,6 +64,12 @@ class MenuScene : public Screen<> {
     static constexpr const char* NO_STORE_TITLE = "Rate";
     static constexpr const char* NO_STORE_TEXT = "The store page could not be opened on this device.";
     static constexpr const char* SAVED_GAME = "gameData.json";
+    // A game opened with a challenge code plays its deal.
+    static constexpr const char* CHALLENGE_TITLE = "Challenge";
+    static constexpr const char* NO_CHALLENGE_TEXT =
+        "No challenge has this code. Check it against the one you were sent.";
+    static constexpr const char* CHALLENGE_LOSES_TEXT = "Play the challenge?  Your unfinished game will be lost.";
+    static constexpr const char* START_CHALLENGE = "Play Challenge";
 
     explicit MenuScene(GameContext& context) : context_(context) {}
 
@@ -97,6 +103,8 @@ class MenuScene : public Screen<> {
     void refreshDailyButton();
     void dailyRoad();
     void startDailyGame(const std::string& day);
+    // The code as it came, from outside: decoded, asked of the service, then dealt.
+    void challengeRoad(const std::string& typed);
     // The deal of the saved game ("" for one that is not today's deal, or none).
     std::string savedGameDay() const;
     void openRatePage();
@@ -116,6 +124,7 @@ class MenuScene : public Screen<> {
     // The answers of the questions this screen asks reach it only while it lives.
     engine::Subscription question_;
     engine::Subscription ratePrompt_;
+    engine::Subscription challengeCheck_;
 };
 
 }  // namespace spectra::scenes
