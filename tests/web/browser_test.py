@@ -762,6 +762,50 @@ class BrowserTest(unittest.TestCase):
         finally:
             browser.quit()
 
+    def test_15_a_challenge_link_deals_its_deal(self):
+        # A deal the service issued, as the friend's link carries its code (what core's challengeCode writes).
+        url = self.server.url + "/services/"
+        with urllib.request.urlopen(url + "utility/generateDeviceId?applicationId=1&market=1", timeout=10) as r:
+            device = json.load(r)["DeviceId"]
+        body = json.dumps({"applicationId": 1, "deviceId": device}).encode()
+        request = urllib.request.Request(url + "leaderboard/newDeal", body, {"Content-Type": "application/json"})
+        with urllib.request.urlopen(request, timeout=10) as r:
+            seed = int(json.load(r)["Seed"], 16)
+        digits = [(seed >> (5 * (12 - i))) & 31 for i in range(13)]
+        alphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ"
+        code = "".join(alphabet[d] for d in digits) + alphabet[sum((i + 1) * d for i, d in enumerate(digits)) % 31]
+        unknown = code[:12] + ("0" if code[12] != "0" else "1")
+        unknown += alphabet[sum((i + 1) * alphabet.index(c) for i, c in enumerate(unknown)) % 31]
+        cases = [  # the code in the link, what the menu says (None: the deal is dealt)
+            (code.lower(), None),
+            (unknown, "No challenge has this code. Check it against the one you were sent."),
+            ("7MF4", "A challenge code has 14 letters and digits, like 7MF4-Y2PS-D83V-8B; this one has 4."),
+        ]
+        for link, said in cases:
+            browser = make_browser()
+            page = Page(browser, ARGS.shots)
+            try:
+                page.open("/play/probe.html?deal=" + urllib.parse.quote(link) + "#x", self.server)
+                # Read once: the address keeps the rest, and a reload offers the deal no more.
+                self.assertEqual(page.js("return location.search + location.hash"), "#x")
+                page.reach("scene_intro")
+                page.click(WIDTH / 2, HEIGHT / 2)
+                page.reach("help")
+                page.click_on("backControl", "shown")
+                if said is None:
+                    page.reach("gameplay")
+                    page.wait("the board", lambda: page.probe("bounds", "stack25"))
+                    page.shot("60-challenge-dealt")
+                else:
+                    page.reach("menu")
+                    page.wait("what is wrong with the code", lambda: page.probe("text", said))
+                    page.shot("61-challenge-" + ("unknown" if link == unknown else "short"))
+                    page.click_on("OK", "text")
+                    page.frames_later(10)
+                    self.assertEqual(page.scene(), "menu")
+            finally:
+                browser.quit()
+
     def test_14_a_new_build_takes_over_on_the_menu_not_in_a_game(self):
         # A site of its own, whose worker becomes a new build's while a game is being played.
         site = tempfile.mkdtemp(prefix="spectra-web-update-")

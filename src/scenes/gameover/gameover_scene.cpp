@@ -464,16 +464,8 @@ void GameoverScene::submitted(const services::SubmitAnswer& answer) {
     // A game of an issued deal hears its place on the deal's challenge list, and may pass it on.
     if (const std::string challenge = challengePlaceText(shown_, answer); !challenge.empty()) {
         challengePlace_ = DailyPlace{*answer.challengeRank, answer.challengePlayers};
-        const highscores::HighscoresParams next{.submitted = submittedRank_};
-        placeAnswer_ = context_.alerts().show(
-            CHALLENGE_LIST_TITLE, challenge, {"OK", CHALLENGE_LABEL}, [this, next](const engine::AlertResult& result) {
-                const auto onward = [this, next] { finishScreen(context_, Outcome::Submitted, next); };
-                if (result.index == 2) {
-                    passChallenge(onward);
-                } else {
-                    onward();
-                }
-            });
+        tellPlace(CHALLENGE_LIST_TITLE, challenge, CHALLENGE_LABEL, &GameoverScene::passChallenge,
+                  highscores::HighscoresParams{.submitted = submittedRank_});
         return;
     }
     auto place = dailyPlaceText(shown_, answer);
@@ -501,11 +493,17 @@ void GameoverScene::submitted(const services::SubmitAnswer& answer) {
         return;
     }
     // Share, with the place now known, before the list.
+    tellPlace(DAILY_KIND, place, SHARE_LABEL, &GameoverScene::share, next);
+}
+
+void GameoverScene::tellPlace(const char* title, const std::string& place, const char* passLabel,
+                              void (GameoverScene::*passOn)(std::function<void()>),
+                              const highscores::HighscoresParams& next) {
     placeAnswer_ = context_.alerts().show(
-        DAILY_KIND, place, {"OK", SHARE_LABEL}, [this, next](const engine::AlertResult& result) {
+        title, place, {"OK", passLabel}, [this, passOn, next](const engine::AlertResult& result) {
             const auto onward = [this, next] { finishScreen(context_, Outcome::Submitted, next); };
             if (result.index == 2) {
-                share(onward);
+                (this->*passOn)(onward);
             } else {
                 onward();
             }

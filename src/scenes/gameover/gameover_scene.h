@@ -20,6 +20,7 @@
 #include "kit/tile_view.h"
 #include "scenes/game_context.h"
 #include "scenes/gameover/gameover_params.h"
+#include "scenes/highscores/highscores_params.h"
 #include "scenes/menu_button.h"
 #include "services/score_manager.h"
 #include "services/score_table.h"
@@ -157,6 +158,9 @@ class GameoverScene : public Screen<GameoverParams> {
     void removeShowContent();
     void onSubmit();
     void submitted(const services::SubmitAnswer& answer);
+    // The place the service gave, with the way to pass the game on, before the lists follow.
+    void tellPlace(const char* title, const std::string& place, const char* passLabel,
+                   void (GameoverScene::*passOn)(std::function<void()>), const highscores::HighscoresParams& next);
     void showBusy();
     void hideBusy();
 
