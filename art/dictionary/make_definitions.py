@@ -90,9 +90,27 @@ def read_glosses(wordnet, pos, offsets):
     return glosses
 
 
+def read_rewrites():
+    """(phrase, replacement) pairs from gloss_rewrites.txt beside this script, in file order."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gloss_rewrites.txt")
+    pairs = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line.strip() and not line.startswith("#"):
+                phrase, replacement = line.rstrip("\n").split("\t")
+                pairs.append((phrase, replacement))
+    return pairs
+
+
+REWRITES = read_rewrites()
+
+
 def clean_gloss(gloss):
     # The definition alone: the quoted examples after it would not fit on a card.
     gloss = gloss.strip()
+    # A few glosses read better in our own words (the table says which and why).
+    for phrase, replacement in REWRITES:
+        gloss = gloss.replace(phrase, replacement)
     cut = gloss.find('; "')
     if cut >= 0:
         gloss = gloss[:cut]

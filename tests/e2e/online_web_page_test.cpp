@@ -1,6 +1,7 @@
 // The service's web page as a browser shows it: games of the computer player submitted under names
 // that are markup, then the page opened in headless Chromium (web_page_check.py), where all three
-// lists must show every name as plain text, with nothing run and no element made of a name.
+// lists must show every name as plain text, with nothing run and no element made of a name; and a
+// listed game watched on its replay page, followed from its row (replay_page_check.py).
 #include <gtest/gtest.h>
 
 #include <httplib.h>
@@ -63,6 +64,41 @@ TEST(OnlineWebPage, NamesThatAreMarkupShowAsTextOnAllThreeLists) {
     const std::string command = std::string("/usr/bin/python3 ") + SPECTRA_WEB_PAGE_CHECK + " " + service.site() +
                                 "/ " + (work.path() / "names.json").string() + " " +
                                 (fs::path(SPECTRA_ONLINE_SHOT_DIR) / "web-page.png").string();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << command << " (the reasons are on standard error)";
+}
+
+TEST(OnlineWebPage, AListedGameReplaysWordByWordOnItsPage) {
+    Service service;
+    httplib::Client client(service.site());
+    const std::string device = field(client.Get("/services/utility/generateDeviceId?applicationId=1&market=1"), "DeviceId");
+    const auto deal = seedFromText(field(client.Post("/services/leaderboard/newDeal",
+                                                     nlohmann::json{{"applicationId", 1}, {"deviceId", device}}.dump(),
+                                                     "application/json"),
+                                         "Seed"));
+    ASSERT_TRUE(deal);
+    const std::optional<std::string> noDay;
+    const PublicRecord game = test::playedGame(41, noDay, *deal);
+    ASSERT_GE(game.Words.size(), 4u);
+    const auto reply = client.Post("/services/leaderboard/submitData",
+                                   encodeDocument(test::submissionBody(device, "Page Player", toJson(game))),
+                                   "application/json");
+    ASSERT_TRUE(reply && reply->status == 200) << (reply ? reply->body : "no answer");
+
+    nlohmann::json expected{{"name", "Page Player"}, {"total", game.TotalScore}};
+    std::int64_t score = 0;
+    for (const WordRecord& w : game.Words) {
+        score += w.Value;
+        expected["words"].push_back(w.Word);
+        expected["scores"].push_back(score);
+    }
+    DataDir work;
+    work.write("game.json", expected.dump());
+    fs::create_directories(SPECTRA_ONLINE_SHOT_DIR);
+    const std::string command = std::string("/usr/bin/python3 ") + SPECTRA_REPLAY_PAGE_CHECK + " " + service.site() +
+                                "/ " + (work.path() / "game.json").string() + " " +
+                                (fs::path(SPECTRA_ONLINE_SHOT_DIR) / "replay-page.png").string();
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << command;
     EXPECT_EQ(WEXITSTATUS(status), 0) << command << " (the reasons are on standard error)";
