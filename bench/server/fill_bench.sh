@@ -2,8 +2,10 @@
 # The service filling up, through its API: real replayed games from new devices for SECONDS on a
 # fresh database, the lists alone and under submissions, and the server's memory; then held
 # connections (idle and trickling) while /healthz and gettop100 are timed.
-#   bench/server/fill_bench.sh sqlite|postgres [SECONDS] [BUILD_DIR]
+#   [PLAYERS_TODAY=N] [IDLE=N SLOW=N] bench/server/fill_bench.sh sqlite|postgres [SECONDS] [BUILD_DIR]
 # PostgreSQL runs with fsync on, in a throwaway folder. Not part of `make test`.
+# The long runs: `fill_bench.sh sqlite 600` (ten minutes from empty) and
+# `PLAYERS_TODAY=1000000 fill_bench.sh sqlite 120` (a million players already on today's list).
 set -euo pipefail
 engine=${1:-sqlite}
 seconds=${2:-120}
@@ -42,6 +44,29 @@ esac
 server_pid=$!
 for _ in $(seq 100); do grep -q listening "$work/out" 2>/dev/null && break; sleep 0.1; done
 site=$(sed 's/^listening on //' "$work/out")
+# With PLAYERS_TODAY=N, N devices are put on today's lists by SQL before the loader starts: the
+# day's list, the Daily list of the period and the day's count, as a day a million players joined.
+if [ -n "${PLAYERS_TODAY:-}" ]; then
+  day=$(date -u +%F)
+  midnight=$(date -u -d "$day" +%s)
+  seed_sql() {
+    local numbers=$1
+    cat <<SQL
+INSERT INTO daily_deal (day, device_id, score, play_time, name, game_id) SELECT '$day', 'seeded-' || i, i % 4000, 60000, 'Seeded', 1000000000 + i FROM $numbers;
+INSERT INTO device_best (period, device_id, period_start, score, play_time, name, game_id, verified) SELECT 'Daily', 'seeded-' || i, $midnight, i % 4000, 60000, 'Seeded', 1000000000 + i, 1 FROM $numbers;
+INSERT INTO day_players (day, players) VALUES ('$day', $PLAYERS_TODAY) ON CONFLICT (day) DO UPDATE SET players = day_players.players + $PLAYERS_TODAY;
+SQL
+  }
+  started=$(date +%s)
+  if [ "$engine" = sqlite ]; then
+    { echo "BEGIN;"; echo "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $PLAYERS_TODAY)"
+      seed_sql n | head -1; echo "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $PLAYERS_TODAY)"
+      seed_sql n | sed -n 2,3p; echo "COMMIT;"; } | sqlite3 -cmd ".timeout 60000" "$work/fill.db"
+  else
+    seed_sql "generate_series(1, $PLAYERS_TODAY) AS i" | psql -q -v ON_ERROR_STOP=1 "$url"
+  fi
+  echo "today's lists: $PLAYERS_TODAY devices seeded in $(( $(date +%s) - started )) s"
+fi
 echo "== $engine, $seconds s of submissions ($(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg) at the start)"
 "$build/bench/server/loader" fill "$site" "$seconds" --pid "$server_pid"
 if [ "$engine" = sqlite ]; then
