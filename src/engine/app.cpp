@@ -137,7 +137,7 @@ EM_JS(int, webglDrawsOnTheCpu, (), {
         var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
         var lose = gl.getExtension("WEBGL_lose_context");
         if (lose) lose.loseContext();
-        return /SwiftShader|llvmpipe|softpipe|Software/i.test(name) ? 1 : 0;
+        return / SwiftShader | llvmpipe | softpipe | Software / i.test(name) ? 1 : 0;
     } catch (e) {
         return 0;
     }
@@ -149,9 +149,9 @@ EM_JS(int, webglDrawsOnTheCpu, (), {
 EM_JS(int, putBoxesOnCanvas, (const void* pixels, int pitch, int w, int h, const int* boxes, int count), {
     var canvas = Module["canvas"];
     var ctx = canvas && canvas.getContext("2d");
-    if (!ctx || canvas.width !== w || canvas.height !== h) return 1;
+    if (!ctx || canvas.width != = w || canvas.height != = h) return 1;
     var kept = Module["spectraBoxes"] || (Module["spectraBoxes"] = {});
-    if (kept.w !== w || kept.h !== h || kept.ctx !== ctx) {
+    if (kept.w != = w || kept.h != = h || kept.ctx != = ctx) {
         kept.image = ctx.createImageData(w, h);
         kept.pixels = new Int32Array(kept.image.data.buffer);
         kept.w = w;
@@ -414,13 +414,18 @@ std::unique_ptr<App> App::create(const AppConfig& config, std::string* error) {
         m.window = SDL_CreateWindow(config.title.c_str(), winX, winY, winW, winH,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!m.window) return fail(std::string("cannot open a window: ") + SDL_GetError());
+        // Below three quarters of the content area the smallest texts fall under nine pixels.
+        SDL_SetWindowMinimumSize(
+            m.window, static_cast<int>(std::lround(static_cast<float>(m.content.width) * MIN_WINDOW_SHARE)),
+            static_cast<int>(std::lround(static_cast<float>(m.content.height) * MIN_WINDOW_SHARE)));
 #ifdef __EMSCRIPTEN__
         const bool cpuOnly = SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && webglDrawsOnTheCpu() != 0;
 #else
         constexpr bool cpuOnly = false;
 #endif
         if (!cpuOnly)
-            m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            m.renderer =
+                SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         // OpenGL on a software rasteriser draws every pixel of every frame on the CPU; SDL's own
         // software renderer keeps its output, so a frame costs only what changed.
         if (m.renderer && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && drawsOnTheCpu(m.renderer)) {

@@ -26,6 +26,9 @@ struct SDL_Window;
 
 namespace spectra::engine {
 
+// A desktop window is never made smaller than this share of the content area.
+inline constexpr float MIN_WINDOW_SHARE = 0.75f;
+
 struct AppConfig {
     std::string title = "Spectra Tiles";
     std::string profile = "desktop";  // see deviceProfileNames()

@@ -27,6 +27,19 @@ AppConfig windowIn(const test::TempDir& dir) {
     return config;
 }
 
+// Dragged or asked smaller than three quarters of the content area, the window stays that big.
+TEST(WindowPlaceTest, TheWindowKeepsAMinimumSize) {
+    test::TempDir dir;
+    std::string error;
+    auto app = App::create(windowIn(dir), &error);
+    ASSERT_TRUE(app) << error;
+    SDL_SetWindowSize(app->window(), 60, 90);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(app->window(), &w, &h);
+    EXPECT_EQ(w, std::lround(320 * MIN_WINDOW_SHARE));
+    EXPECT_EQ(h, std::lround(570 * MIN_WINDOW_SHARE));
+}
+
 TEST(WindowPlaceTest, OpensAtNinetyPercentOfTheDesktopAndComesBackWhereItWasLeft) {
     test::TempDir dir;
     const AppConfig config = windowIn(dir);
