@@ -2,6 +2,7 @@
 // cuts it short, and the stored-login check of start-up.
 #include <fstream>
 
+#include "kit/text_group.h"
 #include "startup_fixture.h"
 
 namespace spectra::e2e {
@@ -21,6 +22,14 @@ TEST(StartupLaunch, FirstLaunchPlaysTheWholeIntroThenTheInstructionsAndALaterOne
     EXPECT_FALSE(first.fading()) << "the intro is shown at once";
     auto& logo = introOf(first).logo();
     EXPECT_EQ(logo.alpha, 0);
+    // How to leave early is said from the first frame, on the screen, in a readable size.
+    auto* skip = dynamic_cast<kit::TextGroup*>(first.harness().findByName("introSkip"));
+    ASSERT_NE(skip, nullptr);
+    EXPECT_EQ(skip->text(), scenes::IntroScene::SKIP_TEXT);
+    const auto box = skip->contentBounds();
+    EXPECT_GE(box.yMin, 0);
+    EXPECT_LE(box.yMax, first.context().contentHeight());
+    EXPECT_GE(box.yMax - box.yMin, 10);
 
     first.harness().advance(1490);
     EXPECT_EQ(logo.alpha, 0) << "nothing moves in the first 1500 ms";
@@ -28,6 +37,7 @@ TEST(StartupLaunch, FirstLaunchPlaysTheWholeIntroThenTheInstructionsAndALaterOne
     EXPECT_NEAR(logo.alpha, 0.5, 0.02);
     first.harness().advance(2000);  // 5000: held
     EXPECT_EQ(logo.alpha, 1);
+    screenshotForDocs(first, "screen-intro.png");
     first.harness().advance(1500);  // 6500: a third of the way out
     EXPECT_NEAR(logo.alpha, 1 - 499.0 / 1500, 0.02);
     first.harness().advance(990);  // 7490

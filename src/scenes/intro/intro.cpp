@@ -23,6 +23,11 @@ void IntroScene::create() {
     logo_->name = "introLogo";
     logo_->setPosition(context_.centerX(), context_.centerY());
     logo_->alpha = 0;
+
+    auto& skip = group.insert(context_.ui().newText(
+        SKIP_TEXT, context_.centerX(), context_.contentHeight() - SKIP_ABOVE_BOTTOM,
+        {.font = context_.standardFont(), .fontSize = SKIP_SIZE, .color = {0.62f, 0.62f, 0.66f, 1}}));
+    skip.name = "introSkip";
 }
 
 void IntroScene::show(engine::ScenePhase phase) {

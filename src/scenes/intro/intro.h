@@ -1,5 +1,5 @@
-// The intro: the maker's logo fading in and out on black, left early by a touch; it leads to the
-// instructions on a first launch and to the menu otherwise.
+// The intro: the maker's logo fading in and out on black, left early by a touch (it says so); it
+// leads to the instructions on a first launch and to the menu otherwise.
 #pragma once
 
 #include <optional>
@@ -23,6 +23,10 @@ class IntroScene : public Screen<> {
     static constexpr double HOLD_MS = 1500;
     static constexpr double FADE_OUT_MS = 1500;
     static constexpr double FADE_DELAY_MS = 1;
+    // Said from the start, small under the logo: the whole intro takes eight seconds otherwise.
+    static constexpr const char* SKIP_TEXT = "Tap to skip";
+    static constexpr float SKIP_SIZE = 12;
+    static constexpr float SKIP_ABOVE_BOTTOM = 40;
 
     explicit IntroScene(GameContext& context) : context_(context) {}
 
