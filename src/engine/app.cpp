@@ -12,9 +12,11 @@
 
 #include <cmath>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 
@@ -309,6 +311,11 @@ struct App::Impl {
             }
         }
     }
+    // Input held for the screen that comes (holdInput), and the touches begun while it was held.
+    std::deque<std::function<void()>> held;
+    std::set<TouchId> heldTouches;
+    std::set<std::uint64_t> holds;
+    std::uint64_t nextHold = 1;
     bool justShown = false;  // the last step showed a frame: more are likely to follow
     double wakeAt = std::numeric_limits<double>::infinity();
     // Last, so it is gone first: a subscription ended while the rest is torn down does nothing.
@@ -646,7 +653,47 @@ void App::pollQuit() {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
+Subscription App::holdInput() {
+    const std::uint64_t id = impl_->nextHold++;
+    impl_->holds.insert(id);
+    return Subscription(impl_->life, id, [impl = impl_.get()](std::uint64_t hold) {
+        impl->holds.erase(hold);
+        // What was held goes out at the next update.
+        impl->mustDraw = true;
+    });
+}
+
+bool App::holdingInput() const {
+    const Impl& m = *impl_;
+    return !m.holds.empty() || m.scenes->isFadingIn();
+}
+
+void App::releaseHeld() {
+    Impl& m = *impl_;
+    // One event may start another screen change: the rest waits for the end of that one.
+    while (!m.held.empty() && !holdingInput() && !m.scenes->isTransitioning()) {
+        const std::function<void()> deliver = std::move(m.held.front());
+        m.held.pop_front();
+        deliver();
+    }
+}
+
 void App::injectTouch(TouchPhase phase, TouchId id, float x, float y) {
+    Impl& m = *impl_;
+    const bool holding = holdingInput() || !m.held.empty();
+    if (holding && (phase == TouchPhase::Began || m.heldTouches.count(id) > 0)) {
+        if (phase == TouchPhase::Began) m.heldTouches.insert(id);
+        m.held.push_back([this, phase, id, x, y] {
+            if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) impl_->heldTouches.erase(id);
+            deliverTouch(phase, id, x, y);
+        });
+        return;
+    }
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) m.heldTouches.erase(id);
+    deliverTouch(phase, id, x, y);
+}
+
+void App::deliverTouch(TouchPhase phase, TouchId id, float x, float y) {
     Impl& m = *impl_;
     const double now = m.clock.now();
     // No touch acts while a screen change fades; one that was under way when it began is dropped.
@@ -721,16 +768,47 @@ void dispatchKey(const KeyEvent& event,
 }  // namespace
 
 void App::injectKey(const std::string& keyName, KeyPhase phase) {
-    dispatchKey(KeyEvent{keyName, phase, false, false, false}, impl_->keyListeners, impl_->unhandledBack);
+    deliverKey(KeyEvent{keyName, phase, false, false, false});
+}
+
+void App::deliverKey(const KeyEvent& event) {
+    Impl& m = *impl_;
+    // Under a hold the back key stays the holding screen's (the loading screen ignores it): leaving
+    // the screen after it at once is not what was pressed for.
+    const bool backUnderHold = event.keyName == "back" && !m.holds.empty() && !m.scenes->isFadingIn();
+    if (!backUnderHold && (holdingInput() || !m.held.empty())) {
+        // A held key's repeats would only pile up behind it.
+        if (!event.isRepeat)
+            m.held.push_back(
+                [this, event] { dispatchKey(event, impl_->keyListeners, impl_->unhandledBack); });
+        return;
+    }
+    dispatchKey(event, m.keyListeners, m.unhandledBack);
 }
 
 void App::injectText(const std::string& text) {
+    if (holdingInput() || !impl_->held.empty()) {
+        impl_->held.push_back([this, text] { deliverText(text); });
+        return;
+    }
+    deliverText(text);
+}
+
+void App::deliverText(const std::string& text) {
     const TextInputEvent event{text, false};
     dispatchTo(impl_->textListeners, false, [&](const auto& f) { return f(event), false; });
     DisplayObject::flushRemoved();
 }
 
 void App::injectWheel(float x, float y, float dy) {
+    if (holdingInput() || !impl_->held.empty()) {
+        impl_->held.push_back([this, x, y, dy] { deliverWheel(x, y, dy); });
+        return;
+    }
+    deliverWheel(x, y, dy);
+}
+
+void App::deliverWheel(float x, float y, float dy) {
     if (impl_->scenes->isTransitioning()) return;
     const WheelEvent event{x, y, dy};
     dispatchTo(impl_->wheelListeners, true, [&](const auto& f) { return f(event); });
@@ -824,7 +902,7 @@ void App::handleEvent(const SDL_Event& e) {
             for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             KeyEvent event{name, e.type == SDL_KEYDOWN ? KeyPhase::Down : KeyPhase::Up, e.key.repeat != 0,
                            (e.key.keysym.mod & KMOD_SHIFT) != 0, (e.key.keysym.mod & KMOD_CTRL) != 0};
-            dispatchKey(event, m.keyListeners, m.unhandledBack);
+            deliverKey(event);
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -853,6 +931,7 @@ void App::update() {
     m.timers.update(now);
     m.tweens.update(now);
     m.scenes->update(now);
+    releaseHeld();
     dispatchTo(m.frameListeners, false, [&](const auto& f) { return f(now), false; });
     DisplayObject::flushRemoved();
 }

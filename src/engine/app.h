@@ -108,6 +108,14 @@ class App {
     // Every frame after timers and tweens, with the loop time (for pumping HTTP, scrolling, spinning).
     [[nodiscard]] Subscription addFrameListener(std::function<void(double now)> listener);
 
+    // Input is held while the next screen fades in and while a hold is kept (a screen that cannot
+    // take input yet, such as the loading screen): keys, typed text, wheel turns and the touches that
+    // begin then are given, in order, to the screen on top once the fade is over and no hold is left.
+    // A touch that begins while the old screen fades out is dropped: it was meant for that screen.
+    // The back key is not kept by a hold: the screen that holds has it at once.
+    [[nodiscard]] Subscription holdInput();
+    bool holdingInput() const;
+
     // What an unconsumed back key does (the platform's own handling); by default a windowed app quits
     // and a headless one does nothing.
     void setUnhandledBack(std::function<void()> action);
@@ -171,6 +179,11 @@ class App {
 
   private:
     struct Impl;
+    void deliverTouch(TouchPhase phase, TouchId id, float x, float y);
+    void deliverKey(const KeyEvent& event);
+    void deliverText(const std::string& text);
+    void deliverWheel(float x, float y, float dy);
+    void releaseHeld();
     App();
     Subscription listening(std::uint64_t id);
     std::unique_ptr<Impl> impl_;

@@ -72,6 +72,8 @@ class SceneManager {
     Scene* currentScene() const { return find(current_); }
     Scene* find(const std::string& name) const;
     bool isTransitioning() const { return fade_.has_value(); }
+    // In the second half of a fade: the screen that comes is on its way in.
+    bool isFadingIn() const { return fade_ && clock_.now() >= fade_->start + fade_->duration / 2; }
 
     // Moves a running fade on; the app calls it every frame.
     void update(double now);

@@ -116,6 +116,63 @@ TEST(LoadingScreen, WithoutAWordListNoGameIsDealtAndThePlayerIsToldSo) {
     }
 }
 
+// Letters typed from the moment the loading screen fades in to the play screen fully shown all reach
+// the word: nothing is lost to the screens on the way.
+TEST(LoadingScreen, LettersTypedWhileAContinuedGameComesInReachTheWord) {
+    Launch game({.settings = returningPlayer(), .savedGame = true});
+    game.toMenu();
+    game.tapMenu("Continue");
+    ASSERT_TRUE(game.waitFor(S::gameplay));
+    // Three letters of the board's tops, one from each of three stacks.
+    std::string letters;
+    for (int stack : {0, 7, 19})
+        letters += static_cast<char>(
+            std::tolower(game.context().gameData().Data.TileStacks.at(stack).front().character));
+    game.back();
+    ASSERT_TRUE(game.waitFor(S::menu));
+
+    game.tapMenu("Continue");
+    engine::Harness& h = game.harness();
+    h.advance(300);  // the loading screen fading in
+    ASSERT_TRUE(game.fading());
+    h.key(std::string(1, letters[0]));
+    ASSERT_TRUE(game.waitFor(S::loading));
+    h.key(std::string(1, letters[1]));
+    while (!game.fading()) h.frame();
+    h.advance(250);  // the play screen fading in
+    ASSERT_TRUE(game.fading());
+    h.key(std::string(1, letters[2]));
+    ASSERT_TRUE(game.waitFor(S::gameplay));
+    h.frame();
+    std::string word;
+    for (const auto& tile : game.context().gameData().Word)
+        word += static_cast<char>(std::tolower(tile.character));
+    std::string sortedWord = word, sortedLetters = letters;
+    std::sort(sortedWord.begin(), sortedWord.end());
+    std::sort(sortedLetters.begin(), sortedLetters.end());
+    EXPECT_EQ(word.size(), 3u) << word;
+    EXPECT_EQ(sortedWord, sortedLetters) << "typed " << letters << ", the word is " << word;
+}
+
+// A tap on the settings screen while a theme change is under way (the fade in, the message, the fade
+// back) is the rebuilt screen's once it shows; the back key on the message stays ignored, as ever.
+TEST(LoadingScreen, ATapDuringAThemeChangeReachesTheRebuiltSettingsScreen) {
+    Launch game({.settings = returningPlayer()});
+    game.toMenu();
+    game.tapMenu("Settings");
+    ASSERT_TRUE(game.waitFor(S::settings));
+    game.context().settings().SetTheme("night");
+    game.context().changeTheme();
+    game.context().navigator().goTo<scenes::LoadingScene>({.fadeMs = 400}, {.isThemeChange = true});
+    ASSERT_TRUE(game.waitFor(S::loading));
+    game.harness().advance(300);
+    ASSERT_EQ(game.current(), S::loading);
+    game.back();
+    game.backControl();  // the back arrow of the settings screen to come
+    EXPECT_TRUE(game.waitFor(S::menu, 3000)) << "the tap was kept for the settings screen";
+    EXPECT_NE(game.context().scenes().find(S::settings), nullptr);
+}
+
 TEST(LoadingScreen, AThemeChangeShowsItsMessageForASecondThenARebuiltSettingsScreen) {
     Launch game({.settings = returningPlayer()});
     game.toMenu();

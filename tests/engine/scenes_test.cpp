@@ -1,6 +1,7 @@
 // Scenes: the order of their events through a fade, kept and removed scenes, arrivals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,60 @@ TEST_F(ScenesFixture, TouchesAreIgnoredWhileAFadeRuns) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "menu touched"), 0);
     h->tap(100, 100);
     EXPECT_EQ(std::count(log.begin(), log.end(), "help touched"), 1);
+}
+
+// What comes while the next screen fades in, or while a screen holds the input, is that screen's: it
+// reaches it in order once the fade is over and the hold let go. The back key is not kept by a hold.
+TEST_F(ScenesFixture, InputWhileTheNextScreenFadesInOrUnderAHoldReachesItAfterwards) {
+    Log keys;
+    auto listener = h->app().addKeyListener([&](const KeyEvent& e) {
+        if (e.phase != KeyPhase::Down) return false;
+        keys.push_back(e.keyName);
+        if (e.keyName == "x") scenes().goTo(scenes().current() == "menu" ? "help" : "menu", 400);
+        return true;
+    });
+    const auto touched = [this](const std::string& tag) {
+        return std::count(log.begin(), log.end(), tag + " touched");
+    };
+    scenes().goTo("menu");
+
+    scenes().goTo("help", 400);
+    h->advance(250);  // the help screen on its way in
+    h->tap(100, 100);
+    h->key("a");
+    EXPECT_EQ(touched("help"), 0);
+    EXPECT_TRUE(keys.empty());
+    h->advance(200);
+    EXPECT_EQ(touched("help"), 1);
+    EXPECT_EQ(touched("menu"), 0);
+    EXPECT_EQ(keys, Log{"a"});
+
+    {
+        auto hold = h->app().holdInput();
+        h->tap(100, 100);
+        h->key("b");
+        h->key("back");
+        h->advance(500);
+        EXPECT_EQ(touched("help"), 1);
+        EXPECT_EQ(keys, (Log{"a", "back"})) << "the back key is the holding screen's";
+    }
+    h->frame();
+    EXPECT_EQ(touched("help"), 2);
+    EXPECT_EQ(keys, (Log{"a", "back", "b"}));
+
+    // A kept key that starts another fade: what follows it waits for that fade too.
+    {
+        auto hold = h->app().holdInput();
+        h->key("x");
+        h->key("c");
+    }
+    h->frame();
+    EXPECT_EQ(keys, (Log{"a", "back", "b", "x"}));
+    EXPECT_TRUE(scenes().isTransitioning());
+    h->advance(450);
+    EXPECT_EQ(keys, (Log{"a", "back", "b", "x", "c"}));
+    EXPECT_EQ(scenes().current(), "menu");
+    EXPECT_FALSE(h->app().holdingInput());
 }
 
 TEST_F(ScenesFixture, AReleaseThatStartsAFadeIsNoTap) {

@@ -32,6 +32,7 @@ void LoadingScene::show(engine::ScenePhase phase) {
     loading_->isVisible = !themeChange;
     theme_->isVisible = themeChange;
     if (phase != engine::ScenePhase::Did) return;
+    inputHold_ = context_.app().holdInput();
 
     if (themeChange) {
         timer_ = context_.timers().start(THEME_DELAY_MS, [this](const engine::TimerEvent&) {
@@ -48,9 +49,11 @@ void LoadingScene::show(engine::ScenePhase phase) {
     // A new game of no day is dealt by the service when one answers, so that it can rank.
     waitingForDeal_ = isNewGame && dailyDay.empty() && !issuedSeed_ && context_.scoreManager().online();
     if (waitingForDeal_) {
-        deal_ = context_.scoreManager().RequestDeal([this](std::optional<std::uint64_t> seed) { dealt(seed); });
+        deal_ =
+            context_.scoreManager().RequestDeal([this](std::optional<std::uint64_t> seed) { dealt(seed); });
         if (waitingForDeal_)
-            dealWait_ = context_.timers().start(DEAL_WAIT_MS, [this](const engine::TimerEvent&) { dealt(std::nullopt); });
+            dealWait_ = context_.timers().start(DEAL_WAIT_MS,
+                                                [this](const engine::TimerEvent&) { dealt(std::nullopt); });
     }
     timer_ = context_.timers().start(GAME_DELAY_MS, [this, isNewGame, dailyDay](const engine::TimerEvent&) {
         timer_.reset();
@@ -79,27 +82,33 @@ void LoadingScene::toGame(bool isNewGame, const std::string& dailyDay) {
     if (!context_.hasDictionary()) context_.dictionary();
     if (!context_.dictionaryLoaded()) {
         context_.log().write("Word list missing or empty: no game");
-        answer_ = context_.alerts().show(WORD_LIST_TITLE, WORD_LIST_TEXT, {"OK"}, [this](const engine::AlertResult&) {
-            finishScreen(context_, Outcome::NoWordList);
-        });
+        inputHold_.reset();  // the alert takes them
+        answer_ = context_.alerts().show(
+            WORD_LIST_TITLE, WORD_LIST_TEXT, {"OK"},
+            [this](const engine::AlertResult&) { finishScreen(context_, Outcome::NoWordList); });
         return;
     }
-    finishScreen(context_, Outcome::GameReady,
-                 gameplay::GameplayParams{.isNewGame = isNewGame, .dailyDay = dailyDay, .issuedSeed = issuedSeed_});
+    finishScreen(
+        context_, Outcome::GameReady,
+        gameplay::GameplayParams{.isNewGame = isNewGame, .dailyDay = dailyDay, .issuedSeed = issuedSeed_});
 }
 
 void LoadingScene::hide(engine::ScenePhase phase) {
+    // Held through the fade: what came meanwhile goes to the screen that has come.
+    if (phase == engine::ScenePhase::Did) inputHold_.reset();
     if (phase != engine::ScenePhase::Did || !discardWhenHidden_) return;
     // Not from inside the screen manager's own change: on the next frame (the screen manager keeps
     // the screen shown by then, if it came back).
     auto& context = context_;
-    discard_ = context.timers().start(0, [&context](const engine::TimerEvent&) { context.scenes().remove(NAME); });
+    discard_ =
+        context.timers().start(0, [&context](const engine::TimerEvent&) { context.scenes().remove(NAME); });
 }
 
 void LoadingScene::destroy() {
     timer_.reset();
     deal_.reset();
     dealWait_.reset();
+    inputHold_.reset();
 }
 
 }  // namespace spectra::scenes

@@ -55,6 +55,8 @@ class LoadingScene : public Screen<LoadingParams> {
     bool delayOver_ = false;
     std::optional<std::uint64_t> issuedSeed_;
     bool discardWhenHidden_ = false;
+    // Taps and keys wait while this screen stands, for the screen it leads to.
+    engine::Subscription inputHold_;
 };
 
 }  // namespace spectra::scenes
