@@ -139,7 +139,7 @@ EM_JS(int, webglDrawsOnTheCpu, (), {
         var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
         var lose = gl.getExtension("WEBGL_lose_context");
         if (lose) lose.loseContext();
-        return / SwiftShader | llvmpipe | softpipe | Software / i.test(name) ? 1 : 0;
+        return /SwiftShader|llvmpipe|softpipe|Software/i.test(name) ? 1 : 0;
     } catch (e) {
         return 0;
     }
@@ -151,9 +151,9 @@ EM_JS(int, webglDrawsOnTheCpu, (), {
 EM_JS(int, putBoxesOnCanvas, (const void* pixels, int pitch, int w, int h, const int* boxes, int count), {
     var canvas = Module["canvas"];
     var ctx = canvas && canvas.getContext("2d");
-    if (!ctx || canvas.width != = w || canvas.height != = h) return 1;
+    if (!ctx || canvas.width !== w || canvas.height !== h) return 1;
     var kept = Module["spectraBoxes"] || (Module["spectraBoxes"] = {});
-    if (kept.w != = w || kept.h != = h || kept.ctx != = ctx) {
+    if (kept.w !== w || kept.h !== h || kept.ctx !== ctx) {
         kept.image = ctx.createImageData(w, h);
         kept.pixels = new Int32Array(kept.image.data.buffer);
         kept.w = w;
