@@ -128,6 +128,8 @@ bool drawsOnTheCpu(SDL_Renderer* renderer) {
 }
 
 #ifdef __EMSCRIPTEN__
+// The JavaScript below is kept as written: the formatter would break its operators.
+// clang-format off
 // The same question in the browser, asked of a WebGL context on a canvas of its own: the game's canvas
 // can hold only one kind of context, and the answer decides which. The page's renderer name is masked;
 // the unmasked one comes from the debug extension where the browser offers it.
@@ -177,6 +179,7 @@ EM_JS(int, putBoxesOnCanvas, (const void* pixels, int pitch, int w, int h, const
     }
     return 0;
 });
+// clang-format on
 #endif
 
 }  // namespace
