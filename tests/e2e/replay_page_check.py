@@ -7,15 +7,13 @@ and stops on Pause, and ends on the game's own total.
 
 GAME_JSON is {"name": ..., "words": [...], "scores": [the total after each word]}. Exit 0 when all
 holds, 1 with the reasons otherwise, 2 when no browser can be started."""
-import json
 import sys
-import tempfile
 
-from selenium.common.exceptions import TimeoutException, WebDriverException
+from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
-from web_page_check import start_browser
+from web_page_check import run, start_browser
 
 # Playing moves on a turn a second; a loaded machine may take longer, never this long.
 WAIT_SECONDS = 20
@@ -95,27 +93,5 @@ def check(browser, url, game, screenshot):
     return problems
 
 
-def main():
-    if len(sys.argv) != 4:
-        print(__doc__, file=sys.stderr)
-        return 2
-    url, game_file, screenshot = sys.argv[1:]
-    with open(game_file, encoding="utf-8") as f:
-        game = json.load(f)
-    with tempfile.TemporaryDirectory() as profile:
-        try:
-            browser = start_browser(profile)
-        except (RuntimeError, WebDriverException) as error:
-            print(f"cannot start the browser: {error}", file=sys.stderr)
-            return 2
-        try:
-            problems = check(browser, url, game, screenshot)
-        finally:
-            browser.quit()
-    for problem in problems:
-        print(problem, file=sys.stderr)
-    return 1 if problems else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(check, __doc__))

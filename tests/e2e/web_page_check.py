@@ -66,13 +66,15 @@ def check(browser, url, names, screenshot):
     return problems
 
 
-def main():
+def run(check, usage):
+    """The command line both page checks share: URL, a JSON file the check reads, a screenshot path.
+    Exit 0 when the page holds, 1 with the problems named, 2 when the check could not run."""
     if len(sys.argv) != 4:
-        print(__doc__, file=sys.stderr)
+        print(usage, file=sys.stderr)
         return 2
-    url, names_file, screenshot = sys.argv[1:]
-    with open(names_file, encoding="utf-8") as f:
-        names = json.load(f)
+    url, expected_file, screenshot = sys.argv[1:]
+    with open(expected_file, encoding="utf-8") as f:
+        expected = json.load(f)
     with tempfile.TemporaryDirectory() as profile:
         try:
             browser = start_browser(profile)
@@ -80,7 +82,7 @@ def main():
             print(f"cannot start the browser: {error}", file=sys.stderr)
             return 2
         try:
-            problems = check(browser, url, names, screenshot)
+            problems = check(browser, url, expected, screenshot)
         finally:
             browser.quit()
     for problem in problems:
@@ -89,4 +91,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(check, __doc__))
